@@ -1,0 +1,21 @@
+# Every target of ours compiles with the same strict settings: warnings are errors,
+# and Qt's implicit conversions between bytes and text are off, so that every
+# conversion names its encoding.
+add_library(kelvaro_settings INTERFACE)
+target_compile_options(kelvaro_settings INTERFACE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+        -Wold-style-cast -Woverloaded-virtual -Wimplicit-fallthrough -Werror>
+    $<$<CXX_COMPILER_ID:MSVC>:/W4 /WX /utf-8 /permissive->)
+target_compile_definitions(kelvaro_settings INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_NO_FOREACH)
+
+if(KELVARO_SANITIZE)
+    target_compile_options(kelvaro_settings INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(kelvaro_settings INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,388 @@
+#include "console/CTAMRIVODlg.h"
+
+#include "commands/CarCommands.h"
+#include "commands/ModuleCommands.h"
+#include "console/ReceiveView.h"
+#include "console/Selectors.h"
+#include "console/TextCodec.h"
+#include "resources/ConsoleTemplate.h"
+#include "resources/SelectorBox.h"
+#include "resources/resource.h"
+#include "serial/CommError.h"
+#include "serial/PortDirectory.h"
+#include "serial/PortOpening.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+// Which handler each button's click runs.
+const CTAMRIVODlg::MessageEntry CTAMRIVODlg::kMessageMap[] = {
+    {IDC_OPEN, &CTAMRIVODlg::OnOpenPort},
+    {IDC_CLOSE, &CTAMRIVODlg::OnClosePort},
+    {IDC_SEND, &CTAMRIVODlg::OnSend},
+    {IDC_CLEAR, &CTAMRIVODlg::OnClear},
+    {IDC_READCFG, &CTAMRIVODlg::OnReadConfig},
+    {IDC_READCHN, &CTAMRIVODlg::OnReadChannel},
+    {IDC_READUART, &CTAMRIVODlg::OnReadUart},
+    {IDC_READPANID, &CTAMRIVODlg::OnReadPanId},
+    {IDC_FACTORYRESET, &CTAMRIVODlg::OnFactoryReset},
+    {IDC_RESTART, &CTAMRIVODlg::OnRestartModule},
+    {IDC_SETUART, &CTAMRIVODlg::OnSetUart},
+    {IDC_SETCHN, &CTAMRIVODlg::OnSetChannel},
+    {IDC_SETPANID, &CTAMRIVODlg::OnSetPanId},
+    {IDC_FORWARD, &CTAMRIVODlg::OnForward},
+    {IDC_BACKWARD, &CTAMRIVODlg::OnBackward},
+    {IDC_BRAKE, &CTAMRIVODlg::OnBrake},
+    {IDC_LEFT, &CTAMRIVODlg::OnTurnLeft},
+    {IDC_RIGHT, &CTAMRIVODlg::OnTurnRight},
+    {IDC_SETSPEED, &CTAMRIVODlg::OnSetSpeed},
+};
+
+namespace {
+
+// How the refusal of a selector without a selected item names it.
+QString selectorName(int id)
+{
+    switch (id) {
+    case IDC_PORT:
+        return CTAMRIVODlg::tr("“串口控制”中的“串口号”");
+    case IDC_BAUD:
+        return CTAMRIVODlg::tr("“串口控制”中的“波特率”");
+    case IDC_DATABITS:
+        return CTAMRIVODlg::tr("“串口控制”中的“数据位”");
+    case IDC_STOPBITS:
+        return CTAMRIVODlg::tr("“串口控制”中的“停止位”");
+    case IDC_UARTCHANNEL:
+        return CTAMRIVODlg::tr("“配置ZigBee”中的“串口通道”");
+    case IDC_MODULEBAUD:
+        return CTAMRIVODlg::tr("“配置ZigBee”中的“波特率”");
+    case IDC_FLOWCTRL:
+        return CTAMRIVODlg::tr("“配置ZigBee”中的“流控制”");
+    case IDC_CHANNEL:
+        return CTAMRIVODlg::tr("“配置ZigBee”中的“信道”");
+    default:
+        return {};
+    }
+}
+
+int selection(const QComboBox *selector, int id)
+{
+    return console::requireSelection(*selector, selectorName(id));
+}
+
+// Bytes of value 0 never enter the receive text.
+QByteArray withoutZeroBytes(QByteArray bytes)
+{
+    if (bytes.contains('\0'))
+        bytes.removeIf([](char c) { return c == '\0'; });
+    return bytes;
+}
+
+} // namespace
+
+CTAMRIVODlg::CTAMRIVODlg(QWidget *parent)
+    : QDialog(parent)
+    , m_exchange(console::TextCodec::locale())
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    const QHash<int, resources::WidgetFactory> factories{
+        {IDC_RECEIVE, [](const resources::ControlTemplate &, QWidget *owner) -> QWidget * {
+             return new console::ReceiveView(owner);
+         }},
+    };
+    m_controls = resources::buildDialog(this, resources::consoleTemplate(), factories);
+    OnInitDialog();
+}
+
+CTAMRIVODlg::~CTAMRIVODlg() = default;
+
+QWidget *CTAMRIVODlg::GetDlgItem(int id) const
+{
+    return m_controls.byId.value(id);
+}
+
+void CTAMRIVODlg::OnInitDialog()
+{
+    // The framework's part: the item lists, the control objects, one push.
+    resources::fillSelectors(m_controls, resources::consoleSelectorItems());
+    const auto selector = [this](int id) { return qobject_cast<QComboBox *>(GetDlgItem(id)); };
+    m_editReceive = qobject_cast<console::ReceiveView *>(GetDlgItem(IDC_RECEIVE));
+    m_cboUartChannel = selector(IDC_UARTCHANNEL);
+    m_cboFlowControl = selector(IDC_FLOWCTRL);
+    m_cboChannel = selector(IDC_CHANNEL);
+    m_cboModuleBaud = selector(IDC_MODULEBAUD);
+    m_cboStopBits = selector(IDC_STOPBITS);
+    m_cboDataBits = selector(IDC_DATABITS);
+    m_cboBaud = selector(IDC_BAUD);
+    m_cboPort = selector(IDC_PORT);
+
+    auto *sendBox = qobject_cast<QPlainTextEdit *>(GetDlgItem(IDC_SENDTEXT));
+    m_exchange.bind(m_editReceive, m_strReceive);
+    m_exchange.bind(sendBox, m_strSend);
+    m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
+    m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
+    m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);
+    m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_RIGHTSPEED)), m_strRightSpeed);
+    PushFields();
+
+    GetDlgItem(IDC_CLOSE)->setEnabled(false);
+
+    m_cboPort->setCurrentIndex(0);
+    m_cboBaud->setCurrentIndex(4);
+    m_cboDataBits->setCurrentIndex(3);
+    m_cboStopBits->setCurrentIndex(0);
+    m_cboChannel->setCurrentIndex(0);
+    m_cboUartChannel->setCurrentIndex(0);
+    m_cboModuleBaud->setCurrentIndex(4);
+    m_cboFlowControl->setCurrentIndex(0);
+
+    BindHandlers();
+
+    // Enter belongs to the window in the boxes that would take it themselves.
+    sendBox->installEventFilter(this);
+    for (QWidget *widget : m_controls.rows) {
+        if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            box->installEventFilter(this);
+            if (box->lineEdit())
+                box->lineEdit()->installEventFilter(this);
+        }
+    }
+    connect(static_cast<resources::SelectorBox *>(m_cboPort), &resources::SelectorBox::popupAboutToShow, this,
+            &CTAMRIVODlg::UpdatePortToolTips);
+    UpdatePortToolTips();
+
+    // The first control in the Tab order takes the focus.
+    m_editReceive->setFocus(Qt::OtherFocusReason);
+}
+
+void CTAMRIVODlg::BindHandlers()
+{
+    for (const MessageEntry &entry : kMessageMap) {
+        auto *button = qobject_cast<QPushButton *>(GetDlgItem(entry.id));
+        const Handler handler = entry.handler;
+        connect(button, &QPushButton::clicked, this, [this, handler] { Dispatch(handler); });
+    }
+    connect(&m_comm, &CMSComm::OnComm, this, [this] { Dispatch(&CTAMRIVODlg::OnCommEvent); });
+}
+
+void CTAMRIVODlg::Dispatch(Handler handler)
+{
+    try {
+        (this->*handler)();
+    } catch (const CommError &error) {
+        ReportError(error.message());
+    } catch (const console::SelectionError &error) {
+        ReportError(error.message());
+    }
+}
+
+void CTAMRIVODlg::ReportError(const QString &message)
+{
+    QMessageBox::critical(this, QCoreApplication::applicationName(), message);
+}
+
+void CTAMRIVODlg::UpdatePortToolTips()
+{
+    const QList<serial::PortAssignment> ports = serial::currentPorts(m_cboPort->count());
+    for (const serial::PortAssignment &port : ports)
+        m_cboPort->setItemData(port.number - 1, serial::describePort(port), Qt::ToolTipRole);
+}
+
+void CTAMRIVODlg::PullFields()
+{
+    m_exchange.pullAll();
+}
+
+void CTAMRIVODlg::PushFields()
+{
+    m_exchange.pushAll();
+}
+
+void CTAMRIVODlg::IssueCommand(const QByteArray &command)
+{
+    m_strSend = command;
+    m_comm.SetOutput(m_strSend.bytes());
+    PushFields();
+    ScrollReceiveToEnd();
+}
+
+void CTAMRIVODlg::ScrollReceiveToEnd()
+{
+    m_editReceive->setSelection(m_editReceive->selectionEnd(), -1);
+    m_editReceive->ensureCaretVisible();
+}
+
+void CTAMRIVODlg::accept()
+{
+    PullFields();
+    QDialog::accept();
+}
+
+void CTAMRIVODlg::OnEnterKey()
+{
+    if (auto *button = qobject_cast<QPushButton *>(focusWidget())) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    accept();
+}
+
+void CTAMRIVODlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnEnterKey();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Ctrl+Enter breaks the line in the send box.
+        const bool lineBreak = key->modifiers() & Qt::ControlModifier && qobject_cast<QPlainTextEdit *>(watched);
+        if (enter && !lineBreak) {
+            OnEnterKey();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Serial port
+
+void CTAMRIVODlg::OnOpenPort()
+{
+    const serial::PortChoice choice{selection(m_cboPort, IDC_PORT), selection(m_cboBaud, IDC_BAUD),
+                                    selection(m_cboDataBits, IDC_DATABITS), selection(m_cboStopBits, IDC_STOPBITS)};
+    serial::openPort(m_comm, choice);
+    GetDlgItem(IDC_OPEN)->setEnabled(false);
+    GetDlgItem(IDC_CLOSE)->setEnabled(true);
+}
+
+void CTAMRIVODlg::OnClosePort()
+{
+    serial::closePort(m_comm);
+    GetDlgItem(IDC_OPEN)->setEnabled(true);
+    GetDlgItem(IDC_CLOSE)->setEnabled(false);
+}
+
+// Terminal
+
+void CTAMRIVODlg::OnCommEvent()
+{
+    if (m_comm.GetCommEvent() == CMSComm::comEvReceive) {
+        m_strReceive.append(withoutZeroBytes(m_comm.GetInput()));
+        PushFields();
+    }
+    ScrollReceiveToEnd();
+}
+
+void CTAMRIVODlg::OnSend()
+{
+    PullFields();
+    m_comm.SetOutput(m_strSend.bytes());
+}
+
+void CTAMRIVODlg::OnClear()
+{
+    m_strReceive = QByteArray();
+    PushFields();
+}
+
+// Module AT commands
+
+void CTAMRIVODlg::OnReadConfig()
+{
+    IssueCommand(commands::readConfig());
+}
+
+void CTAMRIVODlg::OnReadChannel()
+{
+    IssueCommand(commands::readChannel());
+}
+
+void CTAMRIVODlg::OnReadUart()
+{
+    IssueCommand(commands::readUart());
+}
+
+void CTAMRIVODlg::OnReadPanId()
+{
+    IssueCommand(commands::readPanId());
+}
+
+void CTAMRIVODlg::OnFactoryReset()
+{
+    IssueCommand(commands::factoryReset());
+}
+
+void CTAMRIVODlg::OnRestartModule()
+{
+    IssueCommand(commands::restartModule());
+}
+
+void CTAMRIVODlg::OnSetUart()
+{
+    const int uartChannel = selection(m_cboUartChannel, IDC_UARTCHANNEL);
+    const int baud = selection(m_cboModuleBaud, IDC_MODULEBAUD);
+    const int flowControl = selection(m_cboFlowControl, IDC_FLOWCTRL);
+    IssueCommand(commands::setUart(uartChannel, baud, flowControl));
+}
+
+void CTAMRIVODlg::OnSetChannel()
+{
+    IssueCommand(commands::setChannel(selection(m_cboChannel, IDC_CHANNEL)));
+}
+
+void CTAMRIVODlg::OnSetPanId()
+{
+    PullFields();
+    IssueCommand(commands::setPanId(m_strPanId.bytes()));
+}
+
+// Car commands
+
+void CTAMRIVODlg::OnForward()
+{
+    PullFields();
+    IssueCommand(commands::motion(commands::Motion::Forward, m_strDuration.bytes()));
+}
+
+void CTAMRIVODlg::OnBackward()
+{
+    PullFields();
+    IssueCommand(commands::motion(commands::Motion::Backward, m_strDuration.bytes()));
+}
+
+void CTAMRIVODlg::OnBrake()
+{
+    PullFields();
+    IssueCommand(commands::motion(commands::Motion::Brake, m_strDuration.bytes()));
+}
+
+void CTAMRIVODlg::OnTurnLeft()
+{
+    PullFields();
+    IssueCommand(commands::motion(commands::Motion::Left, m_strDuration.bytes()));
+}
+
+void CTAMRIVODlg::OnTurnRight()
+{
+    PullFields();
+    IssueCommand(commands::motion(commands::Motion::Right, m_strDuration.bytes()));
+}
+
+void CTAMRIVODlg::OnSetSpeed()
+{
+    PullFields();
+    IssueCommand(commands::setSpeed(m_strLeftSpeed.bytes(), m_strRightSpeed.bytes()));
+}

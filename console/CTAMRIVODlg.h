@@ -1,0 +1,110 @@
+// The console: the program's one main window, built from template 102. It holds
+// the bound controls, the six text fields and the port control, exchanges the
+// fields with the screen, and binds each button to its handler.
+#pragma once
+
+#include "console/FieldExchange.h"
+#include "console/TextField.h"
+#include "resources/DialogBuilder.h"
+#include "serial/CMSComm.h"
+
+#include <QDialog>
+#include <QIcon>
+
+class QComboBox;
+
+namespace console {
+class ReceiveView;
+}
+
+class CTAMRIVODlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CTAMRIVODlg(QWidget *parent = nullptr);
+    ~CTAMRIVODlg() override;
+
+    // Bound controls.
+    console::ReceiveView *m_editReceive = nullptr;
+    QComboBox *m_cboUartChannel = nullptr;
+    QComboBox *m_cboFlowControl = nullptr;
+    QComboBox *m_cboChannel = nullptr;
+    QComboBox *m_cboModuleBaud = nullptr;
+    QComboBox *m_cboStopBits = nullptr;
+    QComboBox *m_cboDataBits = nullptr;
+    QComboBox *m_cboBaud = nullptr;
+    QComboBox *m_cboPort = nullptr;
+    CMSComm m_comm;
+
+    // Text fields: 8-bit text in the locale's encoding.
+    console::TextField m_strReceive;
+    console::TextField m_strSend;
+    console::TextField m_strPanId{"0x1000"};
+    QIcon m_hIcon;
+    console::TextField m_strDuration{"1000"};
+    console::TextField m_strLeftSpeed{"250"};
+    console::TextField m_strRightSpeed{"250"};
+
+    // The control with the given number, as the template made it.
+    QWidget *GetDlgItem(int id) const;
+
+    // Each edit box's text into its field.
+    void PullFields();
+    // Each field into its box, where the field changed since they last agreed.
+    void PushFields();
+    // The one step through which the command buttons write: the text becomes
+    // the send text, goes to the port in one write, and shows in the send box.
+    void IssueCommand(const QByteArray &command);
+    // Brings the end of the receive text into sight.
+    void ScrollReceiveToEnd();
+
+protected:
+    void accept() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using Handler = void (CTAMRIVODlg::*)();
+    struct MessageEntry {
+        int id;
+        Handler handler;
+    };
+    static const MessageEntry kMessageMap[];
+
+    void OnInitDialog();
+    void BindHandlers();
+    // Runs a handler; an error raised inside it ends the handler there and is
+    // shown to the user. The one place where handlers are called.
+    void Dispatch(Handler handler);
+    void ReportError(const QString &message);
+    // Enter outside a push button takes the OK path; on one it presses it.
+    void OnEnterKey();
+    void UpdatePortToolTips();
+
+    // Serial port (open and close).
+    void OnOpenPort();
+    void OnClosePort();
+    // Terminal.
+    void OnCommEvent();
+    void OnSend();
+    void OnClear();
+    // Module AT commands.
+    void OnReadConfig();
+    void OnReadChannel();
+    void OnReadUart();
+    void OnReadPanId();
+    void OnFactoryReset();
+    void OnRestartModule();
+    void OnSetUart();
+    void OnSetChannel();
+    void OnSetPanId();
+    // Car commands.
+    void OnForward();
+    void OnBackward();
+    void OnBrake();
+    void OnTurnLeft();
+    void OnTurnRight();
+    void OnSetSpeed();
+
+    resources::BuiltDialog m_controls;
+    console::FieldExchange m_exchange;
+};

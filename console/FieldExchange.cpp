@@ -1,0 +1,162 @@
+#include "console/FieldExchange.h"
+
+#include "console/ReceiveView.h"
+#include "console/TextCodec.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <limits>
+
+namespace console {
+namespace {
+
+constexpr quint64 kNeverAgreed = std::numeric_limits<quint64>::max();
+
+QString boxText(const QLineEdit *box)
+{
+    return box->text();
+}
+
+void setBoxText(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+}
+
+QString boxText(const QPlainTextEdit *box)
+{
+    return box->toPlainText();
+}
+
+void setBoxText(QPlainTextEdit *box, const QString &text)
+{
+    box->setPlainText(text);
+}
+
+// An edit box of small text: the agreed text and bytes are kept as they were.
+template <typename Box>
+class TextBoxBinding final : public FieldBinding {
+public:
+    TextBoxBinding(Box *box, TextField &field, const TextCodec &codec)
+        : m_box(box)
+        , m_field(field)
+        , m_codec(codec)
+    {
+    }
+
+    void pull() override
+    {
+        const QString shown = boxText(m_box);
+        if (m_agreedRevision == kNeverAgreed || shown != m_agreedText)
+            m_field = m_codec.encode(shown);
+        else if (m_field.revision() != m_agreedRevision)
+            m_field = m_agreedBytes; // the box still shows these bytes
+        agree(shown);
+    }
+
+    void push() override
+    {
+        if (m_field.revision() == m_agreedRevision)
+            return;
+        setBoxText(m_box, m_codec.decode(m_field.bytes()));
+        agree(boxText(m_box));
+    }
+
+private:
+    void agree(const QString &shown)
+    {
+        m_agreedText = shown;
+        m_agreedBytes = m_field.bytes();
+        m_agreedRevision = m_field.revision();
+    }
+
+    Box *m_box;
+    TextField &m_field;
+    const TextCodec &m_codec;
+    QString m_agreedText;
+    QByteArray m_agreedBytes;
+    quint64 m_agreedRevision = kNeverAgreed;
+};
+
+// The receive view holds the text once: the binding keeps only how far the
+// view has been given the field's bytes, and hands it what was appended since.
+class ReceiveBinding final : public FieldBinding {
+public:
+    ReceiveBinding(ReceiveView *view, TextField &field)
+        : m_view(view)
+        , m_field(field)
+    {
+    }
+
+    void pull() override
+    {
+        if (!m_view->isEdited())
+            return;
+        m_field = m_view->bytes();
+        m_view->setEdited(false);
+        agree();
+    }
+
+    void push() override
+    {
+        if (m_field.revision() == m_agreedRevision)
+            return;
+        const bool appendedOnly = m_agreedRevision != kNeverAgreed && m_field.lastReplacement() <= m_agreedRevision
+                               && m_field.size() >= m_agreedSize;
+        if (appendedOnly)
+            m_view->appendBytes(QByteArrayView(m_field.bytes()).sliced(m_agreedSize));
+        else
+            m_view->setBytes(m_field.bytes());
+        agree();
+    }
+
+private:
+    void agree()
+    {
+        m_agreedSize = m_field.size();
+        m_agreedRevision = m_field.revision();
+    }
+
+    ReceiveView *m_view;
+    TextField &m_field;
+    qsizetype m_agreedSize = 0;
+    quint64 m_agreedRevision = kNeverAgreed;
+};
+
+} // namespace
+
+FieldExchange::FieldExchange(const TextCodec &codec)
+    : m_codec(codec)
+{
+}
+
+FieldExchange::~FieldExchange() = default;
+
+void FieldExchange::bind(QLineEdit *box, TextField &field)
+{
+    m_bindings.push_back(std::make_unique<TextBoxBinding<QLineEdit>>(box, field, m_codec));
+}
+
+void FieldExchange::bind(QPlainTextEdit *box, TextField &field)
+{
+    m_bindings.push_back(std::make_unique<TextBoxBinding<QPlainTextEdit>>(box, field, m_codec));
+}
+
+void FieldExchange::bind(ReceiveView *view, TextField &field)
+{
+    m_bindings.push_back(std::make_unique<ReceiveBinding>(view, field));
+}
+
+void FieldExchange::pullAll()
+{
+    for (const auto &binding : m_bindings)
+        binding->pull();
+}
+
+void FieldExchange::pushAll()
+{
+    for (const auto &binding : m_bindings)
+        binding->push();
+}
+
+} // namespace console

@@ -1,0 +1,759 @@
+#include "console/ReceiveView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace console {
+namespace {
+
+constexpr int kFrameIntervalMs = 16; // at most about 60 repaints a second
+constexpr int kDragScrollIntervalMs = 50;
+constexpr int kMarginLeftPx = 2;
+constexpr int kMarginTopPx = 1;
+constexpr int kCaretWidthPx = 1;
+constexpr qsizetype kGlyphCacheLines = 256;
+
+bool isTextInput(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The glyphs of one display line, placed at the advances that the layout uses.
+struct ReceiveView::LineGlyphs {
+    qsizetype end = -1; // the content end that this was made for
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QList<qsizetype> offsets; // text position of each glyph
+    struct Fallback {
+        qsizetype offset;
+        qreal x;
+        QString shown;
+    };
+    QList<Fallback> fallbacks; // characters that the primary font lacks
+};
+
+ReceiveView::ReceiveView(QWidget *parent, const TextCodec &codec)
+    : QAbstractScrollArea(parent)
+    , m_decoder(codec)
+    , m_widths(std::make_unique<CharWidths>(font()))
+    , m_text(m_widths.get())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    resetFont();
+}
+
+ReceiveView::~ReceiveView() = default;
+
+void ReceiveView::appendBytes(QByteArrayView bytes)
+{
+    m_scratch.clear();
+    m_decoder.decodeAppend(bytes, m_scratch);
+    if (m_scratch.isEmpty())
+        return;
+    m_text.append(m_scratch);
+    scheduleFrame();
+}
+
+void ReceiveView::setBytes(QByteArrayView bytes)
+{
+    m_decoder.reset();
+    m_text.setText(m_decoder.decode(bytes));
+    m_anchor = m_caret = 0;
+    m_caretAtLineEnd = false;
+    m_desiredX = -1;
+    m_edited = false;
+    dropGlyphCache();
+    verticalScrollBar()->setValue(0);
+    scheduleFrame();
+}
+
+QByteArray ReceiveView::bytes() const
+{
+    return m_decoder.codec().encode(m_text.text()) + m_decoder.pending();
+}
+
+void ReceiveView::setSelection(qsizetype anchor, qsizetype caret)
+{
+    const qsizetype size = m_text.size();
+    m_anchor = anchor < 0 ? size : std::min(anchor, size);
+    m_caret = caret < 0 ? size : std::min(caret, size);
+    m_caretAtLineEnd = false;
+    m_desiredX = -1;
+    scheduleFrame();
+}
+
+void ReceiveView::ensureCaretVisible()
+{
+    m_scrollToCaretPending = true;
+    scheduleFrame();
+}
+
+qsizetype ReceiveView::firstVisibleLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+int ReceiveView::visibleLineCount() const
+{
+    return std::max(1, (viewport()->height() - kMarginTopPx) / m_lineHeight);
+}
+
+void ReceiveView::selectAll()
+{
+    m_anchor = 0;
+    m_caret = m_text.size();
+    m_caretAtLineEnd = false;
+    refreshNow();
+}
+
+void ReceiveView::copy() const
+{
+    if (m_anchor == m_caret)
+        return;
+    QApplication::clipboard()->setText(m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart()));
+}
+
+void ReceiveView::cut()
+{
+    if (m_anchor == m_caret)
+        return;
+    copy();
+    replaceSelection({});
+}
+
+void ReceiveView::paste()
+{
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    if (clip && clip->hasText())
+        replaceSelection(clip->text());
+}
+
+void ReceiveView::insertText(QStringView text)
+{
+    replaceSelection(text);
+}
+
+void ReceiveView::replaceSelection(QStringView with)
+{
+    const qsizetype start = selectionStart();
+    m_text.replace(start, selectionEnd() - start, with);
+    m_anchor = m_caret = start + with.size();
+    m_caretAtLineEnd = false;
+    m_desiredX = -1;
+    m_edited = true;
+    dropGlyphCache();
+    m_scrollToCaretPending = true;
+    refreshNow();
+}
+
+qsizetype ReceiveView::previousPosition(qsizetype position) const
+{
+    if (position <= 0)
+        return 0;
+    const QString &text = m_text.text();
+    qsizetype previous = position - 1;
+    if (previous > 0 && text[previous].isLowSurrogate() && text[previous - 1].isHighSurrogate())
+        --previous;
+    else if (previous > 0 && text[previous] == u'\n' && text[previous - 1] == u'\r')
+        --previous;
+    return previous;
+}
+
+qsizetype ReceiveView::nextPosition(qsizetype position) const
+{
+    const QString &text = m_text.text();
+    if (position >= text.size())
+        return text.size();
+    qsizetype next = position + 1;
+    if (next < text.size() && text[position].isHighSurrogate() && text[next].isLowSurrogate())
+        ++next;
+    else if (next < text.size() && text[position] == u'\r' && text[next] == u'\n')
+        ++next;
+    return next;
+}
+
+qsizetype ReceiveView::wordBoundary(qsizetype position, bool forward) const
+{
+    // Words are looked for within the display line only, so that a huge text
+    // never has to be analysed as a whole.
+    qsizetype line = m_text.lineAt(position);
+    if (forward && position >= m_text.lineContentEnd(line))
+        return line + 1 < m_text.lineCount() ? m_text.lineStart(line + 1) : m_text.size();
+    if (!forward && position <= m_text.lineStart(line)) {
+        if (line == 0)
+            return 0;
+        --line;
+        return m_text.lineContentEnd(line);
+    }
+    const qsizetype start = m_text.lineStart(line);
+    const QString lineText = m_text.text().sliced(start, m_text.lineContentEnd(line) - start);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, lineText);
+    finder.setPosition(position - start);
+    qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    // Skip the boundary between a word and the spaces after it, as editors do.
+    while (found > 0 && found < lineText.size() && forward && lineText[found].isSpace())
+        found = finder.toNextBoundary();
+    return found < 0 ? (forward ? start + lineText.size() : start) : start + found;
+}
+
+void ReceiveView::moveCaret(qsizetype position, bool extend)
+{
+    m_caret = std::clamp<qsizetype>(position, 0, m_text.size());
+    if (!extend)
+        m_anchor = m_caret;
+    m_caretAtLineEnd = false;
+    m_scrollToCaretPending = true;
+    restartBlink();
+    refreshNow();
+}
+
+void ReceiveView::moveCaretToLine(qsizetype line, bool extend)
+{
+    line = std::clamp<qsizetype>(line, 0, m_text.lineCount() - 1);
+    if (m_desiredX < 0)
+        m_desiredX = m_text.xOf(caretLine(), m_caret);
+    const qreal desiredX = m_desiredX;
+    const qsizetype position = m_text.positionAt(line, desiredX);
+    moveCaret(position, extend);
+    m_desiredX = desiredX;
+    m_caretAtLineEnd = m_text.isWrapped(line) && position == m_text.lineEnd(line);
+}
+
+void ReceiveView::deleteBackward()
+{
+    if (m_anchor == m_caret)
+        m_anchor = previousPosition(m_caret);
+    replaceSelection({});
+}
+
+void ReceiveView::deleteForward()
+{
+    if (m_anchor == m_caret)
+        m_caret = nextPosition(m_caret);
+    replaceSelection({});
+}
+
+qsizetype ReceiveView::caretLine() const
+{
+    const qsizetype line = m_text.lineAt(m_caret);
+    if (m_caretAtLineEnd && line > 0 && m_caret == m_text.lineStart(line) && m_text.isWrapped(line - 1))
+        return line - 1;
+    return line;
+}
+
+qsizetype ReceiveView::positionAtPoint(const QPoint &point, bool *atLineEnd) const
+{
+    const qsizetype row = point.y() < kMarginTopPx ? -1 : (point.y() - kMarginTopPx) / m_lineHeight;
+    const qsizetype line = std::clamp<qsizetype>(firstVisibleLine() + row, 0, m_text.lineCount() - 1);
+    const qsizetype position = m_text.positionAt(line, point.x() - kMarginLeftPx);
+    *atLineEnd = m_text.isWrapped(line) && position == m_text.lineEnd(line);
+    return position;
+}
+
+QRect ReceiveView::caretRect() const
+{
+    const qsizetype line = caretLine();
+    const int x = kMarginLeftPx + static_cast<int>(std::lround(m_text.xOf(line, m_caret)));
+    const int y = kMarginTopPx + static_cast<int>(line - firstVisibleLine()) * m_lineHeight;
+    return {x, y, kCaretWidthPx, m_lineHeight};
+}
+
+void ReceiveView::resetFont()
+{
+    QFont shown = font();
+    // Every glyph is placed at the advance the layout measured; kerning would
+    // move glyphs away from the caret positions.
+    shown.setKerning(false);
+    auto widths = std::make_unique<CharWidths>(shown);
+    m_text.setCharWidths(widths.get());
+    m_widths = std::move(widths);
+    const QFontMetrics metrics(shown);
+    m_lineHeight = std::max(1, metrics.lineSpacing());
+    m_ascent = metrics.ascent();
+    dropGlyphCache();
+    updateWrapWidth();
+}
+
+void ReceiveView::updateWrapWidth()
+{
+    const qreal width = std::max(1, viewport()->width() - kMarginLeftPx - kCaretWidthPx);
+    if (width != m_text.wrapWidth()) {
+        m_text.setWrapWidth(width);
+        dropGlyphCache();
+    }
+    updateScrollRange();
+}
+
+void ReceiveView::scheduleFrame()
+{
+    m_frameDirty = true;
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start(kFrameIntervalMs, Qt::PreciseTimer, this);
+}
+
+void ReceiveView::renderFrame()
+{
+    m_frameTimer.stop();
+    m_frameDirty = false;
+    updateScrollRange();
+    if (m_scrollToCaretPending) {
+        m_scrollToCaretPending = false;
+        scrollToCaret();
+    }
+    viewport()->update();
+}
+
+void ReceiveView::refreshNow()
+{
+    renderFrame();
+}
+
+void ReceiveView::updateScrollRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int visible = visibleLineCount();
+    const qsizetype maximum = std::max<qsizetype>(0, m_text.lineCount() - visible);
+    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maximum, std::numeric_limits<int>::max())));
+    bar->setPageStep(visible);
+    bar->setSingleStep(1);
+}
+
+void ReceiveView::scrollToCaret()
+{
+    const qsizetype line = caretLine();
+    const qsizetype top = firstVisibleLine();
+    const int visible = visibleLineCount();
+    if (line < top)
+        verticalScrollBar()->setValue(static_cast<int>(line));
+    else if (line >= top + visible)
+        verticalScrollBar()->setValue(static_cast<int>(line - visible + 1));
+}
+
+void ReceiveView::restartBlink()
+{
+    m_caretShown = true;
+    if (hasFocus()) {
+        const int flash = QApplication::cursorFlashTime();
+        if (flash > 0)
+            m_blinkTimer.start(flash / 2, this);
+    }
+}
+
+void ReceiveView::dropGlyphCache() const
+{
+    m_glyphCache.clear();
+}
+
+const ReceiveView::LineGlyphs &ReceiveView::glyphsFor(qsizetype line) const
+{
+    const qsizetype start = m_text.lineStart(line);
+    const qsizetype end = m_text.lineContentEnd(line);
+    auto cached = m_glyphCache.find(start);
+    if (cached != m_glyphCache.end() && cached->end == end)
+        return *cached;
+    if (cached == m_glyphCache.end()) {
+        if (m_glyphCache.size() >= kGlyphCacheLines)
+            m_glyphCache.clear();
+        cached = m_glyphCache.insert(start, LineGlyphs{});
+    }
+    LineGlyphs &glyphs = *cached;
+    glyphs = LineGlyphs{};
+    glyphs.end = end;
+    qreal x = 0;
+    for (qsizetype i = start; i < end; ++i) {
+        const qreal advance = m_text.advanceAt(i, x);
+        const QChar c = m_text.text()[i];
+        if (c == u'\t' || c.isLowSurrogate() || advance == 0) {
+            x += advance;
+            continue;
+        }
+        const char32_t code = m_text.codePointAt(i);
+        if (const quint32 glyph = m_widths->glyph(code)) {
+            glyphs.glyphs.append(glyph);
+            glyphs.positions.append(QPointF(x, 0));
+            glyphs.offsets.append(i);
+        } else {
+            const char32_t shown = displayedChar(code);
+            glyphs.fallbacks.append({i, x, QString::fromUcs4(&shown, 1)});
+        }
+        x += advance;
+    }
+    return glyphs;
+}
+
+bool ReceiveView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
+            || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll)
+            || key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Home || key->key() == Qt::Key_End
+            || (isTextInput(key->text()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void ReceiveView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const QPalette &colors = palette();
+    const bool focused = hasFocus();
+    const qsizetype selStart = selectionStart();
+    const qsizetype selEnd = selectionEnd();
+    const bool showSelection = focused && selStart != selEnd;
+    const QRawFont &rawFont = m_widths->rawFont();
+    QFont shown = font();
+    shown.setKerning(false);
+    painter.setFont(shown);
+
+    const qsizetype first = firstVisibleLine();
+    const qsizetype last = std::min(m_text.lineCount(), first + visibleLineCount() + 1);
+    for (qsizetype line = first; line < last; ++line) {
+        const int top = kMarginTopPx + static_cast<int>(line - first) * m_lineHeight;
+        const qsizetype start = m_text.lineStart(line);
+        const qsizetype contentEnd = m_text.lineContentEnd(line);
+        const LineGlyphs &glyphs = glyphsFor(line);
+
+        qsizetype from = 0; // glyph range of the selected part of this line
+        qsizetype to = 0;
+        if (showSelection && selStart < m_text.lineEnd(line) && selEnd > start) {
+            const qreal left = m_text.xOf(line, std::max(selStart, start));
+            // A selected line break shows as a little room after the line.
+            const qreal right = selEnd > contentEnd && contentEnd < m_text.lineEnd(line)
+                                  ? m_text.xOf(line, contentEnd) + m_widths->advance(U' ')
+                                  : m_text.xOf(line, std::min(selEnd, contentEnd));
+            painter.fillRect(QRectF(kMarginLeftPx + left, top, right - left, m_lineHeight),
+                             colors.brush(QPalette::Highlight));
+            from = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), selStart) - glyphs.offsets.begin();
+            to = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), selEnd) - glyphs.offsets.begin();
+        }
+
+        const QPointF origin(kMarginLeftPx, top + m_ascent);
+        const auto drawRun = [&](qsizetype begin, qsizetype end, QPalette::ColorRole role) {
+            if (begin >= end || !rawFont.isValid())
+                return;
+            QGlyphRun run;
+            run.setRawFont(rawFont);
+            run.setGlyphIndexes(glyphs.glyphs.mid(begin, end - begin));
+            run.setPositions(glyphs.positions.mid(begin, end - begin));
+            painter.setPen(colors.color(role));
+            painter.drawGlyphRun(origin, run);
+        };
+        const qsizetype count = glyphs.glyphs.size();
+        drawRun(0, from, QPalette::Text);
+        drawRun(from, to, QPalette::HighlightedText);
+        drawRun(std::max(from, to), count, QPalette::Text);
+        for (const LineGlyphs::Fallback &fallback : glyphs.fallbacks) {
+            const bool selected = showSelection && fallback.offset >= selStart && fallback.offset < selEnd;
+            painter.setPen(colors.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            painter.drawText(origin + QPointF(fallback.x, 0), fallback.shown);
+        }
+    }
+
+    if (focused) {
+        const QRect caret = caretRect();
+        if (!m_preedit.isEmpty()) {
+            painter.setPen(colors.color(QPalette::Text));
+            const QRectF area(caret.x(), caret.y(), viewport()->width() - caret.x(), m_lineHeight);
+            painter.fillRect(QRectF(area.topLeft(), QSizeF(painter.fontMetrics().horizontalAdvance(m_preedit), m_lineHeight)),
+                             colors.brush(QPalette::Base));
+            painter.drawText(QPointF(caret.x(), caret.y() + m_ascent), m_preedit);
+            painter.drawLine(QPointF(caret.x(), caret.bottom()),
+                             QPointF(caret.x() + painter.fontMetrics().horizontalAdvance(m_preedit), caret.bottom()));
+        } else if (m_caretShown) {
+            painter.fillRect(caret, colors.brush(QPalette::Text));
+        }
+    }
+}
+
+void ReceiveView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateWrapWidth();
+}
+
+void ReceiveView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        resetFont();
+}
+
+void ReceiveView::keyPressEvent(QKeyEvent *event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && control) {
+        // Enter belongs to the window; Ctrl+Enter breaks the line.
+        replaceSelection(u"\n");
+    } else {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            if (!shift && m_anchor != m_caret)
+                moveCaret(selectionStart(), false);
+            else
+                moveCaret(control ? wordBoundary(m_caret, false) : previousPosition(m_caret), shift);
+            break;
+        case Qt::Key_Right:
+            if (!shift && m_anchor != m_caret)
+                moveCaret(selectionEnd(), false);
+            else
+                moveCaret(control ? wordBoundary(m_caret, true) : nextPosition(m_caret), shift);
+            break;
+        case Qt::Key_Up:
+            moveCaretToLine(caretLine() - 1, shift);
+            break;
+        case Qt::Key_Down:
+            moveCaretToLine(caretLine() + 1, shift);
+            break;
+        case Qt::Key_PageUp:
+            moveCaretToLine(caretLine() - visibleLineCount(), shift);
+            break;
+        case Qt::Key_PageDown:
+            moveCaretToLine(caretLine() + visibleLineCount(), shift);
+            break;
+        case Qt::Key_Home:
+            moveCaret(control ? 0 : m_text.lineStart(caretLine()), shift);
+            break;
+        case Qt::Key_End:
+            if (control) {
+                moveCaret(m_text.size(), shift);
+            } else {
+                const qsizetype line = caretLine();
+                moveCaret(m_text.isWrapped(line) ? m_text.lineEnd(line) : m_text.lineContentEnd(line), shift);
+                m_caretAtLineEnd = m_text.isWrapped(line);
+                refreshNow();
+            }
+            break;
+        case Qt::Key_Backspace:
+            deleteBackward();
+            break;
+        case Qt::Key_Delete:
+            if (shift)
+                cut();
+            else
+                deleteForward();
+            break;
+        case Qt::Key_Insert:
+            if (shift)
+                paste();
+            else if (control)
+                copy();
+            else
+                event->ignore();
+            break;
+        default:
+            if (isTextInput(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                replaceSelection(event->text());
+            else
+                event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void ReceiveView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    bool atLineEnd = false;
+    const qsizetype position = positionAtPoint(event->position().toPoint(), &atLineEnd);
+    moveCaret(position, event->modifiers() & Qt::ShiftModifier);
+    m_caretAtLineEnd = atLineEnd;
+    m_desiredX = -1;
+    refreshNow();
+}
+
+void ReceiveView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    bool atLineEnd = false;
+    m_caret = positionAtPoint(point, &atLineEnd);
+    m_caretAtLineEnd = atLineEnd;
+    // Beyond the top or bottom edge the view scrolls on while the button is held.
+    m_dragScroll = point.y() < 0 ? -1 : point.y() > viewport()->height() ? 1 : 0;
+    if (m_dragScroll && !m_dragTimer.isActive())
+        m_dragTimer.start(kDragScrollIntervalMs, this);
+    else if (!m_dragScroll)
+        m_dragTimer.stop();
+    m_scrollToCaretPending = true;
+    refreshNow();
+}
+
+void ReceiveView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragTimer.stop();
+    if (event->button() == Qt::LeftButton && m_anchor != m_caret
+        && QApplication::clipboard()->supportsSelection()) {
+        QApplication::clipboard()->setText(
+            m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart()), QClipboard::Selection);
+    }
+}
+
+void ReceiveView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    bool atLineEnd = false;
+    const qsizetype position = positionAtPoint(event->position().toPoint(), &atLineEnd);
+    const qsizetype line = m_text.lineAt(position);
+    const qsizetype start = m_text.lineStart(line);
+    const QString lineText = m_text.text().sliced(start, m_text.lineContentEnd(line) - start);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, lineText);
+    finder.setPosition(position - start);
+    qsizetype wordStart = finder.isAtBoundary() ? position - start : finder.toPreviousBoundary();
+    finder.setPosition(position - start);
+    qsizetype wordEnd = finder.toNextBoundary();
+    if (wordStart < 0)
+        wordStart = 0;
+    if (wordEnd < 0)
+        wordEnd = lineText.size();
+    m_anchor = start + wordStart;
+    m_caret = start + wordEnd;
+    m_caretAtLineEnd = false;
+    refreshNow();
+}
+
+void ReceiveView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // Entering an edit box with Tab selects all of it, as in every dialog.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        m_anchor = 0;
+        m_caret = m_text.size();
+    }
+    restartBlink();
+    viewport()->update();
+}
+
+void ReceiveView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blinkTimer.stop();
+    m_caretShown = false;
+    viewport()->update();
+}
+
+void ReceiveView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (event->replacementLength() > 0 && m_anchor == m_caret) {
+        const qsizetype from = std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, m_text.size());
+        m_anchor = from;
+        m_caret = std::min(m_text.size(), from + event->replacementLength());
+    }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0)
+        replaceSelection(event->commitString());
+    m_preedit = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant ReceiveView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const qsizetype line = caretLine();
+    const qsizetype start = m_text.lineStart(line);
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return caretRect().translated(viewport()->pos());
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return static_cast<int>(m_caret - start);
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(std::clamp(m_anchor, start, m_text.lineEnd(line)) - start);
+    case Qt::ImSurroundingText:
+        return m_text.text().sliced(start, m_text.lineContentEnd(line) - start);
+    case Qt::ImCurrentSelection: {
+        const qsizetype from = std::max(selectionStart(), start);
+        const qsizetype to = std::min(selectionEnd(), m_text.lineEnd(line));
+        return to > from ? m_text.text().sliced(from, to - from) : QString();
+    }
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void ReceiveView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const bool hasSelection = m_anchor != m_caret;
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    QMenu menu(this);
+    menu.addAction(tr("剪切(&T)"), this, &ReceiveView::cut)->setEnabled(hasSelection);
+    menu.addAction(tr("复制(&C)"), this, &ReceiveView::copy)->setEnabled(hasSelection);
+    menu.addAction(tr("粘贴(&P)"), this, &ReceiveView::paste)->setEnabled(clip && clip->hasText());
+    menu.addAction(tr("删除(&D)"), this, [this] { replaceSelection({}); })->setEnabled(hasSelection);
+    menu.addSeparator();
+    menu.addAction(tr("全选(&A)"), this, &ReceiveView::selectAll)->setEnabled(m_text.size() > 0);
+    menu.exec(event->globalPos());
+}
+
+void ReceiveView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void ReceiveView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_frameTimer.timerId()) {
+        renderFrame();
+    } else if (event->timerId() == m_blinkTimer.timerId()) {
+        m_caretShown = !m_caretShown;
+        viewport()->update(caretRect());
+    } else if (event->timerId() == m_dragTimer.timerId()) {
+        const qsizetype line = std::clamp<qsizetype>(caretLine() + m_dragScroll, 0, m_text.lineCount() - 1);
+        m_caret = m_dragScroll < 0 ? m_text.lineStart(line) : m_text.lineEnd(line);
+        m_scrollToCaretPending = true;
+        refreshNow();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+} // namespace console

@@ -1,0 +1,141 @@
+// The receive view: a multi-line edit box that takes bytes. It decodes them in
+// the locale's encoding (a character split across two pieces shows whole once
+// its last byte is in), keeps the text once, lays out and paints only the lines
+// in sight, and repaints at most once a frame however fast bytes arrive. To the
+// user it is an ordinary editable box: caret, selection with mouse and keys,
+// copy and paste, typing and deleting, input methods, the vertical scroll bar,
+// lines wrapped at its width. It knows nothing of ports.
+#pragma once
+
+#include "console/TextCodec.h"
+#include "console/WrappedText.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QGlyphRun>
+#include <QHash>
+
+#include <memory>
+
+namespace console {
+
+class ReceiveView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit ReceiveView(QWidget *parent = nullptr, const TextCodec &codec = TextCodec::locale());
+    ~ReceiveView() override;
+
+    // Bytes in: appended to what the view shows, or shown in place of it all.
+    void appendBytes(QByteArrayView bytes);
+    void setBytes(QByteArrayView bytes);
+    // The view's text as bytes: the shown text encoded, then the bytes of a
+    // character that has not been completed yet.
+    QByteArray bytes() const;
+
+    // Whether the user changed the text since the last setEdited(false).
+    bool isEdited() const { return m_edited; }
+    void setEdited(bool edited) { m_edited = edited; }
+
+    QString text() const { return m_text.text(); }
+    qsizetype length() const { return m_text.size(); }
+
+    // The selection, as positions in the text; the caret stands at its end
+    // when it was set by setSelection.
+    qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
+    qsizetype selectionEnd() const { return std::max(m_anchor, m_caret); }
+    qsizetype caretPosition() const { return m_caret; }
+    // Selects from anchor to caret and puts the caret at caret; -1 stands for
+    // the end of the text.
+    void setSelection(qsizetype anchor, qsizetype caret);
+    // Scrolls so that the caret's line is in sight (at the next frame).
+    void ensureCaretVisible();
+
+    // The line at the top of the view and the number of lines in the text.
+    qsizetype firstVisibleLine() const;
+    qsizetype lineCount() const { return m_text.lineCount(); }
+    int visibleLineCount() const;
+
+    void selectAll();
+    void copy() const;
+    void cut();
+    void paste();
+    // As if typed: replaces the selection.
+    void insertText(QStringView text);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    struct LineGlyphs;
+
+    // Caret movements; extend keeps the anchor where it is.
+    void moveCaret(qsizetype position, bool extend);
+    void moveCaretToLine(qsizetype line, bool extend);
+    void replaceSelection(QStringView with);
+    void deleteBackward();
+    void deleteForward();
+    qsizetype previousPosition(qsizetype position) const;
+    qsizetype nextPosition(qsizetype position) const;
+    qsizetype wordBoundary(qsizetype position, bool forward) const;
+
+    // The line the caret is drawn on, taking a caret at a wrap point that was
+    // put at the end of the line before into account.
+    qsizetype caretLine() const;
+    qsizetype positionAtPoint(const QPoint &point, bool *atLineEnd) const;
+    QRect caretRect() const;
+    int lineHeight() const { return m_lineHeight; }
+
+    void resetFont();
+    void updateWrapWidth();
+    void scheduleFrame();
+    void renderFrame();
+    void refreshNow();
+    void updateScrollRange();
+    void scrollToCaret();
+    void restartBlink();
+
+    const LineGlyphs &glyphsFor(qsizetype line) const;
+    void dropGlyphCache() const;
+
+    StreamDecoder m_decoder;
+    std::unique_ptr<CharWidths> m_widths;
+    WrappedText m_text;
+    QString m_scratch;
+
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    bool m_caretAtLineEnd = false; // drawn after the wrapped line, not before the next
+    qreal m_desiredX = -1;         // kept across Up and Down
+    bool m_edited = false;
+    QString m_preedit;
+
+    int m_lineHeight = 1;
+    int m_ascent = 0;
+    bool m_frameDirty = false;
+    bool m_scrollToCaretPending = false;
+    bool m_caretShown = false;
+    int m_dragScroll = 0; // lines per tick while a drag selection leaves the view
+    QBasicTimer m_frameTimer;
+    QBasicTimer m_blinkTimer;
+    QBasicTimer m_dragTimer;
+
+    mutable QHash<qsizetype, LineGlyphs> m_glyphCache;
+};
+
+} // namespace console

@@ -1,0 +1,27 @@
+#include "console/Selectors.h"
+
+#include <QCoreApplication>
+#include <QComboBox>
+
+namespace console {
+
+std::optional<int> selectedIndex(const QComboBox &selector)
+{
+    // An editable combo box keeps its former index while the user types text
+    // that matches no item; only an exact match is a selected item.
+    const int index = selector.findText(selector.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return std::nullopt;
+    return index;
+}
+
+int requireSelection(const QComboBox &selector, const QString &selectorName)
+{
+    if (const std::optional<int> index = selectedIndex(selector))
+        return *index;
+    throw SelectionError(QCoreApplication::translate("Selectors",
+                                                     "%1没有选中列表中的项：“%2”不是列表中的值。\n请从列表中选择一项。")
+                             .arg(selectorName, selector.currentText()));
+}
+
+} // namespace console

@@ -1,0 +1,76 @@
+// The machine's 8-bit text encoding: the locale's character set on Unix, the
+// ANSI code page on Windows. Fields hold bytes in it; boxes show the decoding.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace console {
+
+class TextCodec {
+public:
+    // How characters are laid out in bytes, as far as finding where one ends.
+    enum class Structure {
+        Utf8,
+        DoubleByte, // a lead byte takes one trail byte (GBK, Big5, EUC-KR...)
+        ShiftJis,   // as DoubleByte, with its own lead bytes
+        Gb18030,    // as DoubleByte, plus four-byte sequences
+        SingleByte, // every byte is a character
+    };
+
+    // The codec of this process's locale, chosen at the first call (after the
+    // application object has set the locale).
+    static const TextCodec &locale();
+
+    // A codec by its name as the C library or ICU spells it ("UTF-8", "GBK").
+    // An unknown name gives UTF-8.
+    explicit TextCodec(const QByteArray &name);
+
+    QByteArray name() const { return m_name; }
+    Structure structure() const { return m_structure; }
+
+    QByteArray encode(QStringView text) const;
+    // Stateless: bytes that form no character come out as U+FFFD.
+    QString decode(QByteArrayView bytes) const;
+    // Appends the decoding of bytes to text.
+    void decodeAppend(QByteArrayView bytes, QString &text) const;
+
+    // The length of the longest prefix of bytes, which must begin on a character
+    // boundary, that ends on one: what follows it is the beginning of a
+    // character whose remaining bytes have not been seen yet.
+    qsizetype completePrefix(QByteArrayView bytes) const;
+
+private:
+    QByteArray m_name;
+    Structure m_structure;
+    mutable QStringEncoder m_encoder;
+    mutable QStringDecoder m_decoder;
+};
+
+// Decodes a stream of bytes that arrives in pieces: a character split across two
+// pieces comes out whole once its last byte is in.
+class StreamDecoder {
+public:
+    explicit StreamDecoder(const TextCodec &codec)
+        : m_codec(&codec)
+    {
+    }
+
+    // Appends to text the characters completed by bytes.
+    void decodeAppend(QByteArrayView bytes, QString &text);
+    QString decode(QByteArrayView bytes);
+
+    // The bytes of a character begun but not finished.
+    const QByteArray &pending() const { return m_pending; }
+    void reset() { m_pending.clear(); }
+
+    const TextCodec &codec() const { return *m_codec; }
+
+private:
+    const TextCodec *m_codec;
+    QByteArray m_pending;
+};
+
+} // namespace console

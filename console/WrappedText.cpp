@@ -1,0 +1,264 @@
+#include "console/WrappedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace console {
+namespace {
+
+constexpr int kTabStopChars = 8;
+
+// Ideographs, kana, hangul, full-width forms and the like may break anywhere.
+bool breaksAnywhere(char32_t c)
+{
+    return c >= 0x2E80;
+}
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == 0x3000;
+}
+
+char32_t codePointIn(const QString &text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+} // namespace
+
+CharWidths::CharWidths(const QFont &font)
+    : m_rawFont(QRawFont::fromFont(font))
+    , m_metrics(QFontMetricsF(font))
+{
+    for (char32_t c = 0; c < 0x80; ++c)
+        m_ascii[c] = measure(c);
+    m_tabWidth = kTabStopChars * measure(U'x').advance;
+}
+
+CharWidths::CharWidths(qreal fixedWidth)
+    : m_fixedWidth(fixedWidth)
+    , m_tabWidth(kTabStopChars * fixedWidth)
+{
+    m_ascii.fill(Entry{fixedWidth, 0});
+}
+
+CharWidths::Entry CharWidths::measure(char32_t c) const
+{
+    if (!m_metrics)
+        return {m_fixedWidth, 0};
+    const char32_t shown = displayedChar(c);
+    const QString text = QString::fromUcs4(&shown, 1);
+    Entry entry;
+    if (m_rawFont.isValid() && m_rawFont.supportsCharacter(shown)) {
+        const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(text);
+        if (glyphs.size() == 1 && glyphs.front() != 0) {
+            entry.glyph = glyphs.front();
+            entry.advance = m_rawFont.advancesForGlyphIndexes(glyphs).front().x();
+            return entry;
+        }
+    }
+    entry.advance = m_metrics->horizontalAdvance(text);
+    return entry;
+}
+
+const CharWidths::Entry &CharWidths::other(char32_t c) const
+{
+    auto cached = m_other.find(c);
+    if (cached == m_other.end())
+        cached = m_other.insert(c, measure(c));
+    return *cached;
+}
+
+char32_t displayedChar(char32_t c)
+{
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        return 0x2400 + c; // U+2400 CONTROL PICTURES
+    if (c == 0x7F)
+        return 0x2421;
+    return c;
+}
+
+WrappedText::WrappedText(const CharWidths *widths, qreal wrapWidth)
+    : m_widths(widths)
+    , m_wrapWidth(wrapWidth)
+{
+}
+
+void WrappedText::setCharWidths(const CharWidths *widths)
+{
+    m_widths = widths;
+    rewrapAll();
+}
+
+void WrappedText::setWrapWidth(qreal width)
+{
+    if (width == m_wrapWidth)
+        return;
+    m_wrapWidth = width;
+    rewrapAll();
+}
+
+void WrappedText::setText(QString text)
+{
+    m_text = std::move(text);
+    rewrapAll();
+}
+
+void WrappedText::rewrapAll()
+{
+    m_starts.assign(1, 0);
+    for (qsizetype next = nextLineStart(0); next >= 0; next = nextLineStart(next))
+        m_starts.push_back(next);
+}
+
+void WrappedText::append(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    m_text.append(text);
+    // Only the last line is open: every line before it ended at a break or at
+    // a character that did not fit, and both are already in the text.
+    for (qsizetype next = nextLineStart(m_starts.back()); next >= 0; next = nextLineStart(next))
+        m_starts.push_back(next);
+}
+
+void WrappedText::replace(qsizetype from, qsizetype length, QStringView with)
+{
+    from = std::clamp<qsizetype>(from, 0, m_text.size());
+    length = std::clamp<qsizetype>(length, 0, m_text.size() - from);
+    const qsizetype editEnd = from + length;
+    const qsizetype delta = with.size() - length;
+
+    // A shorter first word may now fit on the line before, so begin one earlier.
+    const qsizetype firstLine = std::max<qsizetype>(0, lineAt(from) - 1);
+    std::vector<qsizetype> old(m_starts.begin() + firstLine + 1, m_starts.end());
+    m_starts.resize(static_cast<size_t>(firstLine) + 1);
+    m_text.replace(from, length, with.toString());
+
+    // Lay out anew until a line begins where an old one began behind the edit:
+    // from there on the text is as before, and so are its lines.
+    auto resync = std::lower_bound(old.begin(), old.end(), editEnd);
+    for (qsizetype next = nextLineStart(m_starts.back()); next >= 0; next = nextLineStart(next)) {
+        while (resync != old.end() && *resync + delta < next)
+            ++resync;
+        if (resync != old.end() && *resync + delta == next) {
+            for (auto it = resync; it != old.end(); ++it)
+                m_starts.push_back(*it + delta);
+            return;
+        }
+        m_starts.push_back(next);
+    }
+}
+
+qsizetype WrappedText::lineEnd(qsizetype line) const
+{
+    return line + 1 < lineCount() ? lineStart(line + 1) : m_text.size();
+}
+
+qsizetype WrappedText::lineContentEnd(qsizetype line) const
+{
+    const qsizetype start = lineStart(line);
+    qsizetype end = lineEnd(line);
+    if (end > start && m_text[end - 1] == u'\n')
+        --end;
+    if (end > start && m_text[end - 1] == u'\r')
+        --end;
+    return end;
+}
+
+qsizetype WrappedText::lineAt(qsizetype position) const
+{
+    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), position);
+    return static_cast<qsizetype>(after - m_starts.begin()) - 1;
+}
+
+qreal WrappedText::advanceAt(qsizetype position, qreal x) const
+{
+    const QChar c = m_text[position];
+    if (c == u'\t') {
+        const qreal tab = m_widths->tabWidth();
+        return tab > 0 ? (std::floor(x / tab) + 1) * tab - x : 0;
+    }
+    if (c == u'\n' || c == u'\r' || c.isLowSurrogate())
+        return 0;
+    return m_widths->advance(codePointIn(m_text, position));
+}
+
+qsizetype WrappedText::nextLineStart(qsizetype start) const
+{
+    const qsizetype size = m_text.size();
+    const bool wraps = m_wrapWidth > 0;
+    qreal x = 0;
+    qsizetype lastBreak = -1; // a position where the line may wrap
+    for (qsizetype i = start; i < size; ++i) {
+        const char16_t c = m_text[i].unicode();
+        if (c == u'\n')
+            return i + 1;
+        if (c == u'\r') {
+            if (i + 1 >= size)
+                return -1; // a line feed may still follow
+            return m_text[i + 1] == u'\n' ? i + 2 : i + 1;
+        }
+        if (QChar::isLowSurrogate(c))
+            continue;
+        const char32_t code = codePointIn(m_text, i);
+        const qreal width = advanceAt(i, x);
+        if (wraps && i > start && x + width > m_wrapWidth) {
+            if (isSpace(c)) {
+                // Spaces may hang past the edge: they never begin a line.
+                x += width;
+                lastBreak = i + 1;
+                continue;
+            }
+            if (breaksAnywhere(code))
+                return i;
+            return lastBreak > start ? lastBreak : i;
+        }
+        if (breaksAnywhere(code) && i > start)
+            lastBreak = i;
+        x += width;
+        if (isSpace(c) || breaksAnywhere(code))
+            lastBreak = i + (code > 0xFFFF ? 2 : 1);
+    }
+    return -1;
+}
+
+qreal WrappedText::xOf(qsizetype line, qsizetype position) const
+{
+    qreal x = 0;
+    const qsizetype end = std::min(position, lineContentEnd(line));
+    for (qsizetype i = lineStart(line); i < end; ++i)
+        x += advanceAt(i, x);
+    return x;
+}
+
+qsizetype WrappedText::positionAt(qsizetype line, qreal x) const
+{
+    const qsizetype end = lineContentEnd(line);
+    qreal left = 0;
+    qsizetype i = lineStart(line);
+    while (i < end) {
+        const qsizetype next = m_text[i].isHighSurrogate() && i + 1 < end ? i + 2 : i + 1;
+        const qreal width = advanceAt(i, left);
+        if (x < left + width / 2)
+            return i;
+        left += width;
+        i = next;
+    }
+    return end;
+}
+
+bool WrappedText::isWrapped(qsizetype line) const
+{
+    return line + 1 < lineCount() && lineContentEnd(line) == lineEnd(line);
+}
+
+char32_t WrappedText::codePointAt(qsizetype position) const
+{
+    return codePointIn(m_text, position);
+}
+
+} // namespace console

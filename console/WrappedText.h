@@ -1,0 +1,106 @@
+// The text of a multi-line box broken into display lines at the box's width.
+// It keeps the text once and the start of every display line, so that a view
+// lays out and paints only the lines in sight, appending costs only what is
+// appended, and the scroll bar counts real lines.
+#pragma once
+
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace console {
+
+// Advance widths and glyphs of characters as the view draws them, cached. The
+// view places every glyph itself at the advances given here, so the caret, the
+// selection and the line breaks always agree with what is drawn.
+class CharWidths {
+public:
+    explicit CharWidths(const QFont &font);
+    // Every character equally wide and without a glyph: for tests of the layout.
+    explicit CharWidths(qreal fixedWidth);
+
+    qreal advance(char32_t c) const { return c < 0x80 ? m_ascii[c].advance : other(c).advance; }
+    // The glyph of the shown character in the primary font; 0 when that font
+    // lacks it and the character must be drawn with a fallback font.
+    quint32 glyph(char32_t c) const { return c < 0x80 ? m_ascii[c].glyph : other(c).glyph; }
+    qreal tabWidth() const { return m_tabWidth; }
+    const QRawFont &rawFont() const { return m_rawFont; }
+
+private:
+    struct Entry {
+        qreal advance = 0;
+        quint32 glyph = 0;
+    };
+    Entry measure(char32_t c) const;
+    const Entry &other(char32_t c) const;
+
+    QRawFont m_rawFont;
+    std::optional<QFontMetricsF> m_metrics;
+    qreal m_fixedWidth = 0;
+    qreal m_tabWidth = 0;
+    std::array<Entry, 128> m_ascii{};
+    mutable QHash<char32_t, Entry> m_other;
+};
+
+// What the view draws for a character: control characters other than the line
+// breaks and the tab as their visible symbols.
+char32_t displayedChar(char32_t c);
+
+class WrappedText {
+public:
+    explicit WrappedText(const CharWidths *widths, qreal wrapWidth = 0);
+
+    // The widths change with the font: the text is laid out anew.
+    void setCharWidths(const CharWidths *widths);
+
+    // Lines wrap at this width; 0 or less wraps only at line breaks.
+    void setWrapWidth(qreal width);
+    qreal wrapWidth() const { return m_wrapWidth; }
+
+    const QString &text() const { return m_text; }
+    qsizetype size() const { return m_text.size(); }
+
+    void setText(QString text);
+    void append(QStringView text);
+    void replace(qsizetype from, qsizetype length, QStringView with);
+
+    qsizetype lineCount() const { return static_cast<qsizetype>(m_starts.size()); }
+    qsizetype lineStart(qsizetype line) const { return m_starts[static_cast<size_t>(line)]; }
+    // Just past the line's last character, its line break included.
+    qsizetype lineEnd(qsizetype line) const;
+    // Just past the line's last character that is not a line break.
+    qsizetype lineContentEnd(qsizetype line) const;
+    // The line a caret at position stands on. A position where a line wraps
+    // belongs to the line that it begins.
+    qsizetype lineAt(qsizetype position) const;
+
+    // Horizontal offset of position within its line.
+    qreal xOf(qsizetype line, qsizetype position) const;
+    // The caret position of line nearest to x; past the end of a wrapped line,
+    // the wrap point.
+    qsizetype positionAt(qsizetype line, qreal x) const;
+    // Whether the line ends because the next one wraps, not at a line break.
+    bool isWrapped(qsizetype line) const;
+
+    // The width that the character at position takes when it begins at x.
+    qreal advanceAt(qsizetype position, qreal x) const;
+    char32_t codePointAt(qsizetype position) const;
+
+private:
+    // Where the line beginning at start ends and the next begins, or -1 when the
+    // line runs to the end of the text without a decided end.
+    qsizetype nextLineStart(qsizetype start) const;
+    void rewrapAll();
+
+    const CharWidths *m_widths;
+    qreal m_wrapWidth;
+    QString m_text;
+    std::vector<qsizetype> m_starts{0};
+};
+
+} // namespace console

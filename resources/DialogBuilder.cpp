@@ -1,0 +1,163 @@
+#include "resources/DialogBuilder.h"
+
+#include "resources/DialogUnits.h"
+#include "resources/GroupFrame.h"
+#include "resources/SelectorBox.h"
+
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <limits>
+
+namespace resources {
+namespace {
+
+constexpr int kFontPointSize = 9;
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QWidget *makeWidget(const ControlTemplate &control, QWidget *parent)
+{
+    switch (control.kind) {
+    case ControlKind::GroupBox:
+        return new GroupFrame(fromUtf8(control.text), parent);
+    case ControlKind::Label: {
+        auto *label = new QLabel(fromUtf8(control.text), parent);
+        // Static text: shown as it stands (an ampersand is no access key),
+        // left-aligned from the top, wrapped at its width.
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+        return label;
+    }
+    case ControlKind::PushButton: {
+        auto *button = new QPushButton(fromUtf8(control.text), parent);
+        button->setAutoDefault(false);
+        button->setDefault(control.defaultButton);
+        return button;
+    }
+    case ControlKind::MultiLineEdit: {
+        auto *edit = new QPlainTextEdit(parent);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setTabChangesFocus(true);
+        return edit;
+    }
+    case ControlKind::LineEdit: {
+        auto *edit = new QLineEdit(parent);
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        return edit;
+    }
+    case ControlKind::Selector:
+        return new SelectorBox(parent);
+    case ControlKind::PortControl:
+        return nullptr;
+    case ControlKind::Icon: {
+        auto *label = new QLabel(parent);
+        label->setPixmap(parent->windowIcon().pixmap(64));
+        label->setScaledContents(true);
+        return label;
+    }
+    }
+    return nullptr;
+}
+
+// A selector's template height includes its opened list; the closed box is as
+// high as the style makes it, and the rest becomes the list's visible rows.
+void placeSelector(SelectorBox *box, const QRect &area)
+{
+    const int closedHeight = box->sizeHint().height();
+    box->setGeometry(area.x(), area.y(), area.width(), closedHeight);
+    const int rowHeight = QFontMetrics(box->font()).height() + 2;
+    box->setMaxVisibleItems(std::max(1, (area.height() - closedHeight) / rowHeight));
+}
+
+} // namespace
+
+QFont dialogFont()
+{
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &candidate : {QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                                         QStringLiteral("Noto Serif CJK SC")}) {
+            if (installed.contains(candidate))
+                return candidate;
+        }
+        return QStringLiteral("Noto Serif CJK SC");
+    }();
+    QFont font(family, kFontPointSize);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate,
+                        const QHash<int, WidgetFactory> &factories)
+{
+    dialog->setFont(dialogFont());
+    dialog->setWindowTitle(fromUtf8(dialogTemplate.caption));
+    const DialogUnits units(dialog->font());
+    dialog->setFixedSize(units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size());
+
+    BuiltDialog built;
+    built.rows.reserve(dialogTemplate.controls.size());
+    for (const ControlTemplate &control : dialogTemplate.controls) {
+        const auto factory = factories.constFind(control.id);
+        QWidget *widget = factory != factories.cend() ? (*factory)(control, dialog)
+                                                      : makeWidget(control, dialog);
+        built.rows.push_back(widget);
+        if (!widget)
+            continue;
+        if (control.id > 0)
+            built.byId.insert(control.id, widget);
+
+        const QRect area = units.toPixels(control.x, control.y, control.width, control.height);
+        if (auto *selector = qobject_cast<SelectorBox *>(widget))
+            placeSelector(selector, area);
+        else
+            widget->setGeometry(area);
+        if (!control.visible) {
+            widget->hide();
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+
+    // The first control of a template is on top of the others, as in the
+    // template's stacking order; a group box therefore lies beneath its controls.
+    for (auto row = built.rows.rbegin(); row != built.rows.rend(); ++row) {
+        if (*row)
+            (*row)->raise();
+    }
+
+    QWidget *previous = nullptr;
+    for (QWidget *widget : built.rows) {
+        if (!widget || !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    return built;
+}
+
+void fillSelectors(const BuiltDialog &built, std::span<const SelectorItems> items)
+{
+    for (const SelectorItems &list : items) {
+        auto *selector = qobject_cast<QComboBox *>(built.byId.value(list.id));
+        if (!selector)
+            continue;
+        for (const char *item : list.items)
+            selector->addItem(QString::fromUtf8(item));
+    }
+}
+
+} // namespace resources

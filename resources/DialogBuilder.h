@@ -1,0 +1,38 @@
+// Turns a window template into widgets: one widget per control, placed in pixels
+// converted from dialog units with the window font's metrics, stacked and
+// ordered for Tab as the template lists them.
+#pragma once
+
+#include "resources/DialogTemplate.h"
+
+#include <QFont>
+#include <QHash>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace resources {
+
+// The font of both windows: "宋体" 9 point where it is installed, otherwise a
+// Song face of the same design. The family is named explicitly so that every
+// locale gets the same face (fontconfig's CJK choice depends on the locale).
+QFont dialogFont();
+
+struct BuiltDialog {
+    QHash<int, QWidget *> byId;   // controls with a number of their own
+    std::vector<QWidget *> rows;  // one per template row; null for the port control
+};
+
+// Makes the widget for a control instead of the default one for its kind.
+using WidgetFactory = std::function<QWidget *(const ControlTemplate &, QWidget *parent)>;
+
+BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate,
+                        const QHash<int, WidgetFactory> &factories = {});
+
+// Fills each selector's list from the template's initialisation data.
+void fillSelectors(const BuiltDialog &built, std::span<const SelectorItems> items);
+
+} // namespace resources

@@ -1,0 +1,267 @@
+#include "serial/CMSComm.h"
+
+#include "serial/CommError.h"
+#include "serial/PortDirectory.h"
+#include "serial/PortMessages.h"
+#include "serial/PortSettings.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#endif
+
+namespace msg = serial::messages;
+
+namespace {
+
+// Whether the device behind an open port has gone: unplugged, or the far end of
+// a pseudo-terminal closed. A full transmit queue also reports a resource
+// error, but leaves the line as it was.
+bool deviceGone(QSerialPort &port, QSerialPort::SerialPortError error)
+{
+#ifdef Q_OS_UNIX
+    Q_UNUSED(error);
+    pollfd descriptor{static_cast<int>(port.handle()), POLLIN | POLLOUT, 0};
+    if (descriptor.fd < 0 || ::poll(&descriptor, 1, 0) < 0)
+        return true;
+    return descriptor.revents & (POLLHUP | POLLERR | POLLNVAL);
+#else
+    Q_UNUSED(port);
+    return error == QSerialPort::ResourceError;
+#endif
+}
+
+QString notFoundReason()
+{
+#ifdef Q_OS_UNIX
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+CMSComm::CMSComm(QObject *parent)
+    : QObject(parent)
+{
+    m_port.setReadBufferSize(m_inBufferSize);
+    connect(&m_port, &QSerialPort::readyRead, this, &CMSComm::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &CMSComm::onError);
+}
+
+CMSComm::~CMSComm()
+{
+    // The port closes with the control.
+    close();
+}
+
+void CMSComm::SetCommPort(short number)
+{
+    if (m_portOpen && number != m_commPort)
+        throw CommError(msg::alreadyOpen());
+    m_commPort = number;
+}
+
+void CMSComm::SetInBufferSize(short size)
+{
+    m_inBufferSize = size;
+    m_port.setReadBufferSize(std::max<short>(size, 0));
+}
+
+void CMSComm::SetSettings(const QByteArray &settings)
+{
+    if (!serial::parsePortSettings(settings))
+        throw CommError(msg::invalidSettings(QString::fromLatin1(settings)));
+    m_settings = settings;
+    if (m_port.isOpen())
+        applySettings();
+}
+
+void CMSComm::applySettings()
+{
+    const serial::LineSettings line = *serial::parsePortSettings(m_settings);
+    const bool applied = m_port.setBaudRate(line.baudRate) && m_port.setParity(line.parity)
+                      && m_port.setDataBits(line.dataBits) && m_port.setStopBits(line.stopBits);
+    if (!applied && m_port.isOpen())
+        throw CommError(msg::openFailed(m_device, m_port.errorString()));
+}
+
+void CMSComm::SetPortOpen(bool open)
+{
+    if (open == m_portOpen) {
+        if (open)
+            throw CommError(msg::alreadyOpen());
+        return;
+    }
+    if (open)
+        this->open();
+    else
+        close();
+}
+
+void CMSComm::open()
+{
+    const serial::PortAssignment port = serial::portFor(m_commPort);
+    if (port.device.isEmpty())
+        throw CommError(msg::noDevice(m_commPort));
+
+#ifdef Q_OS_WIN
+    const QString device = port.device;
+#else
+    // Every name of a device must take the same locks: open it by its real path.
+    const QString device = QFileInfo(port.device).canonicalFilePath();
+    if (device.isEmpty())
+        throw CommError(msg::missingDevice(m_commPort, port.device, notFoundReason()));
+#endif
+
+    using Lock = serial::DeviceLock;
+    switch (m_lock.acquire(device)) {
+    case Lock::Result::Locked:
+        break;
+    case Lock::Result::NoDevice:
+        throw CommError(msg::missingDevice(m_commPort, device, m_lock.reason()));
+    case Lock::Result::NotPermitted:
+        throw CommError(msg::notPermitted(device, m_lock.reason()));
+    case Lock::Result::Held:
+        throw CommError(msg::heldByOther(device, m_lock.reason()));
+    case Lock::Result::NotTerminal:
+        throw CommError(msg::notTerminal(m_commPort, device, m_lock.reason()));
+    case Lock::Result::Failed:
+        throw CommError(msg::openFailed(device, m_lock.reason()));
+    }
+
+    m_port.setPortName(device);
+    applySettings();
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = m_port.error();
+        const QString reason = m_port.errorString();
+        m_port.clearError();
+        m_lock.release();
+        switch (error) {
+        case QSerialPort::PermissionError:
+            // The device itself could be opened above: what refuses now is the
+            // lock of another program.
+            throw CommError(msg::heldByOther(device, reason));
+        case QSerialPort::DeviceNotFoundError:
+            throw CommError(msg::missingDevice(m_commPort, device, reason));
+        case QSerialPort::UnsupportedOperationError:
+            throw CommError(msg::notTerminal(m_commPort, device, reason));
+        default:
+            throw CommError(msg::openFailed(device, reason));
+        }
+    }
+    // What waited on the line before this opening belongs to no one.
+    m_port.clear(QSerialPort::Input);
+    m_device = device;
+    m_disconnectReason.clear();
+    m_portOpen = true;
+}
+
+void CMSComm::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+    m_lock.release();
+    m_device.clear();
+    m_disconnectReason.clear();
+    m_dropPending = false;
+    m_portOpen = false;
+}
+
+QByteArray CMSComm::GetInput()
+{
+    if (!m_portOpen)
+        throw CommError(msg::notOpen());
+    if (!m_port.isOpen())
+        return {};
+    return m_inputLen > 0 ? m_port.read(m_inputLen) : m_port.readAll();
+}
+
+void CMSComm::SetOutput(QByteArrayView bytes)
+{
+    if (!m_portOpen)
+        throw CommError(msg::notOpen());
+    if (!m_disconnectReason.isEmpty())
+        throw CommError(msg::disconnected(m_device, m_disconnectReason));
+
+    // One write: the bytes go into the queue whole and straight on to the
+    // device, as far as it takes them now; the rest follows from the event loop.
+    m_writing = true;
+    const qint64 written = m_port.write(bytes.data(), bytes.size());
+    if (written == bytes.size())
+        m_port.flush();
+    m_writing = false;
+    if (m_dropPending) {
+        m_dropPending = false;
+        m_port.close();
+        m_lock.release();
+    }
+
+    if (!m_disconnectReason.isEmpty())
+        throw CommError(msg::disconnected(m_device, m_disconnectReason));
+    if (written != bytes.size())
+        throw CommError(msg::writeFailed(m_device, m_port.errorString()));
+}
+
+void CMSComm::onReadyRead()
+{
+    if (m_rThreshold > 0 && m_port.bytesAvailable() >= m_rThreshold) {
+        m_commEvent = comEvReceive;
+        emit OnComm();
+    }
+}
+
+void CMSComm::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::WriteError:
+        if (m_port.isOpen() && deviceGone(m_port, error)) {
+            dropDevice(m_port.errorString());
+        } else {
+            // A full transmit queue: the bytes stay queued and go when the
+            // line takes them.
+            m_port.clearError();
+        }
+        return;
+    case QSerialPort::NoError: // reported at the start of every opening
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+    case QSerialPort::NotOpenError:
+    case QSerialPort::UnsupportedOperationError:
+    case QSerialPort::TimeoutError:
+    case QSerialPort::UnknownError:
+        // Errors of an opening are raised by open(); the others leave the line as it is.
+        return;
+    }
+}
+
+// The device went away: stop listening at once (Qt reports the hang-up again on
+// every turn of the event loop otherwise), remember why for the next write, and
+// report the event. The port stays open to the caller until it closes it.
+void CMSComm::dropDevice(const QString &reason)
+{
+    if (!m_portOpen || !m_disconnectReason.isEmpty())
+        return;
+    m_disconnectReason = reason.isEmpty() ? msg::disconnected(m_device, {}) : reason;
+    if (m_writing) {
+        m_dropPending = true; // QSerialPort is in the middle of the write: close after it
+    } else {
+        m_port.close();
+        m_lock.release();
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (!isDisconnected())
+            return;
+        m_commEvent = comEventDisconnected;
+        emit OnComm();
+    });
+}

@@ -1,0 +1,86 @@
+// The port control: the properties and the event of a serial communications
+// control, over QSerialPort. Where the control cannot do what it was asked it
+// raises a CommError carrying the message for the user; it never shows one.
+#pragma once
+
+#include "serial/DeviceLock.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+class CMSComm : public QObject {
+    Q_OBJECT
+public:
+    // Values of CommEvent.
+    enum : short {
+        comEvReceive = 2, // bytes have arrived
+        comEventDisconnected = 1020, // the device went away while open
+    };
+    // Values of InputMode.
+    enum : long {
+        comInputModeText = 0,
+        comInputModeBinary = 1,
+    };
+
+    explicit CMSComm(QObject *parent = nullptr);
+    ~CMSComm() override;
+
+    void SetCommPort(short number);
+    short GetCommPort() const { return m_commPort; }
+    void SetInputMode(long mode) { m_inputMode = mode; }
+    long GetInputMode() const { return m_inputMode; }
+    void SetInBufferSize(short size);
+    short GetInBufferSize() const { return m_inBufferSize; }
+    void SetOutBufferSize(short size) { m_outBufferSize = size; }
+    short GetOutBufferSize() const { return m_outBufferSize; }
+    void SetSettings(const QByteArray &settings);
+    QByteArray GetSettings() const { return m_settings; }
+    void SetPortOpen(bool open);
+    bool GetPortOpen() const { return m_portOpen; }
+    void SetRThreshold(short threshold) { m_rThreshold = threshold; }
+    short GetRThreshold() const { return m_rThreshold; }
+    void SetInputLen(short length) { m_inputLen = length; }
+    short GetInputLen() const { return m_inputLen; }
+    // Every waiting byte (at most InputLen when it is not 0), in order, taken
+    // from the receive buffer.
+    QByteArray GetInput();
+    // Writes the bytes to the line in one write, nothing added.
+    void SetOutput(QByteArrayView bytes);
+    short GetCommEvent() const { return m_commEvent; }
+
+    // The device the open port reads and writes; empty while closed.
+    QString deviceName() const { return m_device; }
+    // Bytes accepted by Output that the line has not taken yet.
+    qint64 bytesToWrite() const { return m_port.bytesToWrite(); }
+    // Whether the device went away while the port was open.
+    bool isDisconnected() const { return m_portOpen && !m_disconnectReason.isEmpty(); }
+
+signals:
+    void OnComm();
+
+private:
+    void open();
+    void close();
+    void applySettings();
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError error);
+    void dropDevice(const QString &reason);
+
+    QSerialPort m_port;
+    serial::DeviceLock m_lock;
+    short m_commPort = 1;
+    long m_inputMode = comInputModeText;
+    short m_inBufferSize = 1024;
+    short m_outBufferSize = 512;
+    QByteArray m_settings = "9600,n,8,1";
+    bool m_portOpen = false;
+    short m_rThreshold = 0;
+    short m_inputLen = 0;
+    short m_commEvent = 0;
+    QString m_device;
+    QString m_disconnectReason;
+    bool m_writing = false;
+    bool m_dropPending = false;
+};

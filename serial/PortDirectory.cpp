@@ -1,0 +1,136 @@
+#include "serial/PortDirectory.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace serial {
+namespace {
+
+bool isUsbAdapter(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+}
+
+QString canonical(const QString &path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+QMap<int, QString> readLinks()
+{
+    QMap<int, QString> links;
+    static const QRegularExpression name(QStringLiteral("^COM([1-9][0-9]*)$"));
+    const QDir folder(portLinkFolder());
+    const QFileInfoList entries = folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry.fileName());
+        if (match.hasMatch() && entry.isSymLink())
+            links.insert(match.captured(1).toInt(), entry.absoluteFilePath());
+    }
+    return links;
+}
+
+QList<SerialDevice> presentDevices()
+{
+    QList<SerialDevice> devices;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &port : ports)
+        devices.append({port.systemLocation(), port.description()});
+    return devices;
+}
+
+} // namespace
+
+QString portLinkFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/kelvaro/ports");
+}
+
+QList<PortAssignment> assignPorts(const QMap<int, QString> &linkTargets, const QList<SerialDevice> &devices,
+                                  int count)
+{
+    QList<PortAssignment> ports;
+    for (int number = 1; number <= count; ++number)
+        ports.append({number, {}, {}, {}});
+
+    QStringList linked;
+    for (auto link = linkTargets.cbegin(); link != linkTargets.cend(); ++link) {
+        if (link.key() < 1 || link.key() > count)
+            continue;
+        PortAssignment &port = ports[link.key() - 1];
+        port.link = link.value();
+        port.device = QFileInfo(link.value()).symLinkTarget();
+        if (port.device.isEmpty())
+            port.device = link.value();
+        linked.append(canonical(link.value()));
+    }
+
+    QList<SerialDevice> rest;
+    for (const SerialDevice &device : devices) {
+        if (!linked.contains(canonical(device.path)))
+            rest.append(device);
+    }
+    QCollator natural;
+    natural.setNumericMode(true);
+    std::stable_sort(rest.begin(), rest.end(), [&](const SerialDevice &a, const SerialDevice &b) {
+        const bool usbA = isUsbAdapter(a.path);
+        const bool usbB = isUsbAdapter(b.path);
+        if (usbA != usbB)
+            return usbA;
+        return natural.compare(a.path, b.path) < 0;
+    });
+
+    auto next = rest.cbegin();
+    for (PortAssignment &port : ports) {
+        if (next == rest.cend())
+            break;
+        if (!port.link.isEmpty())
+            continue;
+        port.device = next->path;
+        port.description = next->description;
+        ++next;
+    }
+    return ports;
+}
+
+QList<PortAssignment> currentPorts(int count)
+{
+#ifdef Q_OS_WIN
+    QList<PortAssignment> ports;
+    for (int number = 1; number <= count; ++number)
+        ports.append({number, QStringLiteral("COM%1").arg(number), {}, {}});
+    return ports;
+#else
+    return assignPorts(readLinks(), presentDevices(), count);
+#endif
+}
+
+PortAssignment portFor(int number)
+{
+    if (number < 1 || number > kPortCount)
+        return {number, {}, {}, {}};
+    return currentPorts(kPortCount).at(number - 1);
+}
+
+QString describePort(const PortAssignment &port)
+{
+    if (port.device.isEmpty())
+        return QCoreApplication::translate("PortDirectory", "COM%1：没有设备").arg(port.number);
+    QString text = QStringLiteral("COM%1：%2").arg(port.number).arg(port.device);
+    if (!port.description.isEmpty())
+        text += QStringLiteral("（%1）").arg(port.description);
+    if (!port.link.isEmpty())
+        text += QCoreApplication::translate("PortDirectory", "，由链接 %1 指定").arg(port.link);
+    return text;
+}
+
+} // namespace serial

@@ -1,0 +1,75 @@
+#include "serial/PortMessages.h"
+
+#include <QCoreApplication>
+
+namespace serial::messages {
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PortMessages", text);
+}
+
+} // namespace
+
+QString notOpen()
+{
+    return tr("串口没有打开。\n请先选择串口号，按“打开”，再发送。");
+}
+
+QString alreadyOpen()
+{
+    return tr("串口已经打开。\n要换串口或改设置，请先按“关闭”。");
+}
+
+QString invalidSettings(const QString &settings)
+{
+    return tr("串口设置“%1”无效。").arg(settings);
+}
+
+QString noDevice(int number)
+{
+    return tr("COM%1 没有对应的串口设备。\n请插上设备后再按“打开”，或选择另一个串口号。").arg(number);
+}
+
+QString missingDevice(int number, const QString &device, const QString &reason)
+{
+    return tr("COM%1 对应的设备 %2 不存在（%3）。\n请插上设备后再按“打开”，或选择另一个串口号。")
+        .arg(number)
+        .arg(device, reason);
+}
+
+QString notPermitted(const QString &device, const QString &reason)
+{
+    return tr("没有权限打开串口设备 %1（%2）。\n"
+              "请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），注销并重新登录后再试。")
+        .arg(device, reason);
+}
+
+QString heldByOther(const QString &device, const QString &reason)
+{
+    return tr("串口设备 %1 已被另一个程序占用（%2）。\n请先关闭占用它的程序（例如另一个本程序或串口终端），再按“打开”。")
+        .arg(device, reason);
+}
+
+QString notTerminal(int number, const QString &device, const QString &reason)
+{
+    return tr("COM%1 对应的 %2 不是串口设备（%3），没有打开它。\n请选择另一个串口号。").arg(number).arg(device, reason);
+}
+
+QString openFailed(const QString &device, const QString &reason)
+{
+    return tr("无法打开串口设备 %1（%2）。").arg(device, reason);
+}
+
+QString disconnected(const QString &device, const QString &reason)
+{
+    return tr("串口设备 %1 已断开连接（%2）。\n请插回设备，然后按“关闭”，再按“打开”。").arg(device, reason);
+}
+
+QString writeFailed(const QString &device, const QString &reason)
+{
+    return tr("向串口设备 %1 发送失败（%2）。").arg(device, reason);
+}
+
+} // namespace serial::messages

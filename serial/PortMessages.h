@@ -1,0 +1,21 @@
+// What the user reads when the port control refuses: what failed, the device,
+// the system's reason, and what to do.
+#pragma once
+
+#include <QString>
+
+namespace serial::messages {
+
+QString notOpen();
+QString alreadyOpen();
+QString invalidSettings(const QString &settings);
+QString noDevice(int number);
+QString missingDevice(int number, const QString &device, const QString &reason);
+QString notPermitted(const QString &device, const QString &reason);
+QString heldByOther(const QString &device, const QString &reason);
+QString notTerminal(int number, const QString &device, const QString &reason);
+QString openFailed(const QString &device, const QString &reason);
+QString disconnected(const QString &device, const QString &reason);
+QString writeFailed(const QString &device, const QString &reason);
+
+} // namespace serial::messages

@@ -1,0 +1,24 @@
+// Opening and closing the port with the line settings chosen in the console.
+#pragma once
+
+class CMSComm;
+
+namespace serial {
+
+// The selected items of the four serial selectors, as indexes.
+struct PortChoice {
+    int portIndex;
+    int baudIndex;
+    int dataBitsIndex;
+    int stopBitsIndex;
+};
+
+// Configures the control from the choice and opens the port; every byte
+// waiting on the line is dropped. A CommError from any step ends the sequence
+// there, and the values set before it stay set.
+void openPort(CMSComm &comm, const PortChoice &choice);
+
+// Closes the port when it is open.
+void closePort(CMSComm &comm);
+
+} // namespace serial
