@@ -46,6 +46,8 @@ public:
 
     // The control with the given number, as the template made it.
     QWidget *GetDlgItem(int id) const;
+    // Every control as built, in template order.
+    const resources::BuiltDialog &controls() const { return m_controls; }
 
     // Each edit box's text into its field.
     void PullFields();

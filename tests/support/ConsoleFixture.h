@@ -1,0 +1,49 @@
+// The real console window, shown offscreen, with the helpers that tests use to
+// work it the way a user does.
+#pragma once
+
+#include "console/CTAMRIVODlg.h"
+#include "console/ReceiveView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace testing {
+
+class ConsoleFixture {
+public:
+    ConsoleFixture();
+    ~ConsoleFixture();
+
+    CTAMRIVODlg &dlg() { return *m_dlg; }
+    QPushButton *button(int id) const;
+    QLineEdit *lineEdit(int id) const;
+    QComboBox *selector(int id) const;
+    QPlainTextEdit *sendBox() const;
+    console::ReceiveView *receiveView() const;
+
+    // A left click at the button's centre, as a user gives it.
+    void click(int id);
+    // Replaces a box's text as if the user had selected all and typed.
+    void type(QWidget *box, const QString &text);
+    // Types text at the caret of the focused box.
+    static void enterText(QWidget *box, const QString &text);
+    // Types into a selector's edit field.
+    void typeIntoSelector(int id, const QString &text);
+    // Chooses the item as a user does in the opened list.
+    void choose(int id, int index);
+    // Chooses COMn and opens it.
+    void openPort(int number);
+
+    // Lets queued events and the view's next frame run.
+    static void settle(int ms = 40);
+
+private:
+    std::unique_ptr<CTAMRIVODlg> m_dlg;
+};
+
+} // namespace testing

@@ -1,0 +1,43 @@
+// A real serial line for tests: a pseudo-terminal whose far end (the master) the
+// test holds, optionally published as COMn in the port folder.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace testing {
+
+class Pty {
+public:
+    Pty();
+    ~Pty();
+    Pty(const Pty &) = delete;
+    Pty &operator=(const Pty &) = delete;
+
+    bool isValid() const { return m_master >= 0; }
+    QString devicePath() const { return m_slavePath; }
+    int masterFd() const { return m_master; }
+
+    // Makes COMn name this line; the link goes with the object.
+    void publishAs(int number);
+    static QString linkPath(int number);
+
+    // The far end writes, all of it.
+    void write(const QByteArray &bytes);
+    // The far end reads until the line has been idle for idleMs, or until
+    // timeoutMs have passed; the event loop runs meanwhile.
+    QByteArray readUntilIdle(int idleMs = 100, int timeoutMs = 5000);
+    // The far end hangs up.
+    void closeMaster();
+
+    // The line settings that the near end set: baud rate (speed).
+    int baudRate() const;
+
+private:
+    int m_master = -1;
+    int m_slave = -1; // kept open so that the line survives the near end's close
+    QString m_slavePath;
+    QString m_link;
+};
+
+} // namespace testing

@@ -1,0 +1,18 @@
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+
+#include <clocale>
+
+namespace testing {
+
+void prepareEnvironment()
+{
+    static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/kelvaro-test-XXXXXX"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("LC_ALL", "C.UTF-8");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace testing

@@ -1,0 +1,241 @@
+// The console as a user meets it: its initial state, the exchange of its fields
+// with the boxes, the command step with a closed port, and the ways it ends.
+#include "resources/ConsoleTemplate.h"
+#include "resources/resource.h"
+#include "serial/PortMessages.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/TestMain.h"
+
+#include <QAbstractItemView>
+#include <QSignalSpy>
+
+using namespace testing;
+
+class ConsoleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshConsoleShowsItsInitialState_data();
+    void freshConsoleShowsItsInitialState();
+    void freshConsoleHoldsItsInitialFields();
+    void pullThenPushChangesNothing();
+    void pushKeepsTypedTextOfUntouchedFields();
+    void pullEncodesTypedTextInTheLocaleEncoding();
+    void refusedCommandLeavesTheScreenAndShowsAtTheNextPush();
+    void consoleEnds_data();
+    void consoleEnds();
+    void enterOnAPushButtonPressesIt();
+    void enterAndEscWithAnOpenListOnlyCloseIt();
+};
+
+void ConsoleTest::freshConsoleShowsItsInitialState_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("receive view") << IDC_RECEIVE << QString() << true;
+    QTest::newRow("send box") << IDC_SENDTEXT << QString() << true;
+    QTest::newRow("PAN ID") << IDC_PANID << QStringLiteral("0x1000") << true;
+    QTest::newRow("duration") << IDC_DURATION << QStringLiteral("1000") << true;
+    QTest::newRow("left speed") << IDC_LEFTSPEED << QStringLiteral("250") << true;
+    QTest::newRow("right speed") << IDC_RIGHTSPEED << QStringLiteral("250") << true;
+    QTest::newRow("port") << IDC_PORT << QStringLiteral("COM1") << true;
+    QTest::newRow("baud") << IDC_BAUD << QStringLiteral("115200") << true;
+    QTest::newRow("data bits") << IDC_DATABITS << QStringLiteral("8") << true;
+    QTest::newRow("stop bits") << IDC_STOPBITS << QStringLiteral("1") << true;
+    QTest::newRow("uart channel (hidden)") << IDC_UARTCHANNEL << QStringLiteral("0") << true;
+    QTest::newRow("module baud") << IDC_MODULEBAUD << QStringLiteral("115200") << true;
+    QTest::newRow("flow control") << IDC_FLOWCTRL << QStringLiteral("0") << true;
+    QTest::newRow("channel") << IDC_CHANNEL << QStringLiteral("11") << true;
+    QTest::newRow("open") << IDC_OPEN << QStringLiteral("打开") << true;
+    QTest::newRow("close") << IDC_CLOSE << QStringLiteral("关闭") << false;
+    for (int id : {IDC_SEND, IDC_CLEAR, IDC_READCFG, IDC_READCHN, IDC_READUART, IDC_READPANID, IDC_FACTORYRESET,
+                   IDC_RESTART, IDC_SETUART, IDC_SETCHN, IDC_SETPANID, IDC_FORWARD, IDC_BACKWARD, IDC_BRAKE,
+                   IDC_LEFT, IDC_RIGHT, IDC_SETSPEED}) {
+        QTest::newRow(QByteArray::number(id).constData()) << id << QString() << true;
+    }
+}
+
+void ConsoleTest::freshConsoleShowsItsInitialState()
+{
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    ConsoleFixture console;
+    QWidget *control = console.dlg().GetDlgItem(id);
+    QCOMPARE(control->isEnabled(), enabled);
+    if (auto *box = qobject_cast<QLineEdit *>(control))
+        QCOMPARE(box->text(), text);
+    else if (auto *selector = qobject_cast<QComboBox *>(control))
+        QCOMPARE(selector->currentText(), text);
+    else if (auto *send = qobject_cast<QPlainTextEdit *>(control))
+        QCOMPARE(send->toPlainText(), text);
+    else if (auto *view = qobject_cast<console::ReceiveView *>(control))
+        QCOMPARE(view->text(), text);
+    else if (auto *button = qobject_cast<QPushButton *>(control); button && !text.isEmpty())
+        QCOMPARE(button->text(), text);
+}
+
+void ConsoleTest::freshConsoleHoldsItsInitialFields()
+{
+    ConsoleFixture console;
+    CTAMRIVODlg &dlg = console.dlg();
+    QCOMPARE(dlg.m_strReceive.bytes(), QByteArray());
+    QCOMPARE(dlg.m_strSend.bytes(), QByteArray());
+    QCOMPARE(dlg.m_strPanId.bytes(), QByteArray("0x1000"));
+    QCOMPARE(dlg.m_strDuration.bytes(), QByteArray("1000"));
+    QCOMPARE(dlg.m_strLeftSpeed.bytes(), QByteArray("250"));
+    QCOMPARE(dlg.m_strRightSpeed.bytes(), QByteArray("250"));
+    QVERIFY(!dlg.m_comm.GetPortOpen());
+
+    // Every list holds its items in the fixed order of the template's data.
+    for (const resources::SelectorItems &list : resources::consoleSelectorItems()) {
+        QComboBox *selector = console.selector(list.id);
+        QCOMPARE(selector->count(), static_cast<int>(list.items.size()));
+        for (int i = 0; i < selector->count(); ++i)
+            QCOMPARE(selector->itemText(i), QString::fromUtf8(list.items[static_cast<size_t>(i)]));
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_RECEIVE));
+}
+
+void ConsoleTest::pullThenPushChangesNothing()
+{
+    ConsoleFixture console;
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("2500"));
+    console.type(console.sendBox(), QStringLiteral("hello"));
+    const QString panId = console.lineEdit(IDC_PANID)->text();
+
+    console.dlg().PullFields();
+    console.dlg().PushFields();
+
+    QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("2500"));
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("hello"));
+    QCOMPARE(console.lineEdit(IDC_PANID)->text(), panId);
+    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("2500"));
+    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("hello"));
+}
+
+void ConsoleTest::pushKeepsTypedTextOfUntouchedFields()
+{
+    ConsoleFixture console;
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("2000"));
+    console.type(console.lineEdit(IDC_LEFTSPEED), QStringLiteral("99"));
+    console.type(console.sendBox(), QStringLiteral("typed, not sent"));
+
+    console.click(IDC_CLEAR); // empties the receive text and pushes every field
+
+    QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("2000"));
+    QCOMPARE(console.lineEdit(IDC_LEFTSPEED)->text(), QStringLiteral("99"));
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("typed, not sent"));
+    // Nothing was pulled: the fields keep their values.
+    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
+    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray());
+}
+
+void ConsoleTest::pullEncodesTypedTextInTheLocaleEncoding()
+{
+    ConsoleFixture console;
+    console.type(console.lineEdit(IDC_PANID), QStringLiteral(" 网络 0x1 "));
+    console.type(console.lineEdit(IDC_DURATION), QString());
+    console.dlg().PullFields();
+    QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray(" \xe7\xbd\x91\xe7\xbb\x9c 0x1 "));
+    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray());
+}
+
+void ConsoleTest::refusedCommandLeavesTheScreenAndShowsAtTheNextPush()
+{
+    ConsoleFixture console;
+    console.type(console.sendBox(), QStringLiteral("old text"));
+    console.dlg().PullFields();
+    MessageBoxes boxes;
+
+    console.click(IDC_READCFG);
+
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.last().title, QCoreApplication::applicationName());
+    QCOMPARE(boxes.last().text, serial::messages::notOpen());
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("old text"));
+    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("AT+GETCFG"));
+    QVERIFY(console.dlg().isVisible());
+
+    console.click(IDC_CLEAR);
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("AT+GETCFG"));
+}
+
+void ConsoleTest::consoleEnds_data()
+{
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("key"); // 0: the close box
+    QTest::addColumn<int>("result");
+    QTest::newRow("close box") << IDC_RECEIVE << 0 << int(QDialog::Rejected);
+    QTest::newRow("Esc in the receive view") << IDC_RECEIVE << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("Esc on a button") << IDC_SEND << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("Esc in a selector") << IDC_BAUD << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("Enter in the receive view") << IDC_RECEIVE << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Enter in the send box") << IDC_SENDTEXT << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter in the send box") << IDC_SENDTEXT << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Enter in the PAN ID box") << IDC_PANID << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Enter in the duration box") << IDC_DURATION << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Enter in a selector") << IDC_CHANNEL << int(Qt::Key_Return) << int(QDialog::Accepted);
+}
+
+void ConsoleTest::consoleEnds()
+{
+    QFETCH(int, focus);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    ConsoleFixture console;
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("4321"));
+    QSignalSpy finished(&console.dlg(), &QDialog::finished);
+
+    QWidget *target = console.dlg().GetDlgItem(focus);
+    target->setFocus(Qt::TabFocusReason);
+    if (key == 0)
+        console.dlg().close();
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), result);
+    QVERIFY(!console.dlg().isVisible());
+    // The OK path pulls first; the cancel path takes nothing in.
+    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray(result == QDialog::Accepted ? "4321" : "1000"));
+}
+
+void ConsoleTest::enterOnAPushButtonPressesIt()
+{
+    ConsoleFixture console;
+    console.type(console.receiveView(), QStringLiteral("typed into the view"));
+    console.dlg().PullFields();
+    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray("typed into the view"));
+    QSignalSpy finished(&console.dlg(), &QDialog::finished);
+
+    console.button(IDC_CLEAR)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(console.button(IDC_CLEAR), Qt::Key_Return);
+
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(console.dlg().isVisible());
+    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray());
+    QCOMPARE(console.receiveView()->text(), QString());
+}
+
+void ConsoleTest::enterAndEscWithAnOpenListOnlyCloseIt()
+{
+    ConsoleFixture console;
+    QSignalSpy finished(&console.dlg(), &QDialog::finished);
+    QComboBox *channel = console.selector(IDC_CHANNEL);
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        channel->setFocus(Qt::TabFocusReason);
+        channel->showPopup();
+        QTRY_VERIFY(channel->view()->isVisible());
+        QTest::keyClick(channel->view(), Qt::Key(key));
+        QTRY_VERIFY(!channel->view()->isVisible());
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(console.dlg().isVisible());
+    }
+}
+
+KELVARO_TEST_MAIN(ConsoleTest)
+#include "tst_console.moc"

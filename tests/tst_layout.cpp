@@ -1,0 +1,210 @@
+// The console window as built, against its template: every control's kind,
+// text, place and size in pixels, the stacking, the Tab order, the caption, the
+// font and the window's frame.
+#include "resources/ConsoleTemplate.h"
+#include "resources/DialogUnits.h"
+#include "resources/GroupFrame.h"
+#include "resources/SelectorBox.h"
+#include "resources/resource.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+using namespace testing;
+using resources::ControlKind;
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlMatchesTemplate_data();
+    void controlMatchesTemplate();
+    void windowSizeFontAndCaption();
+    void hiddenControlsStayHidden();
+    void controlsLieAboveTheirGroupBox();
+    void tabWalksTheTemplateOrder();
+};
+
+void LayoutTest::controlMatchesTemplate_data()
+{
+    QTest::addColumn<int>("row");
+    const auto controls = resources::consoleTemplate().controls;
+    for (int row = 0; row < static_cast<int>(controls.size()); ++row) {
+        const auto &control = controls[static_cast<size_t>(row)];
+        const QByteArray name = "#" + QByteArray::number(row + 1) + " " + QByteArray::number(control.id) + " "
+                              + QByteArray(control.text ? control.text : "");
+        QTest::newRow(name.constData()) << row;
+    }
+}
+
+void LayoutTest::controlMatchesTemplate()
+{
+    QFETCH(int, row);
+    ConsoleFixture console;
+    const resources::ControlTemplate &control = resources::consoleTemplate().controls[static_cast<size_t>(row)];
+    QWidget *widget = console.dlg().controls().rows.at(static_cast<size_t>(row));
+    if (control.kind == ControlKind::PortControl) {
+        QVERIFY(!widget); // a member object: nothing on screen
+        return;
+    }
+    QVERIFY(widget);
+    if (control.id > 0)
+        QCOMPARE(console.dlg().GetDlgItem(control.id), widget);
+
+    const QString text = control.text ? QString::fromUtf8(control.text) : QString();
+    switch (control.kind) {
+    case ControlKind::GroupBox:
+        QVERIFY(qobject_cast<resources::GroupFrame *>(widget));
+        QCOMPARE(qobject_cast<resources::GroupFrame *>(widget)->title(), text);
+        break;
+    case ControlKind::Label:
+        QVERIFY(qobject_cast<QLabel *>(widget));
+        QCOMPARE(qobject_cast<QLabel *>(widget)->text(), text);
+        QCOMPARE(qobject_cast<QLabel *>(widget)->textFormat(), Qt::PlainText);
+        break;
+    case ControlKind::PushButton:
+        QVERIFY(qobject_cast<QPushButton *>(widget));
+        QCOMPARE(qobject_cast<QPushButton *>(widget)->text(), text);
+        QVERIFY(!qobject_cast<QPushButton *>(widget)->autoDefault());
+        QVERIFY(!qobject_cast<QPushButton *>(widget)->isDefault());
+        break;
+    case ControlKind::MultiLineEdit:
+        QVERIFY(control.id == IDC_RECEIVE ? qobject_cast<console::ReceiveView *>(widget) != nullptr
+                                          : qobject_cast<QPlainTextEdit *>(widget) != nullptr);
+        break;
+    case ControlKind::LineEdit:
+        QVERIFY(qobject_cast<QLineEdit *>(widget));
+        QCOMPARE(qobject_cast<QLineEdit *>(widget)->maxLength(), std::numeric_limits<int>::max());
+        break;
+    case ControlKind::Selector:
+        QVERIFY(qobject_cast<resources::SelectorBox *>(widget));
+        QVERIFY(qobject_cast<QComboBox *>(widget)->isEditable());
+        QCOMPARE(qobject_cast<QComboBox *>(widget)->insertPolicy(), QComboBox::NoInsert);
+        break;
+    case ControlKind::PortControl:
+    case ControlKind::Icon:
+        QFAIL("no such control in the console");
+    }
+
+    const resources::DialogUnits units(console.dlg().font());
+    const QRect expected = units.toPixels(control.x, control.y, control.width, control.height);
+    QCOMPARE(widget->pos(), expected.topLeft());
+    QCOMPARE(widget->width(), expected.width());
+    if (control.kind == ControlKind::Selector)
+        QCOMPARE(widget->height(), widget->sizeHint().height()); // the rest is the opened list
+    else
+        QCOMPARE(widget->height(), expected.height());
+    QCOMPARE(widget->isVisible(), control.visible);
+    QVERIFY(widget->isEnabled() || control.id == IDC_CLOSE);
+}
+
+void LayoutTest::windowSizeFontAndCaption()
+{
+    ConsoleFixture console;
+    CTAMRIVODlg &dlg = console.dlg();
+    const QFont font = dlg.font();
+    QVERIFY2(QStringList({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")})
+                 .contains(font.family()),
+             qPrintable(font.family()));
+    QCOMPARE(font.pointSize(), 9);
+
+    const resources::DialogUnits units(font);
+    QCOMPARE(dlg.size(), QSize(units.toPixelsX(385), units.toPixelsY(333)));
+    if (font.family() == QStringLiteral("Noto Serif CJK SC")) {
+        // Measured with this face at 9 point and 96 DPI.
+        QCOMPARE(QSize(units.baseX(), units.baseY()), QSize(8, 17));
+        QCOMPARE(dlg.size(), QSize(770, 708));
+    }
+    QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
+
+    // "Kelvaro", 41 spaces, the maker's name, 34 spaces, the maker's address.
+    static const QRegularExpression captionForm(QStringLiteral("^Kelvaro {41}(\\S.*\\S) {34}(\\S+)$"));
+    const QRegularExpressionMatch caption = captionForm.match(dlg.windowTitle());
+    QVERIFY2(caption.hasMatch(), qPrintable(dlg.windowTitle()));
+    QVERIFY(!caption.captured(1).contains(QStringLiteral("  ")));
+
+    const Qt::WindowFlags flags = dlg.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+}
+
+void LayoutTest::hiddenControlsStayHidden()
+{
+    ConsoleFixture console;
+    QWidget *hiddenSelector = console.dlg().GetDlgItem(IDC_UARTCHANNEL);
+    QVERIFY(!hiddenSelector->isVisible());
+    QCOMPARE(hiddenSelector->focusPolicy(), Qt::NoFocus);
+
+    QLabel *hiddenLabel = nullptr;
+    for (QLabel *label : console.dlg().findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("串口通道"))
+            hiddenLabel = label;
+    }
+    QVERIFY(hiddenLabel);
+    QVERIFY(!hiddenLabel->isVisible());
+
+    // Walking the whole Tab cycle never lands on the hidden selector.
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != hiddenSelector);
+    }
+}
+
+void LayoutTest::controlsLieAboveTheirGroupBox()
+{
+    ConsoleFixture console;
+    // The stacking order is the template's: the first control lies on top, so
+    // each group box lies beneath the controls it frames.
+    const QObjectList stack = console.dlg().children(); // bottom to top
+    const auto &rows = console.dlg().controls().rows;
+    for (size_t row = 0; row + 1 < rows.size(); ++row) {
+        if (!rows[row])
+            continue;
+        for (size_t below = row + 1; below < rows.size(); ++below) {
+            if (rows[below])
+                QVERIFY(stack.indexOf(rows[row]) > stack.indexOf(rows[below]));
+        }
+    }
+    int groups = 0;
+    for (QWidget *widget : rows) {
+        if (auto *group = qobject_cast<resources::GroupFrame *>(widget)) {
+            ++groups;
+            QVERIFY(group->testAttribute(Qt::WA_TransparentForMouseEvents));
+        }
+    }
+    QCOMPARE(groups, 3);
+}
+
+void LayoutTest::tabWalksTheTemplateOrder()
+{
+    ConsoleFixture console;
+    const QList<int> expected{IDC_RECEIVE,   IDC_SENDTEXT,     IDC_SEND,      IDC_READCFG,    IDC_CLEAR,
+                              IDC_OPEN,      IDC_PORT,         IDC_BAUD,      IDC_DATABITS,   IDC_STOPBITS,
+                              IDC_READCHN,   IDC_READUART,     IDC_READPANID, IDC_FACTORYRESET, IDC_RESTART,
+                              IDC_SETUART,   IDC_SETCHN,       IDC_SETPANID,  IDC_MODULEBAUD, IDC_FLOWCTRL,
+                              IDC_CHANNEL,   IDC_PANID,        IDC_FORWARD,   IDC_BACKWARD,   IDC_BRAKE,
+                              IDC_LEFT,      IDC_RIGHT,        IDC_DURATION,  IDC_SETSPEED,   IDC_RIGHTSPEED,
+                              IDC_LEFTSPEED, IDC_RECEIVE}; // the disabled 关闭 is passed over
+    QTRY_COMPARE(QApplication::focusWidget(), console.dlg().GetDlgItem(IDC_RECEIVE));
+
+    QList<int> walked{IDC_RECEIVE};
+    for (int step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        int id = 0;
+        for (int candidate : expected) {
+            QWidget *control = console.dlg().GetDlgItem(candidate);
+            if (control == focus || control->isAncestorOf(focus))
+                id = candidate;
+        }
+        walked.append(id);
+    }
+    QCOMPARE(walked, expected);
+}
+
+KELVARO_TEST_MAIN(LayoutTest)
+#include "tst_layout.moc"

@@ -1,0 +1,309 @@
+// The receive view's parts: decoding bytes that arrive in pieces, breaking the
+// text into display lines, and the view as an editable box.
+#include "console/ReceiveView.h"
+#include "console/TextCodec.h"
+#include "console/WrappedText.h"
+#include "tests/support/TestMain.h"
+
+#include <QClipboard>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using console::CharWidths;
+using console::ReceiveView;
+using console::StreamDecoder;
+using console::TextCodec;
+using console::WrappedText;
+
+namespace {
+
+QStringList lineTexts(const WrappedText &text)
+{
+    QStringList lines;
+    for (qsizetype line = 0; line < text.lineCount(); ++line)
+        lines.append(text.text().sliced(text.lineStart(line), text.lineEnd(line) - text.lineStart(line)));
+    return lines;
+}
+
+std::vector<qsizetype> lineStarts(const WrappedText &text)
+{
+    std::vector<qsizetype> starts;
+    for (qsizetype line = 0; line < text.lineCount(); ++line)
+        starts.push_back(text.lineStart(line));
+    return starts;
+}
+
+QString randomText(QRandomGenerator &random, int length)
+{
+    static const QString pieces[] = {QStringLiteral("a"), QStringLiteral("word"), QStringLiteral(" "),
+                                     QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+                                     QStringLiteral("宽字"), QStringLiteral("\t"), QStringLiteral("longerword"),
+                                     QStringLiteral("\U0001F600"), QStringLiteral("\x01")};
+    QString text;
+    while (text.size() < length)
+        text += pieces[random.bounded(int(std::size(pieces)))];
+    return text;
+}
+
+} // namespace
+
+class ReceiveViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void completePrefixFindsTheUnfinishedCharacter_data();
+    void completePrefixFindsTheUnfinishedCharacter();
+    void splitCharactersDecodeWhole_data();
+    void splitCharactersDecodeWhole();
+    void linesBreakAtTheWidth_data();
+    void linesBreakAtTheWidth();
+    void appendingLaysOutAsTheWholeText();
+    void editingLaysOutAsTheWholeText();
+    void caretPositionsFollowTheAdvances();
+
+    void viewShowsSplitCharactersWhole();
+    void viewEditsLikeAnEditBox();
+    void viewLeavesEnterToTheWindow();
+    void viewScrollsTheCaretIntoSight();
+};
+
+void ReceiveViewTest::completePrefixFindsTheUnfinishedCharacter_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("prefix");
+    QTest::newRow("utf8 ascii") << QByteArray("UTF-8") << QByteArray("AB") << 2;
+    QTest::newRow("utf8 whole 3-byte") << QByteArray("UTF-8") << QByteArray("A\xe4\xbd\xa0") << 4;
+    QTest::newRow("utf8 lead of 3") << QByteArray("UTF-8") << QByteArray("A\xe4") << 1;
+    QTest::newRow("utf8 two of 3") << QByteArray("UTF-8") << QByteArray("A\xe4\xbd") << 1;
+    QTest::newRow("utf8 three of 4") << QByteArray("UTF-8") << QByteArray("\xf0\x9f\x98") << 0;
+    QTest::newRow("utf8 lead of 2") << QByteArray("UTF-8") << QByteArray("\xc3") << 0;
+    QTest::newRow("utf8 invalid lead") << QByteArray("UTF-8") << QByteArray("A\xff") << 2;
+    QTest::newRow("utf8 overlong start") << QByteArray("UTF-8") << QByteArray("\xc0") << 1;
+    QTest::newRow("utf8 bad second byte") << QByteArray("UTF-8") << QByteArray("\xe0\x80") << 2;
+    QTest::newRow("utf8 surrogate start") << QByteArray("UTF-8") << QByteArray("\xed\xa0") << 2;
+    QTest::newRow("utf8 stray continuation") << QByteArray("UTF-8") << QByteArray("\x80\x80") << 2;
+    QTest::newRow("gbk whole") << QByteArray("GBK") << QByteArray("A\xc4\xe3") << 3;
+    QTest::newRow("gbk lead only") << QByteArray("GBK") << QByteArray("A\xc4") << 1;
+    QTest::newRow("gbk ascii-range trail") << QByteArray("GBK") << QByteArray("\x81\x40\x81") << 2;
+    QTest::newRow("gbk trail looks like lead") << QByteArray("GBK") << QByteArray("\xc4\xe3\xba") << 2;
+    QTest::newRow("gb18030 three of four") << QByteArray("GB18030") << QByteArray("A\x81\x30\x81") << 1;
+    QTest::newRow("gb18030 whole four") << QByteArray("GB18030") << QByteArray("\x81\x30\x81\x30") << 4;
+    QTest::newRow("latin1 any") << QByteArray("ISO-8859-1") << QByteArray("\xe4") << 1;
+}
+
+void ReceiveViewTest::completePrefixFindsTheUnfinishedCharacter()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, prefix);
+    QCOMPARE(TextCodec(codec).completePrefix(bytes), prefix);
+}
+
+void ReceiveViewTest::splitCharactersDecodeWhole_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("bytes");
+    const QString mixed = QStringLiteral("AT+GETCFG 你好，世界 \U0001F600 ok\r\n");
+    QTest::newRow("utf8 text") << QByteArray("UTF-8") << mixed.toUtf8();
+    QTest::newRow("utf8 invalid split") << QByteArray("UTF-8") << QByteArray("x\xe4" "B\xe4\xbd" "C\xff\x80" "D");
+    QTest::newRow("gbk text") << QByteArray("GBK") << TextCodec("GBK").encode(QStringLiteral("串口 数据位 ok"));
+    QTest::newRow("gb18030 four-byte") << QByteArray("GB18030") << TextCodec("GB18030").encode(mixed);
+}
+
+void ReceiveViewTest::splitCharactersDecodeWhole()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, bytes);
+    const TextCodec textCodec(codec);
+    const QString whole = textCodec.decode(bytes);
+    // Cut at every place, and byte by byte: the text is the same.
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        StreamDecoder decoder(textCodec);
+        QString text = decoder.decode(QByteArrayView(bytes).first(cut));
+        text += decoder.decode(QByteArrayView(bytes).sliced(cut));
+        QCOMPARE(text, whole);
+        QVERIFY(decoder.pending().isEmpty());
+    }
+    StreamDecoder decoder(textCodec);
+    QString text;
+    for (const char byte : bytes)
+        decoder.decodeAppend(QByteArrayView(&byte, 1), text);
+    QCOMPARE(text, whole);
+}
+
+void ReceiveViewTest::linesBreakAtTheWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    // Every character one unit wide, lines ten units wide.
+    QTest::newRow("short") << QStringLiteral("hello") << QStringList{QStringLiteral("hello")};
+    QTest::newRow("at a space") << QStringLiteral("hello world again")
+                                << QStringList{QStringLiteral("hello "), QStringLiteral("world "),
+                                               QStringLiteral("again")};
+    QTest::newRow("long word anywhere") << QStringLiteral("abcdefghijklmnop")
+                                        << QStringList{QStringLiteral("abcdefghij"), QStringLiteral("klmnop")};
+    QTest::newRow("spaces hang") << QStringLiteral("abcdefghij   x")
+                                 << QStringList{QStringLiteral("abcdefghij   "), QStringLiteral("x")};
+    QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringList{QStringLiteral("a\n"), QStringLiteral("b")};
+    QTest::newRow("crlf is one break") << QStringLiteral("a\r\nb")
+                                       << QStringList{QStringLiteral("a\r\n"), QStringLiteral("b")};
+    QTest::newRow("lone cr") << QStringLiteral("a\rb") << QStringList{QStringLiteral("a\r"), QStringLiteral("b")};
+    QTest::newRow("cr at the end waits") << QStringLiteral("a\r") << QStringList{QStringLiteral("a\r")};
+    QTest::newRow("trailing break opens a line") << QStringLiteral("a\n")
+                                                 << QStringList{QStringLiteral("a\n"), QString()};
+    QTest::newRow("ideographs anywhere") << QStringLiteral("ab 你好世界你好世界你好")
+                                         << QStringList{QStringLiteral("ab 你好世界你好世"), QStringLiteral("界你好")};
+    QTest::newRow("pair never split") << QStringLiteral("abcdefghi\U0001F600x")
+                                      << QStringList{QStringLiteral("abcdefghi\U0001F600"), QStringLiteral("x")};
+    QTest::newRow("empty") << QString() << QStringList{QString()};
+}
+
+void ReceiveViewTest::linesBreakAtTheWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    const CharWidths widths(1.0);
+    WrappedText wrapped(&widths, 10.0);
+    wrapped.setText(text);
+    QCOMPARE(lineTexts(wrapped), lines);
+}
+
+void ReceiveViewTest::appendingLaysOutAsTheWholeText()
+{
+    const CharWidths widths(1.0);
+    QRandomGenerator random(20261222);
+    for (int round = 0; round < 50; ++round) {
+        const QString text = randomText(random, 400);
+        WrappedText whole(&widths, 17.0);
+        whole.setText(text);
+        WrappedText pieces(&widths, 17.0);
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype length = std::min<qsizetype>(1 + random.bounded(30), text.size() - at);
+            pieces.append(QStringView(text).sliced(at, length));
+            at += length;
+        }
+        QCOMPARE(lineStarts(pieces), lineStarts(whole));
+    }
+}
+
+void ReceiveViewTest::editingLaysOutAsTheWholeText()
+{
+    const CharWidths widths(1.0);
+    QRandomGenerator random(42);
+    WrappedText edited(&widths, 13.0);
+    edited.setText(randomText(random, 600));
+    for (int round = 0; round < 300; ++round) {
+        const qsizetype from = random.bounded(int(edited.size() + 1));
+        const qsizetype length = random.bounded(int(std::min<qsizetype>(20, edited.size() - from) + 1));
+        edited.replace(from, length, randomText(random, random.bounded(8)));
+        WrappedText fresh(&widths, 13.0);
+        fresh.setText(edited.text());
+        QCOMPARE(lineStarts(edited), lineStarts(fresh));
+    }
+}
+
+void ReceiveViewTest::caretPositionsFollowTheAdvances()
+{
+    const CharWidths widths(10.0);
+    WrappedText text(&widths, 100.0);
+    text.setText(QStringLiteral("ab\tc\nline two"));
+    QCOMPARE(text.xOf(0, 0), 0.0);
+    QCOMPARE(text.xOf(0, 2), 20.0);
+    QCOMPARE(text.xOf(0, 3), 80.0); // the tab runs to the next stop, eight characters on
+    QCOMPARE(text.positionAt(0, 84.0), 3);
+    QCOMPARE(text.positionAt(0, 86.0), 4);
+    QCOMPARE(text.positionAt(0, 500.0), 4); // past the end: before the line feed
+    QCOMPARE(text.lineAt(5), 1);
+    QCOMPARE(text.positionAt(1, 15.0), 7);
+}
+
+void ReceiveViewTest::viewShowsSplitCharactersWhole()
+{
+    ReceiveView view(nullptr, TextCodec("UTF-8"));
+    const QByteArray bytes = QStringLiteral("你好").toUtf8();
+    view.appendBytes(bytes.first(1));
+    QCOMPARE(view.text(), QString());
+    view.appendBytes(bytes.sliced(1, 3));
+    QCOMPARE(view.text(), QStringLiteral("你"));
+    QCOMPARE(view.bytes(), bytes.first(4));
+    view.appendBytes(bytes.sliced(4));
+    QCOMPARE(view.text(), QStringLiteral("你好"));
+    QVERIFY(!view.isEdited());
+}
+
+void ReceiveViewTest::viewEditsLikeAnEditBox()
+{
+    ReceiveView view(nullptr, TextCodec("UTF-8"));
+    view.resize(300, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    view.appendBytes("first line\nsecond");
+    view.setSelection(-1, -1);
+
+    QTest::keyClicks(&view, QStringLiteral(" end"));
+    QCOMPARE(view.text(), QStringLiteral("first line\nsecond end"));
+    QVERIFY(view.isEdited());
+
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(view.selectionStart(), 11);
+    QCOMPARE(view.selectionEnd(), 13);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("se"));
+
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view.text(), QStringLiteral("sefirst line\nsecond en"));
+
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(view.text(), QStringLiteral("se\nirst line\nsecond en"));
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.selectionStart(), 0);
+    QCOMPARE(view.selectionEnd(), view.length());
+    QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(view.text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("se\nirst line\nsecond en"));
+
+    view.setBytes("fresh");
+    QVERIFY(!view.isEdited());
+    QCOMPARE(view.bytes(), QByteArray("fresh"));
+}
+
+void ReceiveViewTest::viewLeavesEnterToTheWindow()
+{
+    QWidget window;
+    auto *view = new ReceiveView(&window, TextCodec("UTF-8"));
+    window.show();
+    view->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(view, &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(view->text(), QString());
+}
+
+void ReceiveViewTest::viewScrollsTheCaretIntoSight()
+{
+    ReceiveView view(nullptr, TextCodec("UTF-8"));
+    view.resize(300, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QByteArray lines;
+    for (int i = 0; i < 500; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    view.appendBytes(lines);
+    view.setSelection(-1, -1);
+    view.ensureCaretVisible();
+    QTRY_COMPARE(view.firstVisibleLine(), view.lineCount() - view.visibleLineCount());
+    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+KELVARO_TEST_MAIN(ReceiveViewTest)
+#include "tst_receiveview.moc"
