@@ -246,11 +246,12 @@ bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        // Ctrl+Enter breaks the line in the send box.
-        const bool lineBreak = key->modifiers() & Qt::ControlModifier && qobject_cast<QPlainTextEdit *>(watched);
-        if (enter && !lineBreak) {
-            OnEnterKey();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            auto *multiLine = qobject_cast<QPlainTextEdit *>(watched);
+            if (multiLine && key->modifiers() & Qt::ControlModifier)
+                multiLine->textCursor().insertText(QStringLiteral("\n")); // Ctrl+Enter breaks the line
+            else
+                OnEnterKey();
             return true;
         }
     }

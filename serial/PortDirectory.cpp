@@ -1,6 +1,5 @@
 #include "serial/PortDirectory.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,22 +18,49 @@ bool isUsbAdapter(const QString &path)
     return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
 }
 
+// ttyS2 before ttyS10. (QCollator's numeric mode does nothing in the C locale.)
+bool naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            const qulonglong numberA = a.sliced(startA, i - startA).toULongLong();
+            const qulonglong numberB = b.sliced(startB, j - startB).toULongLong();
+            if (numberA != numberB)
+                return numberA < numberB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 QString canonical(const QString &path)
 {
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return resolved.isEmpty() ? path : resolved;
 }
 
-QMap<int, QString> readLinks()
+QList<PortLink> readLinks()
 {
-    QMap<int, QString> links;
+    QList<PortLink> links;
     static const QRegularExpression name(QStringLiteral("^COM([1-9][0-9]*)$"));
     const QDir folder(portLinkFolder());
     const QFileInfoList entries = folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QRegularExpressionMatch match = name.match(entry.fileName());
         if (match.hasMatch() && entry.isSymLink())
-            links.insert(match.captured(1).toInt(), entry.absoluteFilePath());
+            links.append({match.captured(1).toInt(), entry.absoluteFilePath(), entry.symLinkTarget()});
     }
     return links;
 }
@@ -55,23 +81,20 @@ QString portLinkFolder()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/kelvaro/ports");
 }
 
-QList<PortAssignment> assignPorts(const QMap<int, QString> &linkTargets, const QList<SerialDevice> &devices,
-                                  int count)
+QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<SerialDevice> &devices, int count)
 {
     QList<PortAssignment> ports;
     for (int number = 1; number <= count; ++number)
         ports.append({number, {}, {}, {}});
 
     QStringList linked;
-    for (auto link = linkTargets.cbegin(); link != linkTargets.cend(); ++link) {
-        if (link.key() < 1 || link.key() > count)
+    for (const PortLink &link : links) {
+        if (link.number < 1 || link.number > count)
             continue;
-        PortAssignment &port = ports[link.key() - 1];
-        port.link = link.value();
-        port.device = QFileInfo(link.value()).symLinkTarget();
-        if (port.device.isEmpty())
-            port.device = link.value();
-        linked.append(canonical(link.value()));
+        PortAssignment &port = ports[link.number - 1];
+        port.link = link.link;
+        port.device = link.target;
+        linked.append(canonical(link.target));
     }
 
     QList<SerialDevice> rest;
@@ -79,14 +102,12 @@ QList<PortAssignment> assignPorts(const QMap<int, QString> &linkTargets, const Q
         if (!linked.contains(canonical(device.path)))
             rest.append(device);
     }
-    QCollator natural;
-    natural.setNumericMode(true);
-    std::stable_sort(rest.begin(), rest.end(), [&](const SerialDevice &a, const SerialDevice &b) {
+    std::stable_sort(rest.begin(), rest.end(), [](const SerialDevice &a, const SerialDevice &b) {
         const bool usbA = isUsbAdapter(a.path);
         const bool usbB = isUsbAdapter(b.path);
         if (usbA != usbB)
             return usbA;
-        return natural.compare(a.path, b.path) < 0;
+        return naturalLess(a.path, b.path);
     });
 
     auto next = rest.cbegin();

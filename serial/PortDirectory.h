@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QList>
-#include <QMap>
 #include <QString>
 
 namespace serial {
@@ -16,6 +15,13 @@ inline constexpr int kPortCount = 16;
 struct SerialDevice {
     QString path;        // /dev/ttyUSB0
     QString description; // what the system says of it, may be empty
+};
+
+// A link COMn in the port folder and what it points at.
+struct PortLink {
+    int number;
+    QString link;
+    QString target;
 };
 
 struct PortAssignment {
@@ -30,7 +36,7 @@ QString portLinkFolder();
 
 // Numbers 1 to count: links first, then the devices that no link names, USB
 // adapters (ttyUSB, ttyACM) before the rest, each group in natural order.
-QList<PortAssignment> assignPorts(const QMap<int, QString> &linkTargets, const QList<SerialDevice> &devices,
+QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<SerialDevice> &devices,
                                   int count = kPortCount);
 
 // The assignment as the machine stands now.

@@ -96,25 +96,4 @@ void Pty::closeMaster()
     }
 }
 
-int Pty::baudRate() const
-{
-    termios settings{};
-    if (::tcgetattr(m_slave, &settings) != 0)
-        return -1;
-    switch (cfgetispeed(&settings)) {
-    case B9600:
-        return 9600;
-    case B19200:
-        return 19200;
-    case B38400:
-        return 38400;
-    case B57600:
-        return 57600;
-    case B115200:
-        return 115200;
-    default:
-        return 0;
-    }
-}
-
 } // namespace testing

@@ -17,6 +17,8 @@ public:
     bool isValid() const { return m_master >= 0; }
     QString devicePath() const { return m_slavePath; }
     int masterFd() const { return m_master; }
+    // The near end as the test holds it too: its line settings are the line's.
+    int slaveFd() const { return m_slave; }
 
     // Makes COMn name this line; the link goes with the object.
     void publishAs(int number);
@@ -30,8 +32,6 @@ public:
     // The far end hangs up.
     void closeMaster();
 
-    // The line settings that the near end set: baud rate (speed).
-    int baudRate() const;
 
 private:
     int m_master = -1;

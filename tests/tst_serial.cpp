@@ -1,0 +1,423 @@
+// The serial link on real lines (pseudo-terminals, the test holding the far
+// end): which device a number names, opening and its refusals, one holder per
+// device, every byte both ways, and a device that goes away.
+#include "serial/CMSComm.h"
+#include "serial/CommError.h"
+#include "serial/DeviceLock.h"
+#include "serial/PortDirectory.h"
+#include "serial/PortMessages.h"
+#include "serial/PortOpening.h"
+#include "serial/PortSettings.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testing;
+namespace msg = serial::messages;
+
+namespace {
+
+// Opens COMn with 115200,n,8,1 as the console does.
+void openPort(CMSComm &comm, int number)
+{
+    serial::openPort(comm, {number - 1, 4, 3, 0});
+}
+
+QString openError(CMSComm &comm, int number)
+{
+    try {
+        openPort(comm, number);
+    } catch (const CommError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Collects what Input yields at every receive event.
+struct Receiver {
+    explicit Receiver(CMSComm &comm)
+    {
+        QObject::connect(&comm, &CMSComm::OnComm, &context, [&comm, this] {
+            events.append(comm.GetCommEvent());
+            if (comm.GetCommEvent() == CMSComm::comEvReceive) {
+                const QByteArray input = comm.GetInput();
+                largestRead = std::max(largestRead, input.size());
+                bytes += input;
+            }
+        });
+    }
+    QObject context;
+    QByteArray bytes;
+    QList<short> events;
+    qsizetype largestRead = 0;
+};
+
+QByteArray everyByteValue()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
+} // namespace
+
+class SerialTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void portNumbersNameDevices_data();
+    void portNumbersNameDevices();
+    void settingsTextParses_data();
+    void settingsTextParses();
+
+    void everyByteCrossesBothWays();
+    void readsStayWithinTheReceiveBuffer();
+    void waitingInputIsDroppedAtOpening();
+    void refusalsSayWhatFailed_data();
+    void refusalsSayWhatFailed();
+    void failedOpeningKeepsTheValuesSet();
+    void closingAClosedPortDoesNothing();
+    void aForbiddenDeviceNamesTheDialoutGroup();
+    void oneDeviceHasOneHolder_data();
+    void oneDeviceHasOneHolder();
+    void aFullLineQueuesTheBytes();
+    void unpluggedDeviceStopsTheControlListening();
+};
+
+void SerialTest::cleanup()
+{
+    QDir(serial::portLinkFolder()).removeRecursively();
+}
+
+void SerialTest::portNumbersNameDevices_data()
+{
+    QTest::addColumn<QList<serial::PortLink>>("links");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QStringList>("expected"); // COM1, COM2, ...; the rest name nothing
+
+    const QStringList present{QStringLiteral("/dev/ttyS10"), QStringLiteral("/dev/ttyUSB1"),
+                              QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyACM0"),
+                              QStringLiteral("/dev/ttyUSB0")};
+    QTest::newRow("nothing") << QList<serial::PortLink>{} << QStringList{} << QStringList{};
+    QTest::newRow("USB first, natural order")
+        << QList<serial::PortLink>{} << present
+        << QStringList{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1"),
+                       QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS10")};
+    QTest::newRow("a link takes its number and its device")
+        << QList<serial::PortLink>{{3, QStringLiteral("/run/COM3"), QStringLiteral("/dev/ttyUSB0")}} << present
+        << QStringList{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyUSB0"),
+                       QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS10")};
+    QTest::newRow("links to pseudo-terminals")
+        << QList<serial::PortLink>{{1, QStringLiteral("/run/COM1"), QStringLiteral("/dev/pts/7")},
+                                   {16, QStringLiteral("/run/COM16"), QStringLiteral("/dev/pts/9")},
+                                   {17, QStringLiteral("/run/COM17"), QStringLiteral("/dev/pts/8")}}
+        << QStringList{QStringLiteral("/dev/ttyS0")}
+        << QStringList{QStringLiteral("/dev/pts/7"), QStringLiteral("/dev/ttyS0"), {}, {}, {}, {}, {}, {},
+                       {}, {}, {}, {}, {}, {}, {}, QStringLiteral("/dev/pts/9")};
+}
+
+void SerialTest::portNumbersNameDevices()
+{
+    QFETCH(QList<serial::PortLink>, links);
+    QFETCH(QStringList, devices);
+    QFETCH(QStringList, expected);
+    QList<serial::SerialDevice> present;
+    for (const QString &device : devices)
+        present.append({device, {}});
+
+    const QList<serial::PortAssignment> ports = serial::assignPorts(links, present);
+    QCOMPARE(ports.size(), serial::kPortCount);
+    for (int i = 0; i < serial::kPortCount; ++i) {
+        QCOMPARE(ports[i].number, i + 1);
+        QCOMPARE(ports[i].device, i < expected.size() ? expected[i] : QString());
+    }
+}
+
+void SerialTest::settingsTextParses_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits"); // QSerialPort::StopBits
+    QTest::newRow("initial") << QByteArray("115200,n,8,1") << true << 115200 << 8 << int(QSerialPort::OneStop);
+    QTest::newRow("shortest") << QByteArray("9600,n,5,1") << true << 9600 << 5 << int(QSerialPort::OneStop);
+    QTest::newRow("two stop bits") << QByteArray("115200,n,8,2") << true << 115200 << 8 << int(QSerialPort::TwoStop);
+    QTest::newRow("one and a half") << QByteArray("9600,e,7,1.5") << true << 9600 << 7
+                                    << int(QSerialPort::OneAndHalfStop);
+    QTest::newRow("spaces") << QByteArray("115200, n,8,1") << false << 0 << 0 << 0;
+    QTest::newRow("no parity letter") << QByteArray("115200,x,8,1") << false << 0 << 0 << 0;
+    QTest::newRow("nine data bits") << QByteArray("115200,n,9,1") << false << 0 << 0 << 0;
+    QTest::newRow("zero baud") << QByteArray("0,n,8,1") << false << 0 << 0 << 0;
+    QTest::newRow("three parts") << QByteArray("115200,n,8") << false << 0 << 0 << 0;
+    QTest::newRow("trailing comma") << QByteArray("115200,n,8,1,") << false << 0 << 0 << 0;
+}
+
+void SerialTest::settingsTextParses()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    const std::optional<serial::LineSettings> settings = serial::parsePortSettings(text);
+    QCOMPARE(settings.has_value(), valid);
+    if (!valid)
+        return;
+    QTEST(settings->baudRate, "baud");
+    QTEST(int(settings->dataBits), "dataBits");
+    QTEST(int(settings->stopBits), "stopBits");
+}
+
+void SerialTest::everyByteCrossesBothWays()
+{
+    Pty line;
+    line.publishAs(2);
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 2);
+    QCOMPARE(comm.deviceName(), canonical(line.devicePath()));
+
+    const QByteArray bytes = everyByteValue().repeated(4);
+    line.write(bytes);
+    QTRY_COMPARE(receiver.bytes.size(), bytes.size());
+    QCOMPARE(receiver.bytes, bytes);
+
+    comm.SetOutput(bytes);
+    QCOMPARE(line.readUntilIdle(), bytes);
+}
+
+void SerialTest::readsStayWithinTheReceiveBuffer()
+{
+    Pty line;
+    line.publishAs(1);
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 1);
+    const QByteArray bytes(64 * 1024, 'x');
+    line.write(bytes);
+    QTRY_COMPARE(receiver.bytes.size(), bytes.size());
+    QVERIFY(receiver.largestRead <= comm.GetInBufferSize());
+    QCOMPARE(comm.GetInBufferSize(), short(1024));
+}
+
+void SerialTest::waitingInputIsDroppedAtOpening()
+{
+    Pty line;
+    line.publishAs(1);
+    line.write("stale bytes from before");
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 1);
+    line.write("fresh");
+    QTRY_COMPARE(receiver.bytes, QByteArray("fresh"));
+}
+
+void SerialTest::refusalsSayWhatFailed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no device behind the number") << QStringLiteral("none");
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling");
+    QTest::newRow("a link to a plain file") << QStringLiteral("file");
+    QTest::newRow("invalid settings") << QStringLiteral("settings");
+}
+
+void SerialTest::refusalsSayWhatFailed()
+{
+    QFETCH(QString, kind);
+    CMSComm comm;
+    QDir().mkpath(serial::portLinkFolder());
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("keep me");
+    file.flush();
+    const QDateTime modified = QFileInfo(file.fileName()).lastModified();
+
+    QString expected;
+    if (kind == QStringLiteral("none")) {
+        QCOMPARE(openError(comm, 7), msg::noDevice(7));
+    } else if (kind == QStringLiteral("dangling")) {
+        QFile::link(QStringLiteral("/dev/pts/999999"), Pty::linkPath(4));
+        const QString error = openError(comm, 4);
+        QVERIFY2(error.startsWith(QStringLiteral("COM4 对应的设备 /dev/pts/999999 不存在")), qPrintable(error));
+    } else if (kind == QStringLiteral("file")) {
+        QFile::link(file.fileName(), Pty::linkPath(5));
+        QCOMPARE(openError(comm, 5),
+                 msg::notTerminal(5, canonical(file.fileName()), QString::fromLocal8Bit(std::strerror(ENOTTY))));
+        file.seek(0);
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+        QCOMPARE(QFileInfo(file.fileName()).lastModified(), modified);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(CommError, comm.SetSettings("115200,q,8,1"));
+    }
+    QVERIFY(!comm.GetPortOpen());
+}
+
+void SerialTest::failedOpeningKeepsTheValuesSet()
+{
+    CMSComm comm;
+    QVERIFY(!openError(comm, 9).isEmpty());
+    QCOMPARE(comm.GetCommPort(), short(9));
+    QCOMPARE(comm.GetSettings(), QByteArray("115200,n,8,1"));
+    QCOMPARE(comm.GetInBufferSize(), short(1024));
+    QCOMPARE(comm.GetOutBufferSize(), short(512));
+    QCOMPARE(comm.GetRThreshold(), short(0)); // set only by an opening that gets past the port
+
+    Pty line;
+    line.publishAs(9);
+    openPort(comm, 9);
+    QVERIFY(comm.GetPortOpen());
+    QCOMPARE(comm.GetRThreshold(), short(1));
+}
+
+void SerialTest::closingAClosedPortDoesNothing()
+{
+    CMSComm comm;
+    serial::closePort(comm);
+    QVERIFY(!comm.GetPortOpen());
+    QVERIFY_THROWS_EXCEPTION(CommError, comm.SetOutput("x"));
+}
+
+void SerialTest::aForbiddenDeviceNamesTheDialoutGroup()
+{
+    // The refusal comes from the system's own check, so let a user who may not
+    // open the device (nobody) try it, in a child process.
+    Pty line;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        serial::DeviceLock lock;
+        _exit(static_cast<int>(lock.acquire(line.devicePath())));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WEXITSTATUS(status) == 100)
+        QSKIP("cannot become another user here");
+    QCOMPARE(WEXITSTATUS(status), int(serial::DeviceLock::Result::NotPermitted));
+
+    const QString message = msg::notPermitted(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"));
+    QVERIFY(message.contains(QStringLiteral("dialout")));
+    QVERIFY(message.contains(QStringLiteral("/dev/ttyUSB0")));
+    QVERIFY(!msg::heldByOther(QStringLiteral("/dev/ttyUSB0"), {}).contains(QStringLiteral("dialout")));
+}
+
+void SerialTest::oneDeviceHasOneHolder_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("a second control, the same number") << QStringLiteral("same");
+    QTest::newRow("a second control, another link") << QStringLiteral("link");
+    QTest::newRow("another program's flock") << QStringLiteral("flock");
+}
+
+void SerialTest::oneDeviceHasOneHolder()
+{
+    QFETCH(QString, holder);
+    Pty line;
+    line.publishAs(1);
+    QFile::link(line.devicePath(), Pty::linkPath(2)); // another name of the same device
+
+    CMSComm first;
+    int otherProgram = -1;
+    if (holder == QStringLiteral("flock")) {
+        otherProgram = ::open(QFile::encodeName(line.devicePath()).constData(), O_RDWR | O_NOCTTY);
+        QCOMPARE(::flock(otherProgram, LOCK_EX | LOCK_NB), 0);
+    } else {
+        openPort(first, 1);
+    }
+
+    CMSComm second;
+    const int number = holder == QStringLiteral("same") ? 1 : 2;
+    const QString error = openError(second, number);
+    QVERIFY2(error.startsWith(QStringLiteral("串口设备 %1 已被另一个程序占用").arg(canonical(line.devicePath()))),
+             qPrintable(error));
+    QVERIFY(!second.GetPortOpen());
+
+    // The holder lets go: now it opens.
+    if (otherProgram >= 0)
+        ::close(otherProgram);
+    else
+        serial::closePort(first);
+    QCOMPARE(openError(second, number), QString());
+    QVERIFY(second.GetPortOpen());
+}
+
+void SerialTest::aFullLineQueuesTheBytes()
+{
+    Pty line;
+    line.publishAs(1);
+    CMSComm comm;
+    openPort(comm, 1);
+    // Far more than the line holds while its far end does not read: the write
+    // returns at once and the rest waits in the control.
+    const QByteArray bytes = everyByteValue().repeated(4096);
+    QElapsedTimer timer;
+    timer.start();
+    comm.SetOutput(bytes);
+    comm.SetOutput("tail");
+    QVERIFY(comm.bytesToWrite() > 0);
+    QVERIFY(!comm.isDisconnected());
+    QCOMPARE(line.readUntilIdle(300, 20000), bytes + "tail");
+    QCOMPARE(comm.bytesToWrite(), 0);
+}
+
+void SerialTest::unpluggedDeviceStopsTheControlListening()
+{
+    auto line = std::make_unique<Pty>();
+    line->publishAs(1);
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 1);
+    const QString device = comm.deviceName();
+
+    line->closeMaster();
+    const double before = processCpuSeconds();
+    QTest::qWait(2000);
+    const double spent = processCpuSeconds() - before;
+    QVERIFY2(spent < 0.3, qPrintable(QString::number(spent)));
+    QVERIFY(comm.GetPortOpen());
+    QVERIFY(comm.isDisconnected());
+    QCOMPARE(receiver.events, QList<short>{CMSComm::comEventDisconnected});
+
+    try {
+        comm.SetOutput("AT+GETCFG");
+        QFAIL("the write went to a device that is gone");
+    } catch (const CommError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("串口设备 %1 已断开连接").arg(device)),
+                 qPrintable(error.message()));
+    }
+
+    serial::closePort(comm);
+    QVERIFY(!comm.GetPortOpen());
+    line = std::make_unique<Pty>(); // the device is back, by the same name
+    line->publishAs(1);
+    openPort(comm, 1);
+    line->write("back");
+    QTRY_COMPARE(receiver.bytes, QByteArray("back"));
+}
+
+KELVARO_TEST_MAIN(SerialTest)
+#include "tst_serial.moc"

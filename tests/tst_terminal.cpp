@@ -1,0 +1,482 @@
+// The console on a real serial line: opening and closing with the chosen
+// settings, receiving every byte exactly, sending the send box, clearing, and a
+// device that goes away, all through the window as a user works it.
+#include "console/TextCodec.h"
+#include "resources/resource.h"
+#include "serial/PortDirectory.h"
+#include "serial/PortMessages.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <termios.h>
+
+using namespace testing;
+namespace msg = serial::messages;
+
+namespace {
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+termios lineSettings(const Pty &line)
+{
+    termios settings{};
+    tcgetattr(line.slaveFd(), &settings);
+    return settings;
+}
+
+bool portIsOpen(ConsoleFixture &console)
+{
+    return console.dlg().m_comm.GetPortOpen();
+}
+
+} // namespace
+
+class TerminalTest : public QObject {
+    Q_OBJECT
+
+private:
+    void gbkCharacterSplitAcrossReadsHere();
+
+private slots:
+    void cleanup();
+
+    void openingSetsTheChosenLine_data();
+    void openingSetsTheChosenLine();
+    void highPortNumbersAreNumbers_data();
+    void highPortNumbersAreNumbers();
+    void failedOpeningLeavesTheButtons();
+    void waitingInputIsDropped();
+    void typedSelectorRefusesTheOpening_data();
+    void typedSelectorRefusesTheOpening();
+    void portListNamesItsDevices();
+
+    void receivedBytesEnterTheTextExactly_data();
+    void receivedBytesEnterTheTextExactly();
+    void splitCharacterShowsWholeOnceComplete();
+    void gbkCharacterSplitAcrossReads();
+    void undecodableBytesSurviveASend();
+    void receiveLeavesTypedBoxesAlone();
+    void receiveScrollsToTheEnd();
+    void sendWritesTheSendBoxExactly();
+    void sendWithAClosedPortShowsTheError();
+    void clearDuringReceptionStartsAnew();
+    void unpluggedDeviceIsReportedAtTheNextWrite();
+};
+
+void TerminalTest::cleanup()
+{
+    QDir(serial::portLinkFolder()).removeRecursively();
+}
+
+void TerminalTest::openingSetsTheChosenLine_data()
+{
+    QTest::addColumn<int>("baudIndex");
+    QTest::addColumn<int>("dataIndex");
+    QTest::addColumn<int>("stopIndex");
+    QTest::addColumn<QByteArray>("settings");
+    const int bauds[] = {9600, 19200, 38400, 57600, 115200};
+    for (int b = 0; b < 5; ++b) {
+        for (int d = 0; d < 4; ++d) {
+            for (int s = 0; s < 2; ++s) {
+                const QByteArray text = QByteArray::number(bauds[b]) + ",n," + QByteArray::number(5 + d) + ","
+                                      + QByteArray::number(1 + s);
+                QTest::newRow(text.constData()) << b << d << s << text;
+            }
+        }
+    }
+}
+
+void TerminalTest::openingSetsTheChosenLine()
+{
+    QFETCH(int, baudIndex);
+    QFETCH(int, dataIndex);
+    QFETCH(int, stopIndex);
+    QFETCH(QByteArray, settings);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.choose(IDC_BAUD, baudIndex);
+    console.choose(IDC_DATABITS, dataIndex);
+    console.choose(IDC_STOPBITS, stopIndex);
+    console.click(IDC_OPEN);
+
+    QVERIFY(portIsOpen(console));
+    QCOMPARE(console.dlg().m_comm.GetSettings(), settings);
+    QVERIFY(settings.size() >= 10 && settings.size() <= 12);
+    const termios set = lineSettings(line);
+    const speed_t speeds[] = {B9600, B19200, B38400, B57600, B115200};
+    QCOMPARE(cfgetospeed(&set), speeds[baudIndex]);
+    // A pseudo-terminal keeps the speed and the stop bits it is given; it
+    // forces eight data bits and no parity whatever it is told.
+    QCOMPARE(bool(set.c_cflag & CSTOPB), stopIndex == 1);
+    QVERIFY(!console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(console.button(IDC_CLOSE)->isEnabled());
+
+    console.click(IDC_CLOSE);
+    QVERIFY(!portIsOpen(console));
+    QVERIFY(console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+}
+
+void TerminalTest::highPortNumbersAreNumbers_data()
+{
+    QTest::addColumn<int>("number");
+    for (int number = 10; number <= 16; ++number)
+        QTest::newRow(qPrintable(QStringLiteral("COM%1").arg(number))) << number;
+}
+
+void TerminalTest::highPortNumbersAreNumbers()
+{
+    QFETCH(int, number);
+    Pty line;
+    line.publishAs(number);
+    ConsoleFixture console;
+    console.openPort(number);
+    QVERIFY(portIsOpen(console));
+    QCOMPARE(console.dlg().m_comm.GetCommPort(), short(number));
+    QCOMPARE(console.dlg().m_comm.deviceName(), QFileInfo(line.devicePath()).canonicalFilePath());
+}
+
+void TerminalTest::failedOpeningLeavesTheButtons()
+{
+    Pty line;
+    line.publishAs(2);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+
+    console.openPort(5);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.last().text, msg::noDevice(5));
+    QVERIFY(!portIsOpen(console));
+    QVERIFY(console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+    QCOMPARE(console.dlg().m_comm.GetCommPort(), short(5)); // set before the step that failed
+
+    console.openPort(2);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(portIsOpen(console));
+    QVERIFY(!console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(console.button(IDC_CLOSE)->isEnabled());
+}
+
+void TerminalTest::waitingInputIsDropped()
+{
+    Pty line;
+    line.publishAs(1);
+    line.write("left over from before");
+    ConsoleFixture console;
+    console.openPort(1);
+    line.write("after");
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("after"));
+    QCOMPARE(console.receiveView()->text(), QStringLiteral("after"));
+}
+
+void TerminalTest::typedSelectorRefusesTheOpening_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("port") << IDC_PORT << QStringLiteral("“串口控制”中的“串口号”");
+    QTest::newRow("baud") << IDC_BAUD << QStringLiteral("“串口控制”中的“波特率”");
+    QTest::newRow("data bits") << IDC_DATABITS << QStringLiteral("“串口控制”中的“数据位”");
+    QTest::newRow("stop bits") << IDC_STOPBITS << QStringLiteral("“串口控制”中的“停止位”");
+}
+
+void TerminalTest::typedSelectorRefusesTheOpening()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.typeIntoSelector(id, QStringLiteral("9"));
+    console.click(IDC_OPEN);
+
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(name + QStringLiteral("没有选中列表中的项：“9”")),
+             qPrintable(boxes.last().text));
+    QVERIFY(!portIsOpen(console));
+    QVERIFY(console.button(IDC_OPEN)->isEnabled());
+    // Choosing an item again makes it open.
+    console.choose(id, id == IDC_PORT ? 0 : 1);
+    console.click(IDC_OPEN);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(portIsOpen(console));
+}
+
+void TerminalTest::portListNamesItsDevices()
+{
+    Pty line;
+    line.publishAs(3);
+    ConsoleFixture console;
+    QComboBox *ports = console.selector(IDC_PORT);
+    ports->showPopup(); // the tool tips are brought up to date as the list opens
+    ports->hidePopup();
+    const QString tip = ports->itemData(2, Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(line.devicePath()), qPrintable(tip));
+    QVERIFY(tip.contains(Pty::linkPath(3)));
+    QVERIFY(ports->itemData(15, Qt::ToolTipRole).toString().contains(QStringLiteral("没有设备")));
+}
+
+void TerminalTest::receivedBytesEnterTheTextExactly_data()
+{
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("41 00 42 in one read") << QList<QByteArray>{QByteArray("A\0B", 3)} << QByteArray("AB");
+    QTest::newRow("41 00 42 in three") << QList<QByteArray>{"A", QByteArray(1, '\0'), "B"} << QByteArray("AB");
+    QByteArray all;
+    for (int value = 0; value < 256; ++value)
+        all.append(static_cast<char>(value));
+    QTest::newRow("every byte value") << QList<QByteArray>{all} << all.sliced(1);
+    QTest::newRow("line ends as they come") << QList<QByteArray>{"a\r\nb\nc\r", "d"} << QByteArray("a\r\nb\nc\rd");
+}
+
+void TerminalTest::receivedBytesEnterTheTextExactly()
+{
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(QByteArray, text);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    qsizetype expected = 0;
+    for (const QByteArray &read : reads) {
+        line.write(read);
+        expected += read.size() - read.count('\0');
+        QTRY_COMPARE(console.dlg().m_strReceive.size(), expected);
+    }
+    QCOMPARE(console.dlg().m_strReceive.bytes(), text);
+    QCOMPARE(console.receiveView()->text(), console::TextCodec::locale().decode(text));
+}
+
+void TerminalTest::splitCharacterShowsWholeOnceComplete()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    const QByteArray bytes = QStringLiteral("你好").toUtf8();
+    line.write(bytes.first(4));
+    QTRY_COMPARE(console.dlg().m_strReceive.size(), 4);
+    QCOMPARE(console.receiveView()->text(), QStringLiteral("你"));
+    line.write(bytes.sliced(4));
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), bytes);
+    QCOMPARE(console.receiveView()->text(), QStringLiteral("你好"));
+}
+
+// The locale is chosen once, when a program starts: the test runs again in a
+// child process whose locale uses GBK, made here with localedef.
+void TerminalTest::gbkCharacterSplitAcrossReads()
+{
+    if (console::TextCodec::locale().name() == "GBK") {
+        gbkCharacterSplitAcrossReadsHere();
+        return;
+    }
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"),
+                                                  QStringLiteral("GBK"), locales.filePath(QStringLiteral("zh_CN.GBK"))});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+        QSKIP("this machine cannot make a GBK locale (localedef and the zh_CN data are needed)");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOCPATH"), locales.path());
+    environment.insert(QStringLiteral("KELVARO_TEST_LC_ALL"), QStringLiteral("zh_CN.GBK"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("gbkCharacterSplitAcrossReads")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : TerminalTest::gbkCharacterSplitAcrossReads()"), output.constData());
+}
+
+void TerminalTest::gbkCharacterSplitAcrossReadsHere()
+{
+    QCOMPARE(console::TextCodec::locale().name(), QByteArray("GBK"));
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    const QByteArray bytes("\xc4\xe3\xba\xc3"); // 你好 in GBK
+    line.write(bytes.first(3));
+    QTRY_COMPARE(console.dlg().m_strReceive.size(), 3);
+    QCOMPARE(console.receiveView()->text(), QStringLiteral("你"));
+    line.write(bytes.sliced(3));
+    QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("你好"));
+
+    // What the user types goes out in GBK as well.
+    console.type(console.sendBox(), QStringLiteral("串口"));
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray("\xb4\xae\xbf\xda"));
+}
+
+void TerminalTest::undecodableBytesSurviveASend()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    const QByteArray received("ok \xff\xfe\x80 \xe4");
+    line.write(received);
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), received);
+    QVERIFY(console.receiveView()->text().contains(QChar(QChar::ReplacementCharacter)));
+
+    console.type(console.sendBox(), QStringLiteral("ping"));
+    console.click(IDC_SEND); // pulls every box
+    QCOMPARE(line.readUntilIdle(), QByteArray("ping"));
+    QCOMPARE(console.dlg().m_strReceive.bytes(), received);
+
+    // A real edit of the view is taken in, and with it the unfinished character.
+    console.receiveView()->setFocus();
+    console.receiveView()->setSelection(0, 0);
+    ConsoleFixture::enterText(console.receiveView(), QStringLiteral(">"));
+    console.click(IDC_SEND);
+    QVERIFY(console.dlg().m_strReceive.bytes().startsWith(">ok "));
+    QVERIFY(console.dlg().m_strReceive.bytes().endsWith(" \xe4"));
+}
+
+void TerminalTest::receiveLeavesTypedBoxesAlone()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("77"));
+    console.type(console.sendBox(), QStringLiteral("half typed"));
+    QLineEdit *duration = console.lineEdit(IDC_DURATION);
+    duration->setFocus();
+    duration->setCursorPosition(1);
+
+    line.write("answer");
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("answer"));
+    QCOMPARE(duration->text(), QStringLiteral("77"));
+    QCOMPARE(duration->cursorPosition(), 1);
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("half typed"));
+    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
+}
+
+void TerminalTest::receiveScrollsToTheEnd()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    line.write(lines);
+    QTRY_COMPARE(console.dlg().m_strReceive.size(), lines.size());
+    console::ReceiveView *view = console.receiveView();
+    QTRY_COMPARE(view->firstVisibleLine(), view->lineCount() - view->visibleLineCount());
+    QCOMPARE(view->caretPosition(), view->length());
+}
+
+void TerminalTest::sendWritesTheSendBoxExactly()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    console.type(console.sendBox(), QStringLiteral(" AT+GETCFG  "));
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray(" AT+GETCFG  "));
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral(" AT+GETCFG  "));
+    QCOMPARE(console.receiveView()->text(), QString()); // nothing echoed
+
+    console.type(console.sendBox(), QStringLiteral("two"));
+    QTest::keyClick(console.sendBox(), Qt::Key_Return, Qt::ControlModifier);
+    ConsoleFixture::enterText(console.sendBox(), QStringLiteral("lines"));
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray("two\nlines"));
+
+    console.type(console.sendBox(), QString());
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray());
+    QCOMPARE(console.sendBox()->toPlainText(), QString());
+}
+
+void TerminalTest::sendWithAClosedPortShowsTheError()
+{
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.type(console.sendBox(), QStringLiteral("hello"));
+    console.click(IDC_SEND);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, msg::notOpen());
+    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("hello")); // the pull had happened
+}
+
+void TerminalTest::clearDuringReceptionStartsAnew()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    line.write("before");
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("before"));
+    console.click(IDC_CLEAR);
+    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray());
+    QCOMPARE(console.receiveView()->text(), QString());
+    line.write("after");
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("after"));
+    QCOMPARE(console.receiveView()->text(), QStringLiteral("after"));
+
+    console.click(IDC_CLOSE);
+    console.click(IDC_CLEAR); // with the port closed too
+    QCOMPARE(console.receiveView()->text(), QString());
+}
+
+void TerminalTest::unpluggedDeviceIsReportedAtTheNextWrite()
+{
+    auto line = std::make_unique<Pty>();
+    line->publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    line->write("last words");
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("last words"));
+    const QString device = console.dlg().m_comm.deviceName();
+
+    line->closeMaster();
+    const double before = processCpuSeconds();
+    QTest::qWait(1500);
+    QVERIFY(processCpuSeconds() - before < 0.3);
+    QCOMPARE(boxes.count(), 0);
+
+    console.click(IDC_READCFG);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("串口设备 %1 已断开连接").arg(device)),
+             qPrintable(boxes.last().text));
+    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray("last words"));
+
+    console.click(IDC_CLOSE);
+    QVERIFY(console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+
+    line = std::make_unique<Pty>();
+    line->publishAs(1);
+    console.click(IDC_OPEN);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(portIsOpen(console));
+    console.click(IDC_READCFG);
+    QCOMPARE(line->readUntilIdle(), QByteArray("AT+GETCFG"));
+}
+
+KELVARO_TEST_MAIN(TerminalTest)
+#include "tst_terminal.moc"
