@@ -1,0 +1,275 @@
+// The module and car commands: the exact bytes of every command text, and the
+// fifteen buttons of the real window putting exactly those bytes on a line.
+#include "commands/CarCommands.h"
+#include "commands/ModuleCommands.h"
+#include "resources/resource.h"
+#include "serial/PortDirectory.h"
+#include "serial/PortMessages.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+
+using namespace testing;
+using commands::Motion;
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void commandTextsAreExact_data();
+    void commandTextsAreExact();
+
+    void eachButtonWritesItsCommand_data();
+    void eachButtonWritesItsCommand();
+    void setCommandsSendWhatWasJustTyped();
+    void commandsThatDoNotPullKeepTypedBoxes();
+    void closedPortRefusesEachButton_data();
+    void closedPortRefusesEachButton();
+    void typedListRefusesItsSetCommand_data();
+    void typedListRefusesItsSetCommand();
+};
+
+void CommandsTest::cleanup()
+{
+    QDir(serial::portLinkFolder()).removeRecursively();
+}
+
+void CommandsTest::commandTextsAreExact_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("read config") << commands::readConfig() << QByteArray("AT+GETCFG");
+    QTest::newRow("read channel") << commands::readChannel() << QByteArray("AT+GETCHN");
+    QTest::newRow("read uart") << commands::readUart() << QByteArray("AT+GETUART");
+    QTest::newRow("read pan id") << commands::readPanId() << QByteArray("AT+GETPANID");
+    QTest::newRow("factory reset") << commands::factoryReset() << QByteArray("AT+RESET");
+    QTest::newRow("restart") << commands::restartModule() << QByteArray("AT+RESTART");
+
+    const char *bauds[] = {"9600", "19200", "38400", "57600", "115200"};
+    for (int baud = 0; baud < 5; ++baud) {
+        for (int flow = 0; flow < 2; ++flow) {
+            const QByteArray expected = QByteArray("AT+SETUART 0 ") + bauds[baud] + " " + QByteArray::number(flow) + " ";
+            QTest::newRow(("set uart " + expected).constData()) << commands::setUart(0, baud, flow) << expected;
+        }
+    }
+    for (int index = 0; index < 6; ++index) {
+        const QByteArray expected = "AT+SETCHN " + QByteArray::number(11 + index);
+        QTest::newRow(expected.constData()) << commands::setChannel(index) << expected;
+    }
+    QTest::newRow("pan id initial") << commands::setPanId("0x1000") << QByteArray("AT+SETPANID 0x1000");
+    QTest::newRow("pan id out of range") << commands::setPanId("0xFFFF") << QByteArray("AT+SETPANID 0xFFFF");
+    QTest::newRow("pan id empty") << commands::setPanId("") << QByteArray("AT+SETPANID ");
+    QTest::newRow("pan id spaces") << commands::setPanId(" 12 ") << QByteArray("AT+SETPANID  12 ");
+    QTest::newRow("pan id non-ascii") << commands::setPanId("\xe7\xbd\x91") << QByteArray("AT+SETPANID \xe7\xbd\x91");
+
+    const struct {
+        Motion motion;
+        const char *word;
+    } motions[] = {{Motion::Forward, "Forward"},
+                   {Motion::Backward, "Backward"},
+                   {Motion::Brake, "Brake"},
+                   {Motion::Left, "Left"},
+                   {Motion::Right, "Right"}};
+    for (const auto &m : motions) {
+        for (const char *duration : {"1000", "", "1.5 s", "\"", "\\"}) {
+            const QByteArray expected = QByteArray("{\"Car\":\"") + m.word + "\",\"Time\":\"" + duration + "\"}";
+            QTest::newRow(expected.constData()) << commands::motion(m.motion, duration) << expected;
+        }
+    }
+    QTest::newRow("speed initial") << commands::setSpeed("250", "250")
+                                   << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[250,250]}");
+    QTest::newRow("speed unclamped") << commands::setSpeed("300", "-5")
+                                     << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[300,-5]}");
+    QTest::newRow("speed empty") << commands::setSpeed("", "") << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[,]}");
+    QTest::newRow("speed zeros kept") << commands::setSpeed("007", "250")
+                                      << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[007,250]}");
+}
+
+void CommandsTest::commandTextsAreExact()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(command, expected);
+    // The worked examples' lengths.
+    if (expected == "AT+SETUART 0 115200 0 ")
+        QCOMPARE(command.size(), 22);
+    if (expected == "AT+SETUART 0 9600 1 ")
+        QCOMPARE(command.size(), 20);
+    if (expected == "AT+SETPANID 0x1000")
+        QCOMPARE(command.size(), 18);
+    if (expected == "AT+SETPANID ")
+        QCOMPARE(command.size(), 12);
+    if (expected == "{\"Car\":\"Forward\",\"Time\":\"1000\"}")
+        QCOMPARE(command.size(), 31);
+    if (expected == "{\"Car\":\"SetSpeed\",\"Value\":[250,250]}")
+        QCOMPARE(command.size(), 36);
+}
+
+void CommandsTest::eachButtonWritesItsCommand_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("读取设置") << IDC_READCFG << QByteArray("AT+GETCFG");
+    QTest::newRow("读取信道") << IDC_READCHN << QByteArray("AT+GETCHN");
+    QTest::newRow("读取串口") << IDC_READUART << QByteArray("AT+GETUART");
+    QTest::newRow("读取PANID") << IDC_READPANID << QByteArray("AT+GETPANID");
+    QTest::newRow("原厂设置") << IDC_FACTORYRESET << QByteArray("AT+RESET");
+    QTest::newRow("重启模块") << IDC_RESTART << QByteArray("AT+RESTART");
+    QTest::newRow("设置串口") << IDC_SETUART << QByteArray("AT+SETUART 0 115200 0 ");
+    QTest::newRow("设置信道") << IDC_SETCHN << QByteArray("AT+SETCHN 11");
+    QTest::newRow("设置PANID") << IDC_SETPANID << QByteArray("AT+SETPANID 0x1000");
+    QTest::newRow("前进") << IDC_FORWARD << QByteArray("{\"Car\":\"Forward\",\"Time\":\"1000\"}");
+    QTest::newRow("后退") << IDC_BACKWARD << QByteArray("{\"Car\":\"Backward\",\"Time\":\"1000\"}");
+    QTest::newRow("刹车") << IDC_BRAKE << QByteArray("{\"Car\":\"Brake\",\"Time\":\"1000\"}");
+    QTest::newRow("左转") << IDC_LEFT << QByteArray("{\"Car\":\"Left\",\"Time\":\"1000\"}");
+    QTest::newRow("右转") << IDC_RIGHT << QByteArray("{\"Car\":\"Right\",\"Time\":\"1000\"}");
+    QTest::newRow("设置速度") << IDC_SETSPEED << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[250,250]}");
+}
+
+void CommandsTest::eachButtonWritesItsCommand()
+{
+    QFETCH(int, id);
+    QFETCH(QByteArray, bytes);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    QVERIFY(console.button(id)->isEnabled());
+
+    console.click(id);
+    // Handed to the device within the click, in one piece.
+    QCOMPARE(console.dlg().m_comm.bytesToWrite(), 0);
+    QCOMPARE(line.readUntilIdle(), bytes);
+    QCOMPARE(console.sendBox()->toPlainText(), QString::fromUtf8(bytes));
+    QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
+
+    // Send repeats what the send box shows.
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), bytes);
+}
+
+void CommandsTest::setCommandsSendWhatWasJustTyped()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+
+    console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x2A2A"));
+    console.click(IDC_SETPANID);
+    QCOMPARE(line.readUntilIdle(), QByteArray("AT+SETPANID 0x2A2A"));
+    QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x2A2A"));
+
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("\"1.5 s"));
+    console.click(IDC_LEFT);
+    QCOMPARE(line.readUntilIdle(), QByteArray("{\"Car\":\"Left\",\"Time\":\"\"1.5 s\"}"));
+
+    console.type(console.lineEdit(IDC_LEFTSPEED), QStringLiteral("300"));
+    console.type(console.lineEdit(IDC_RIGHTSPEED), QStringLiteral("-5"));
+    console.click(IDC_SETSPEED);
+    QCOMPARE(line.readUntilIdle(), QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[300,-5]}"));
+
+    console.choose(IDC_MODULEBAUD, 0);
+    console.choose(IDC_FLOWCTRL, 1);
+    console.click(IDC_SETUART);
+    QCOMPARE(line.readUntilIdle(), QByteArray("AT+SETUART 0 9600 1 "));
+    console.choose(IDC_CHANNEL, 4);
+    console.click(IDC_SETCHN);
+    QCOMPARE(line.readUntilIdle(), QByteArray("AT+SETCHN 15"));
+
+    // Choosing items or typing sends nothing by itself.
+    console.choose(IDC_CHANNEL, 2);
+    console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x0001"));
+    QCOMPARE(line.readUntilIdle(), QByteArray());
+}
+
+void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x3333"));
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("42"));
+
+    console.click(IDC_READPANID);
+    QCOMPARE(line.readUntilIdle(), QByteArray("AT+GETPANID"));
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("AT+GETPANID"));
+    QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x3333"));
+    QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("42"));
+    QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray("0x1000"));
+
+    // The text typed into the send box is replaced by the command it now shows.
+    console.type(console.sendBox(), QStringLiteral("draft"));
+    console.click(IDC_BRAKE);
+    QCOMPARE(line.readUntilIdle(), QByteArray("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
+    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
+}
+
+void CommandsTest::closedPortRefusesEachButton_data()
+{
+    eachButtonWritesItsCommand_data();
+}
+
+void CommandsTest::closedPortRefusesEachButton()
+{
+    QFETCH(int, id);
+    QFETCH(QByteArray, bytes);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    const QString panId = console.lineEdit(IDC_PANID)->text();
+
+    console.click(id);
+
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.last().text, serial::messages::notOpen());
+    QCOMPARE(console.sendBox()->toPlainText(), QString());
+    QCOMPARE(console.lineEdit(IDC_PANID)->text(), panId);
+    QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
+    QVERIFY(console.button(id)->isEnabled());
+
+    console.click(IDC_CLEAR); // the next push shows the refused command
+    QCOMPARE(console.sendBox()->toPlainText(), QString::fromUtf8(bytes));
+}
+
+void CommandsTest::typedListRefusesItsSetCommand_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("module baud") << IDC_MODULEBAUD << IDC_SETUART << QStringLiteral("“配置ZigBee”中的“波特率”");
+    QTest::newRow("flow control") << IDC_FLOWCTRL << IDC_SETUART << QStringLiteral("“配置ZigBee”中的“流控制”");
+    QTest::newRow("channel") << IDC_CHANNEL << IDC_SETCHN << QStringLiteral("“配置ZigBee”中的“信道”");
+}
+
+void CommandsTest::typedListRefusesItsSetCommand()
+{
+    QFETCH(int, list);
+    QFETCH(int, button);
+    QFETCH(QString, name);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    MessageBoxes boxes;
+    console.typeIntoSelector(list, QStringLiteral("17"));
+
+    console.click(button);
+
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(name + QStringLiteral("没有选中列表中的项：“17”")),
+             qPrintable(boxes.last().text));
+    QCOMPARE(line.readUntilIdle(), QByteArray());
+    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray());
+    QCOMPARE(console.sendBox()->toPlainText(), QString());
+}
+
+KELVARO_TEST_MAIN(CommandsTest)
+#include "tst_commands.moc"
