@@ -7,6 +7,7 @@
 // trip unchanged.
 #pragma once
 
+#include "console/TextCodec.h"
 #include "console/TextField.h"
 
 #include <memory>
@@ -18,7 +19,6 @@ class QPlainTextEdit;
 namespace console {
 
 class ReceiveView;
-class TextCodec;
 
 class FieldBinding {
 public:
@@ -41,7 +41,7 @@ public:
     void pushAll();
 
 private:
-    const TextCodec &m_codec;
+    TextCodec m_codec;
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
 };
 

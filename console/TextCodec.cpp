@@ -191,14 +191,14 @@ qsizetype TextCodec::completePrefix(QByteArrayView bytes) const
 void StreamDecoder::decodeAppend(QByteArrayView bytes, QString &text)
 {
     if (m_pending.isEmpty()) {
-        const qsizetype complete = m_codec->completePrefix(bytes);
-        m_codec->decodeAppend(bytes.first(complete), text);
+        const qsizetype complete = m_codec.completePrefix(bytes);
+        m_codec.decodeAppend(bytes.first(complete), text);
         m_pending = bytes.sliced(complete).toByteArray();
         return;
     }
     m_pending.append(bytes);
-    const qsizetype complete = m_codec->completePrefix(m_pending);
-    m_codec->decodeAppend(QByteArrayView(m_pending).first(complete), text);
+    const qsizetype complete = m_codec.completePrefix(m_pending);
+    m_codec.decodeAppend(QByteArrayView(m_pending).first(complete), text);
     m_pending.remove(0, complete);
 }
 

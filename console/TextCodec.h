@@ -27,6 +27,11 @@ public:
     // A codec by its name as the C library or ICU spells it ("UTF-8", "GBK").
     // An unknown name gives UTF-8.
     explicit TextCodec(const QByteArray &name);
+    TextCodec(const TextCodec &other)
+        : TextCodec(other.m_name)
+    {
+    }
+    TextCodec &operator=(const TextCodec &) = delete;
 
     QByteArray name() const { return m_name; }
     Structure structure() const { return m_structure; }
@@ -54,7 +59,7 @@ private:
 class StreamDecoder {
 public:
     explicit StreamDecoder(const TextCodec &codec)
-        : m_codec(&codec)
+        : m_codec(codec)
     {
     }
 
@@ -66,10 +71,10 @@ public:
     const QByteArray &pending() const { return m_pending; }
     void reset() { m_pending.clear(); }
 
-    const TextCodec &codec() const { return *m_codec; }
+    const TextCodec &codec() const { return m_codec; }
 
 private:
-    const TextCodec *m_codec;
+    TextCodec m_codec;
     QByteArray m_pending;
 };
 
