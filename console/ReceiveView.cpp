@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 
@@ -18,7 +20,8 @@
 namespace console {
 namespace {
 
-constexpr int kFrameIntervalMs = 16; // at most about 60 repaints a second
+constexpr int kFrameIntervalMs = 33; // at most about 60 repaints a second
+constexpr int kScrollBarIntervalMs = 100;
 constexpr int kDragScrollIntervalMs = 50;
 constexpr int kMarginLeftPx = 2;
 constexpr int kMarginTopPx = 1;
@@ -44,12 +47,6 @@ struct ReceiveView::LineGlyphs {
     QList<quint32> glyphs;
     QList<QPointF> positions;
     QList<qsizetype> offsets; // text position of each glyph
-    struct Fallback {
-        qsizetype offset;
-        qreal x;
-        QString shown;
-    };
-    QList<Fallback> fallbacks; // characters that the primary font lacks
 };
 
 ReceiveView::ReceiveView(QWidget *parent, const TextCodec &codec)
@@ -65,6 +62,7 @@ ReceiveView::ReceiveView(QWidget *parent, const TextCodec &codec)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->installEventFilter(this);
     resetFont();
 }
 
@@ -76,6 +74,10 @@ void ReceiveView::appendBytes(QByteArrayView bytes)
     m_decoder.decodeAppend(bytes, m_scratch);
     if (m_scratch.isEmpty())
         return;
+    if (m_changedFromLine < 0) {
+        m_changedFromLine = m_text.lineCount() - 1;
+        m_changedFrom = m_text.size();
+    }
     m_text.append(m_scratch);
     scheduleFrame();
 }
@@ -89,7 +91,8 @@ void ReceiveView::setBytes(QByteArrayView bytes)
     m_desiredX = -1;
     m_edited = false;
     dropGlyphCache();
-    verticalScrollBar()->setValue(0);
+    m_topLine = 0;
+    repaintAll();
     scheduleFrame();
 }
 
@@ -116,7 +119,7 @@ void ReceiveView::ensureCaretVisible()
 
 qsizetype ReceiveView::firstVisibleLine() const
 {
-    return verticalScrollBar()->value();
+    return m_topLine;
 }
 
 int ReceiveView::visibleLineCount() const
@@ -169,6 +172,7 @@ void ReceiveView::replaceSelection(QStringView with)
     m_edited = true;
     dropGlyphCache();
     m_scrollToCaretPending = true;
+    repaintAll();
     refreshNow();
 }
 
@@ -297,6 +301,7 @@ void ReceiveView::resetFont()
     m_lineHeight = std::max(1, metrics.lineSpacing());
     m_ascent = metrics.ascent();
     dropGlyphCache();
+    repaintAll();
     updateWrapWidth();
 }
 
@@ -306,13 +311,14 @@ void ReceiveView::updateWrapWidth()
     if (width != m_text.wrapWidth()) {
         m_text.setWrapWidth(width);
         dropGlyphCache();
+        repaintAll();
     }
-    updateScrollRange();
+    m_topLine = std::min(m_topLine, maxTopLine());
+    syncScrollBar();
 }
 
 void ReceiveView::scheduleFrame()
 {
-    m_frameDirty = true;
     if (!m_frameTimer.isActive())
         m_frameTimer.start(kFrameIntervalMs, Qt::PreciseTimer, this);
 }
@@ -320,13 +326,88 @@ void ReceiveView::scheduleFrame()
 void ReceiveView::renderFrame()
 {
     m_frameTimer.stop();
-    m_frameDirty = false;
-    updateScrollRange();
     if (m_scrollToCaretPending) {
         m_scrollToCaretPending = false;
-        scrollToCaret();
+        scrollToCaret(); // scrolls what is drawn already by moving its pixels
     }
-    viewport()->update();
+
+    QRegion damage;
+    const QRect caret = hasFocus() ? caretRect() : QRect();
+    if (m_repaintAll) {
+        damage = viewport()->rect();
+    } else {
+        if (m_changedFromLine >= 0)
+            damage += textRegion(m_changedFromLine, m_changedFrom, m_text.size());
+        damage += selectionDamage();
+        if (caret != m_paintedCaret)
+            damage += QRegion(caret) + m_paintedCaret;
+    }
+    m_repaintAll = false;
+    m_changedFromLine = -1;
+    m_paintedSelectionStart = selectionStart();
+    m_paintedSelectionEnd = selectionEnd();
+    m_paintedCaret = caret;
+    if (!damage.isEmpty())
+        viewport()->update(damage);
+    updateScrollBarSoon();
+}
+
+void ReceiveView::repaintAll()
+{
+    m_repaintAll = true;
+    scheduleFrame();
+}
+
+QRegion ReceiveView::textRegion(qsizetype fromLine, qsizetype from, qsizetype to, qreal extraWidth) const
+{
+    const qsizetype top = firstVisibleLine();
+    const qsizetype bottom = top + visibleLineCount();
+    const qsizetype lastLine = m_text.lineAt(to);
+    if (lastLine < top || fromLine > bottom)
+        return {};
+    const int width = viewport()->width();
+    const auto rowTop = [&](qsizetype line) { return kMarginTopPx + static_cast<int>(line - top) * m_lineHeight; };
+    const auto xAt = [&](qsizetype line, qsizetype position) {
+        return kMarginLeftPx + static_cast<int>(std::floor(m_text.xOf(line, position)));
+    };
+
+    QRegion region;
+    const int left = fromLine >= top ? xAt(fromLine, from) : 0;
+    if (fromLine == lastLine) {
+        const int right = xAt(lastLine, to) + static_cast<int>(std::ceil(extraWidth)) + kCaretWidthPx + 1;
+        return QRect(left, rowTop(fromLine), right - left, m_lineHeight);
+    }
+    const qsizetype first = std::max(fromLine, top);
+    region += QRect(first == fromLine ? left : 0, rowTop(first), width, m_lineHeight);
+    const qsizetype last = std::min(lastLine, bottom);
+    if (last > first + 1)
+        region += QRect(0, rowTop(first + 1), width, static_cast<int>(last - first - 1) * m_lineHeight);
+    if (last == lastLine && last > first) {
+        const int right = xAt(lastLine, to) + static_cast<int>(std::ceil(extraWidth)) + kCaretWidthPx + 1;
+        region += QRect(0, rowTop(lastLine), right, m_lineHeight);
+    } else if (last > first) {
+        region += QRect(0, rowTop(last), width, m_lineHeight);
+    }
+    return region;
+}
+
+// The lines whose selection highlight differs from what was painted.
+QRegion ReceiveView::selectionDamage() const
+{
+    const qsizetype start = selectionStart();
+    const qsizetype end = selectionEnd();
+    if (!hasFocus() || (start == m_paintedSelectionStart && end == m_paintedSelectionEnd))
+        return {};
+    // A selected line break shows as a space's width after the line.
+    const qreal lineBreak = m_widths->advance(U' ');
+    QRegion damage;
+    if (m_paintedSelectionStart != m_paintedSelectionEnd) {
+        const qsizetype from = std::min(m_paintedSelectionStart, m_text.size());
+        damage += textRegion(m_text.lineAt(from), from, std::min(m_paintedSelectionEnd, m_text.size()), lineBreak);
+    }
+    if (start != end)
+        damage += textRegion(m_text.lineAt(start), start, end, lineBreak);
+    return damage;
 }
 
 void ReceiveView::refreshNow()
@@ -334,25 +415,83 @@ void ReceiveView::refreshNow()
     renderFrame();
 }
 
-void ReceiveView::updateScrollRange()
+qsizetype ReceiveView::maxTopLine() const
 {
-    QScrollBar *bar = verticalScrollBar();
-    const int visible = visibleLineCount();
-    const qsizetype maximum = std::max<qsizetype>(0, m_text.lineCount() - visible);
-    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maximum, std::numeric_limits<int>::max())));
-    bar->setPageStep(visible);
-    bar->setSingleStep(1);
+    return std::clamp<qsizetype>(m_text.lineCount() - visibleLineCount(), 0, std::numeric_limits<int>::max());
+}
+
+void ReceiveView::scrollToLine(qsizetype line)
+{
+    line = std::clamp<qsizetype>(line, 0, maxTopLine());
+    if (line == m_topLine)
+        return;
+    const qsizetype lines = m_topLine - line;
+    m_topLine = line;
+    const qsizetype pixels = lines * m_lineHeight;
+    if (m_repaintAll || std::abs(pixels) >= viewport()->height()) {
+        viewport()->update();
+    } else {
+        viewport()->scroll(0, static_cast<int>(pixels));
+        m_paintedCaret.translate(0, static_cast<int>(pixels));
+    }
 }
 
 void ReceiveView::scrollToCaret()
 {
     const qsizetype line = caretLine();
-    const qsizetype top = firstVisibleLine();
     const int visible = visibleLineCount();
-    if (line < top)
-        verticalScrollBar()->setValue(static_cast<int>(line));
-    else if (line >= top + visible)
-        verticalScrollBar()->setValue(static_cast<int>(line - visible + 1));
+    if (line < m_topLine)
+        scrollToLine(line);
+    else if (line >= m_topLine + visible)
+        scrollToLine(line - visible + 1);
+}
+
+void ReceiveView::syncScrollBar()
+{
+    m_scrollBarTimer.stop();
+    m_scrollBarSynced.start();
+    QScrollBar *bar = verticalScrollBar();
+    const QSignalBlocker quiet(bar); // the bar follows the view here, not the other way round
+    bar->setRange(0, static_cast<int>(maxTopLine()));
+    bar->setPageStep(visibleLineCount());
+    bar->setSingleStep(1);
+    bar->setValue(static_cast<int>(m_topLine));
+}
+
+void ReceiveView::updateScrollBarSoon()
+{
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() == maxTopLine() && bar->value() == m_topLine && bar->pageStep() == visibleLineCount())
+        return;
+    const qint64 since = m_scrollBarSynced.isValid() ? m_scrollBarSynced.elapsed() : kScrollBarIntervalMs;
+    if (since >= kScrollBarIntervalMs)
+        syncScrollBar();
+    else if (!m_scrollBarTimer.isActive())
+        m_scrollBarTimer.start(static_cast<int>(kScrollBarIntervalMs - since), this);
+}
+
+bool ReceiveView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the user works the bar, it must show where the view really is.
+    if (watched == verticalScrollBar()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            syncScrollBar();
+            break;
+        default:
+            break;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ReceiveView::wheelEvent(QWheelEvent *event)
+{
+    syncScrollBar();
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void ReceiveView::restartBlink()
@@ -393,15 +532,9 @@ const ReceiveView::LineGlyphs &ReceiveView::glyphsFor(qsizetype line) const
             x += advance;
             continue;
         }
-        const char32_t code = m_text.codePointAt(i);
-        if (const quint32 glyph = m_widths->glyph(code)) {
-            glyphs.glyphs.append(glyph);
-            glyphs.positions.append(QPointF(x, 0));
-            glyphs.offsets.append(i);
-        } else {
-            const char32_t shown = displayedChar(code);
-            glyphs.fallbacks.append({i, x, QString::fromUcs4(&shown, 1)});
-        }
+        glyphs.glyphs.append(m_widths->glyph(m_text.codePointAt(i)));
+        glyphs.positions.append(QPointF(x, 0));
+        glyphs.offsets.append(i);
         x += advance;
     }
     return glyphs;
@@ -422,7 +555,7 @@ bool ReceiveView::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-void ReceiveView::paintEvent(QPaintEvent *)
+void ReceiveView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QPalette &colors = palette();
@@ -435,10 +568,13 @@ void ReceiveView::paintEvent(QPaintEvent *)
     shown.setKerning(false);
     painter.setFont(shown);
 
-    const qsizetype first = firstVisibleLine();
-    const qsizetype last = std::min(m_text.lineCount(), first + visibleLineCount() + 1);
+    const qsizetype topLine = firstVisibleLine();
+    const QRect area = event->rect();
+    const qsizetype first = topLine + std::max(0, area.top() - kMarginTopPx) / m_lineHeight;
+    const qsizetype last =
+        std::min(m_text.lineCount(), topLine + std::max(0, area.bottom() - kMarginTopPx) / m_lineHeight + 1);
     for (qsizetype line = first; line < last; ++line) {
-        const int top = kMarginTopPx + static_cast<int>(line - first) * m_lineHeight;
+        const int top = kMarginTopPx + static_cast<int>(line - topLine) * m_lineHeight;
         const qsizetype start = m_text.lineStart(line);
         const qsizetype contentEnd = m_text.lineContentEnd(line);
         const LineGlyphs &glyphs = glyphsFor(line);
@@ -457,8 +593,20 @@ void ReceiveView::paintEvent(QPaintEvent *)
             to = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), selEnd) - glyphs.offsets.begin();
         }
 
+        // Only the glyphs in the part of the line that is being repainted.
+        const QRect row = event->region().intersected(QRect(0, top, viewport()->width(), m_lineHeight)).boundingRect();
+        const qreal left = row.left() - kMarginLeftPx - m_lineHeight; // a glyph may reach left of its origin
+        const qreal right = row.right() - kMarginLeftPx + 1;
+        const auto byX = [](const QPointF &position, qreal x) { return position.x() < x; };
+        const qsizetype visibleFrom =
+            std::lower_bound(glyphs.positions.begin(), glyphs.positions.end(), left, byX) - glyphs.positions.begin();
+        const qsizetype visibleTo =
+            std::lower_bound(glyphs.positions.begin(), glyphs.positions.end(), right, byX) - glyphs.positions.begin();
+
         const QPointF origin(kMarginLeftPx, top + m_ascent);
         const auto drawRun = [&](qsizetype begin, qsizetype end, QPalette::ColorRole role) {
+            begin = std::max(begin, visibleFrom);
+            end = std::min(end, visibleTo);
             if (begin >= end || !rawFont.isValid())
                 return;
             QGlyphRun run;
@@ -472,23 +620,17 @@ void ReceiveView::paintEvent(QPaintEvent *)
         drawRun(0, from, QPalette::Text);
         drawRun(from, to, QPalette::HighlightedText);
         drawRun(std::max(from, to), count, QPalette::Text);
-        for (const LineGlyphs::Fallback &fallback : glyphs.fallbacks) {
-            const bool selected = showSelection && fallback.offset >= selStart && fallback.offset < selEnd;
-            painter.setPen(colors.color(selected ? QPalette::HighlightedText : QPalette::Text));
-            painter.drawText(origin + QPointF(fallback.x, 0), fallback.shown);
-        }
     }
 
     if (focused) {
         const QRect caret = caretRect();
         if (!m_preedit.isEmpty()) {
+            // Text being composed by an input method, underlined at the caret.
+            const qreal width = painter.fontMetrics().horizontalAdvance(m_preedit);
+            painter.fillRect(QRectF(caret.x(), caret.y(), width, m_lineHeight), colors.brush(QPalette::Base));
             painter.setPen(colors.color(QPalette::Text));
-            const QRectF area(caret.x(), caret.y(), viewport()->width() - caret.x(), m_lineHeight);
-            painter.fillRect(QRectF(area.topLeft(), QSizeF(painter.fontMetrics().horizontalAdvance(m_preedit), m_lineHeight)),
-                             colors.brush(QPalette::Base));
             painter.drawText(QPointF(caret.x(), caret.y() + m_ascent), m_preedit);
-            painter.drawLine(QPointF(caret.x(), caret.bottom()),
-                             QPointF(caret.x() + painter.fontMetrics().horizontalAdvance(m_preedit), caret.bottom()));
+            painter.drawLine(QPointF(caret.x(), caret.bottom()), QPointF(caret.x() + width, caret.bottom()));
         } else if (m_caretShown) {
             painter.fillRect(caret, colors.brush(QPalette::Text));
         }
@@ -666,7 +808,7 @@ void ReceiveView::focusInEvent(QFocusEvent *event)
         m_caret = m_text.size();
     }
     restartBlink();
-    viewport()->update();
+    repaintAll();
 }
 
 void ReceiveView::focusOutEvent(QFocusEvent *event)
@@ -674,7 +816,7 @@ void ReceiveView::focusOutEvent(QFocusEvent *event)
     QAbstractScrollArea::focusOutEvent(event);
     m_blinkTimer.stop();
     m_caretShown = false;
-    viewport()->update();
+    repaintAll();
 }
 
 void ReceiveView::inputMethodEvent(QInputMethodEvent *event)
@@ -687,7 +829,7 @@ void ReceiveView::inputMethodEvent(QInputMethodEvent *event)
     if (!event->commitString().isEmpty() || event->replacementLength() > 0)
         replaceSelection(event->commitString());
     m_preedit = event->preeditString();
-    viewport()->update();
+    repaintAll();
     event->accept();
 }
 
@@ -734,15 +876,19 @@ void ReceiveView::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
+// The user moved the scroll bar.
 void ReceiveView::scrollContentsBy(int, int)
 {
-    viewport()->update();
+    scrollToLine(verticalScrollBar()->value());
+    m_scrollBarSynced.start();
 }
 
 void ReceiveView::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_frameTimer.timerId()) {
         renderFrame();
+    } else if (event->timerId() == m_scrollBarTimer.timerId()) {
+        syncScrollBar();
     } else if (event->timerId() == m_blinkTimer.timerId()) {
         m_caretShown = !m_caretShown;
         viewport()->update(caretRect());

@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QGlyphRun>
 #include <QHash>
 
@@ -66,6 +67,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -104,10 +107,23 @@ private:
     void resetFont();
     void updateWrapWidth();
     void scheduleFrame();
+    // Brings the screen up to date: scroll range, pending scroll, and a repaint
+    // of just the lines that changed since the last frame.
     void renderFrame();
     void refreshNow();
-    void updateScrollRange();
+    void repaintAll();
+    // Where the text from position from to position to stands on the screen:
+    // the first line from the character at from, the lines below it whole.
+    QRegion textRegion(qsizetype fromLine, qsizetype from, qsizetype to, qreal extraWidth = 0) const;
+    QRegion selectionDamage() const;
+    qsizetype maxTopLine() const;
+    // Puts line at the top, moving the pixels already drawn.
+    void scrollToLine(qsizetype line);
     void scrollToCaret();
+    // The scroll bar shows the view's position; redrawn at most ten times a
+    // second while text streams in, at once when the user reaches for it.
+    void syncScrollBar();
+    void updateScrollBarSoon();
     void restartBlink();
 
     const LineGlyphs &glyphsFor(qsizetype line) const;
@@ -125,10 +141,19 @@ private:
     bool m_edited = false;
     QString m_preedit;
 
+    qsizetype m_topLine = 0;
+    QElapsedTimer m_scrollBarSynced;
+    QBasicTimer m_scrollBarTimer;
     int m_lineHeight = 1;
     int m_ascent = 0;
-    bool m_frameDirty = false;
     bool m_scrollToCaretPending = false;
+    // What the screen shows, so that a frame repaints only what changed.
+    bool m_repaintAll = true;
+    qsizetype m_changedFromLine = -1; // text changed from this line on,
+    qsizetype m_changedFrom = -1;     // and from this position in it
+    qsizetype m_paintedSelectionStart = 0;
+    qsizetype m_paintedSelectionEnd = 0;
+    QRect m_paintedCaret;
     bool m_caretShown = false;
     int m_dragScroll = 0; // lines per tick while a drag selection leaves the view
     QBasicTimer m_frameTimer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace console {
 namespace {
@@ -29,13 +30,34 @@ char32_t codePointIn(const QString &text, qsizetype i)
 
 } // namespace
 
+namespace {
+
+quint16 bigEndian16(const QByteArray &table, qsizetype offset)
+{
+    return offset + 1 < table.size()
+             ? quint16((quint8(table[offset]) << 8) | quint8(table[offset + 1]))
+             : 0;
+}
+
+} // namespace
+
 CharWidths::CharWidths(const QFont &font)
     : m_rawFont(QRawFont::fromFont(font))
-    , m_metrics(QFontMetricsF(font))
 {
+    const QByteArray head = m_rawFont.fontTable("head");
+    const QByteArray hhea = m_rawFont.fontTable("hhea");
+    const QByteArray hmtx = m_rawFont.fontTable("hmtx");
+    const quint16 unitsPerEm = bigEndian16(head, 18);
+    const quint16 metrics = bigEndian16(hhea, 34);
+    if (unitsPerEm > 0 && hmtx.size() >= 4 * qsizetype(metrics)) {
+        m_unitsToPixels = m_rawFont.pixelSize() / unitsPerEm;
+        m_advanceUnits.reserve(metrics);
+        for (qsizetype i = 0; i < metrics; ++i)
+            m_advanceUnits.push_back(bigEndian16(hmtx, 4 * i));
+    }
     for (char32_t c = 0; c < 0x80; ++c)
         m_ascii[c] = measure(c);
-    m_tabWidth = kTabStopChars * measure(U'x').advance;
+    m_tabWidth = kTabStopChars * m_ascii[U'x'].advance;
 }
 
 CharWidths::CharWidths(qreal fixedWidth)
@@ -45,30 +67,42 @@ CharWidths::CharWidths(qreal fixedWidth)
     m_ascii.fill(Entry{fixedWidth, 0});
 }
 
+qreal CharWidths::glyphAdvance(quint32 glyph) const
+{
+    if (!m_advanceUnits.empty()) {
+        // Glyphs past the table's end share its last advance.
+        const quint16 units = m_advanceUnits[std::min<size_t>(glyph, m_advanceUnits.size() - 1)];
+        return std::round(units * m_unitsToPixels);
+    }
+    const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(QList<quint32>{glyph});
+    return advances.isEmpty() ? 0 : std::round(advances.front().x());
+}
+
 CharWidths::Entry CharWidths::measure(char32_t c) const
 {
-    if (!m_metrics)
+    if (!m_rawFont.isValid())
         return {m_fixedWidth, 0};
     const char32_t shown = displayedChar(c);
-    const QString text = QString::fromUcs4(&shown, 1);
-    Entry entry;
-    if (m_rawFont.isValid() && m_rawFont.supportsCharacter(shown)) {
-        const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(text);
-        if (glyphs.size() == 1 && glyphs.front() != 0) {
-            entry.glyph = glyphs.front();
-            entry.advance = m_rawFont.advancesForGlyphIndexes(glyphs).front().x();
-            return entry;
-        }
-    }
-    entry.advance = m_metrics->horizontalAdvance(text);
-    return entry;
+    const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(QString::fromUcs4(&shown, 1));
+    // Whole pixels, as hinted text is laid out: every glyph lands on a pixel
+    // and is drawn from one cached image. Glyph 0 is the missing-glyph box.
+    const quint32 glyph = glyphs.size() == 1 ? glyphs.front() : 0;
+    return {glyphAdvance(glyph), glyph};
 }
 
 const CharWidths::Entry &CharWidths::other(char32_t c) const
 {
-    auto cached = m_other.find(c);
-    if (cached == m_other.end())
-        cached = m_other.insert(c, measure(c));
+    if (c <= 0xFFFF) {
+        if (m_bmp.empty())
+            m_bmp.resize(0x10000);
+        Entry &entry = m_bmp[c];
+        if (entry.advance < 0)
+            entry = measure(c);
+        return entry;
+    }
+    auto cached = m_astral.find(c);
+    if (cached == m_astral.end())
+        cached = m_astral.insert(c, measure(c));
     return *cached;
 }
 
@@ -189,26 +223,43 @@ qreal WrappedText::advanceAt(qsizetype position, qreal x) const
 
 qsizetype WrappedText::nextLineStart(qsizetype start) const
 {
+    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
     const qsizetype size = m_text.size();
-    const bool wraps = m_wrapWidth > 0;
+    const qreal limit = m_wrapWidth > 0 ? m_wrapWidth : std::numeric_limits<qreal>::infinity();
     qreal x = 0;
     qsizetype lastBreak = -1; // a position where the line may wrap
     for (qsizetype i = start; i < size; ++i) {
-        const char16_t c = m_text[i].unicode();
+        const char16_t c = text[i];
+        // Printable ASCII, nearly all of what a device sends, takes the short way.
+        if (c >= 0x20 && c < 0x7F) {
+            const qreal width = m_widths->advance(c);
+            if (x + width > limit && i > start) {
+                if (c == u' ') {
+                    // Spaces may hang past the edge: they never begin a line.
+                    x += width;
+                    lastBreak = i + 1;
+                    continue;
+                }
+                return lastBreak > start ? lastBreak : i;
+            }
+            x += width;
+            if (c == u' ')
+                lastBreak = i + 1;
+            continue;
+        }
         if (c == u'\n')
             return i + 1;
         if (c == u'\r') {
             if (i + 1 >= size)
                 return -1; // a line feed may still follow
-            return m_text[i + 1] == u'\n' ? i + 2 : i + 1;
+            return text[i + 1] == u'\n' ? i + 2 : i + 1;
         }
         if (QChar::isLowSurrogate(c))
             continue;
         const char32_t code = codePointIn(m_text, i);
         const qreal width = advanceAt(i, x);
-        if (wraps && i > start && x + width > m_wrapWidth) {
+        if (x + width > limit && i > start) {
             if (isSpace(c)) {
-                // Spaces may hang past the edge: they never begin a line.
                 x += width;
                 lastBreak = i + 1;
                 continue;

@@ -1,0 +1,375 @@
+// Receive-path benchmark: the real console (offscreen, at its real size) with a
+// pseudo-terminal as COM1, fed by a separate process as fast as the console
+// drains the line. For each workload it prints the console process's CPU
+// seconds, the wall seconds until m_strReceive holds every byte, the worst
+// stall of a 10 ms timer, memory per byte held, and the cost per KiB as the text
+// grows; and, on the same data, the figures of the original algorithm (the
+// whole receive text written to the view at every event) as a baseline.
+//
+//   build/default/bench_receive [--quick]
+#include "console/CTAMRIVODlg.h"
+#include "console/ReceiveView.h"
+#include "console/TextCodec.h"
+#include "resources/resource.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kMiB = 1024 * 1024;
+constexpr int kStallTimerMs = 10;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident memory now, from /proc (bytes).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+QByteArray linesWorkload(qsizetype size)
+{
+    QByteArray data;
+    data.reserve(size);
+    qint64 n = 0;
+    while (data.size() < size) {
+        QByteArray line = "line " + QByteArray::number(n++) + " ";
+        while (line.size() < 79)
+            line += static_cast<char>('a' + line.size() % 26);
+        data += line + '\n';
+    }
+    data.truncate(size);
+    return data;
+}
+
+QByteArray endlessWorkload(qsizetype size)
+{
+    QByteArray data(size, 'x');
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = static_cast<char>('!' + i % 90);
+    return data;
+}
+
+QByteArray randomWorkload(qsizetype size)
+{
+    QByteArray data(size, '\0');
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32 *>(data.data()), size / 4);
+    return data;
+}
+
+// Writes data to the far end of the line from a child process, as fast as the
+// line takes it or paced at bytesPerSecond.
+pid_t feed(int master, const QByteArray &data, double bytesPerSecond = 0)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) & ~O_NONBLOCK);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const qsizetype chunk = bytesPerSecond > 0 ? 80 : 64 * 1024;
+    for (qsizetype done = 0; done < data.size();) {
+        if (bytesPerSecond > 0) {
+            const double due = done / bytesPerSecond;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const double elapsed = double(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+            if (due > elapsed) {
+                const double wait = due - elapsed;
+                timespec pause{static_cast<time_t>(wait), static_cast<long>((wait - std::floor(wait)) * 1e9)};
+                nanosleep(&pause, nullptr);
+            }
+        }
+        const ssize_t n = ::write(master, data.constData() + done, static_cast<size_t>(std::min(chunk, data.size() - done)));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            _exit(1);
+    }
+    _exit(0);
+}
+
+struct StallMeter {
+    StallMeter()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(kStallTimerMs);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            worstMs = std::max(worstMs, clock.nsecsElapsed() / 1e6 - kStallTimerMs);
+            clock.restart();
+        });
+    }
+    void start()
+    {
+        worstMs = 0;
+        clock.start();
+        timer.start();
+    }
+    void stop() { timer.stop(); }
+    QTimer timer;
+    QElapsedTimer clock;
+    double worstMs = 0;
+};
+
+// Runs the event loop, idle between events, until held() reaches target or
+// timeoutMs pass.
+bool runUntil(const std::function<qsizetype()> &held, qsizetype target, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer timer;
+    timer.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (held() >= target || timer.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    if (held() < target)
+        loop.exec();
+    return held() >= target;
+}
+
+void idleFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Result {
+    double cpu = 0;
+    double wall = 0;
+    double stallMs = 0;
+    bool complete = false;
+    qsizetype done = 0; // bytes of the workload processed
+};
+
+qsizetype expectedHeld(const QByteArray &data)
+{
+    return data.size() - data.count('\0');
+}
+
+// One workload through the real console. The stall meter's own timer wakes
+// the program a hundred times a second, which at a slow data rate costs more
+// than the console does: rates are measured without it.
+Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, double bytesPerSecond = 0,
+                  bool measureStalls = true)
+{
+    StallMeter stalls;
+    const qsizetype before = dlg.m_strReceive.size();
+    const qsizetype target = before + expectedHeld(data);
+    Result result;
+    const double cpu = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    if (measureStalls)
+        stalls.start();
+    const pid_t feeder = feed(line.masterFd(), data, bytesPerSecond);
+    result.complete = runUntil([&] { return dlg.m_strReceive.size(); }, target, 600000);
+    result.done = dlg.m_strReceive.size() - before;
+    result.wall = wall.nsecsElapsed() / 1e9;
+    idleFor(50); // the view draws its last frame before the clock stops
+    result.cpu = cpuSeconds() - cpu;
+    stalls.stop();
+    result.stallMs = stalls.worstMs;
+    waitpid(feeder, nullptr, 0);
+    return result;
+}
+
+// The original algorithm: at every event the whole text is written to the view.
+Result runBaseline(const QByteArray &data, int timeoutMs)
+{
+    QPlainTextEdit view;
+    view.resize(572, 136);
+    view.show();
+    const console::TextCodec &codec = console::TextCodec::locale();
+    QByteArray text;
+    StallMeter stalls;
+    Result result;
+    const double cpu = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    stalls.start();
+    for (qsizetype at = 0; at < data.size() && wall.elapsed() < timeoutMs; at += 1024) {
+        for (const char byte : QByteArrayView(data).sliced(at, std::min<qsizetype>(1024, data.size() - at))) {
+            if (byte)
+                text.append(byte);
+        }
+        view.setPlainText(codec.decode(text));
+        view.moveCursor(QTextCursor::End);
+        view.ensureCursorVisible();
+        QCoreApplication::processEvents();
+    }
+    result.complete = text.size() == expectedHeld(data);
+    result.done = text.size();
+    result.wall = wall.nsecsElapsed() / 1e9;
+    result.cpu = cpuSeconds() - cpu;
+    stalls.stop();
+    result.stallMs = stalls.worstMs;
+    return result;
+}
+
+void printRow(const char *workload, qsizetype bytes, const Result &ours, const Result *baseline)
+{
+    std::printf("| %-34s | %7.1f MiB | %7.3f s | %7.3f s | %7.1f ms |", workload, bytes / double(kMiB), ours.cpu,
+                ours.wall, ours.stallMs);
+    if (baseline) {
+        // Cost per byte of what the baseline got through, against ours: since its
+        // cost grows with the text, an unfinished run gives a lower bound.
+        const double ratio = (baseline->cpu / std::max<qsizetype>(baseline->done, 1))
+                           / (ours.cpu / std::max<qsizetype>(ours.done, 1));
+        if (baseline->complete)
+            std::printf(" %8.3f s | %7.0fx |\n", baseline->cpu, ratio);
+        else
+            std::printf(" %8.3f s for the first %.2f MiB, stall %.0f ms | > %.0fx |\n", baseline->cpu,
+                        baseline->done / double(kMiB), baseline->stallMs, ratio);
+    } else {
+        std::printf("  |  |\n");
+    }
+    std::fflush(stdout);
+}
+
+// The view holds the decoding of every byte held (but for the bytes of a
+// character not finished yet) and has its last line in sight.
+bool viewShowsTheEnd(CTAMRIVODlg &dlg)
+{
+    console::ReceiveView *view = dlg.m_editReceive;
+    const QString all = console::TextCodec::locale().decode(dlg.m_strReceive.bytes());
+    const QString shown = view->text();
+    const bool lastLineInSight = view->firstVisibleLine() + view->visibleLineCount() >= view->lineCount();
+    return lastLineInSight && all.startsWith(shown) && all.size() - shown.size() <= 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    testing::prepareEnvironment();
+    QApplication app(argc, argv);
+    QCommandLineParser options;
+    options.addOption({QStringLiteral("quick"), QStringLiteral("16 MiB workloads only, no 100 MiB runs")});
+    options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, random"),
+                       QStringLiteral("workload")});
+    options.process(app);
+    const bool quick = options.isSet(QStringLiteral("quick"));
+    const QString only = options.value(QStringLiteral("only"));
+
+    testing::Pty line;
+    line.publishAs(1);
+    const qint64 residentAtStart = residentBytes();
+
+    std::printf("| workload | data | CPU | wall | worst stall | original CPU | ratio |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+
+    const auto consoleRun = [&](const char *name, const QByteArray &data, int baselineMs, double rate = 0,
+                                bool measureStalls = true) {
+        CTAMRIVODlg dlg;
+        dlg.show();
+        (void)QTest::qWaitForWindowExposed(&dlg);
+        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        const Result ours = runConsole(dlg, line, data, rate, measureStalls);
+        if (!ours.complete || dlg.m_strReceive.size() != expectedHeld(data))
+            std::printf("INCOMPLETE: %lld of %lld bytes held\n", static_cast<long long>(dlg.m_strReceive.size()),
+                        static_cast<long long>(expectedHeld(data)));
+        if (!viewShowsTheEnd(dlg))
+            std::printf("THE VIEW DOES NOT SHOW THE END of %s\n", name);
+        std::optional<Result> baseline;
+        if (baselineMs > 0)
+            baseline = runBaseline(data, baselineMs);
+        printRow(name, data.size(), ours, baseline ? &*baseline : nullptr);
+        return ours;
+    };
+
+    if (!only.isEmpty()) {
+        const double rate = only == QStringLiteral("W3") ? 11520 : 0;
+        const QByteArray data = only == QStringLiteral("W1")   ? linesWorkload(16 * kMiB)
+                              : only == QStringLiteral("W2")   ? endlessWorkload(16 * kMiB)
+                              : only == QStringLiteral("W3")   ? linesWorkload(11520 * 30)
+                                                               : randomWorkload(16 * kMiB);
+        const Result r = consoleRun(qPrintable(only), data, 0, rate, rate == 0);
+        std::printf("%.2f %% of a core\n", 100.0 * r.cpu / r.wall);
+        return 0;
+    }
+
+    // The baseline's cost grows with the square of the data: it runs on the
+    // first MiB, and for 16 MiB until its time is up.
+    consoleRun("W1 lines, 1 MiB", linesWorkload(kMiB), 20000);
+    consoleRun("W2 no line break, 1 MiB", endlessWorkload(kMiB), 20000);
+    consoleRun("W1 lines", linesWorkload(16 * kMiB), 20000);
+    consoleRun("W2 no line break", endlessWorkload(16 * kMiB), 20000);
+    consoleRun("random bytes", randomWorkload(16 * kMiB), 0);
+    {
+        const QByteArray w3 = linesWorkload(11520 * 30);
+        const Result r = consoleRun("W3 11,520 B/s for 30 s (stalls not measured)", w3, 0, 11520, false);
+        std::printf("\nW3: %.2f %% of a core\n", 100.0 * r.cpu / r.wall);
+        consoleRun("W3 again, measuring stalls", w3, 0, 11520);
+    }
+
+    // Cost per KiB as the text grows, and memory per byte held.
+    for (const auto &[name, make] : {std::pair{"W1 lines", &linesWorkload}, std::pair{"W2 no line break", &endlessWorkload}}) {
+        const qsizetype total = quick ? 16 * kMiB : 100 * kMiB;
+        CTAMRIVODlg dlg;
+        dlg.show();
+        (void)QTest::qWaitForWindowExposed(&dlg);
+        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        const qint64 residentBefore = residentBytes();
+        std::printf("\n%s: cost per KiB of the next MiB received, by text held\n", name);
+        qsizetype held = 0;
+        for (const qsizetype mark : {kMiB, 10 * kMiB, total}) {
+            if (mark > total)
+                continue;
+            if (mark - kMiB > held) {
+                runConsole(dlg, line, make(mark - kMiB - held));
+                held = dlg.m_strReceive.size();
+            }
+            const Result next = runConsole(dlg, line, make(kMiB));
+            held = dlg.m_strReceive.size();
+            std::printf("  %6.0f MiB held: %7.2f us CPU per KiB, worst stall %.1f ms\n", held / double(kMiB),
+                        next.cpu * 1e6 / 1024, next.stallMs);
+        }
+        const qint64 resident = residentBytes();
+        std::printf("  memory: %.2f bytes resident per byte held (%.0f MiB held, %.0f MiB resident, %.0f MiB at start)\n",
+                    double(resident - residentBefore) / held, held / double(kMiB), resident / double(kMiB),
+                    residentAtStart / double(kMiB));
+
+        // A command button with all that text held: click to bytes written.
+        QPushButton *button = qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_READCFG));
+        double worstUs = 0;
+        for (int i = 0; i < 50; ++i) {
+            QElapsedTimer click;
+            click.start();
+            button->click();
+            worstUs = std::max(worstUs, click.nsecsElapsed() / 1e3);
+            QCoreApplication::processEvents();
+        }
+        std::printf("  command button, click to bytes written: worst %.0f us of 50\n", worstUs);
+        line.readUntilIdle(50, 2000);
+    }
+    return 0;
+}
