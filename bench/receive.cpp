@@ -138,8 +138,9 @@ struct StallMeter {
 };
 
 // Runs the event loop, idle between events, until held() reaches target or
-// timeoutMs pass.
-bool runUntil(const std::function<qsizetype()> &held, qsizetype target, int timeoutMs)
+// timeoutMs pass. The check runs on a slow timer: its own wake-ups would count
+// in the console's CPU time.
+bool runUntil(const std::function<qsizetype()> &held, qsizetype target, int timeoutMs, int checkMs)
 {
     QEventLoop loop;
     QTimer poll;
@@ -149,7 +150,7 @@ bool runUntil(const std::function<qsizetype()> &held, qsizetype target, int time
         if (held() >= target || timer.elapsed() >= timeoutMs)
             loop.quit();
     });
-    poll.start(5);
+    poll.start(checkMs);
     if (held() < target)
         loop.exec();
     return held() >= target;
@@ -191,7 +192,7 @@ Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, 
     if (measureStalls)
         stalls.start();
     const pid_t feeder = feed(line.masterFd(), data, bytesPerSecond);
-    result.complete = runUntil([&] { return dlg.m_strReceive.size(); }, target, 600000);
+    result.complete = runUntil([&] { return dlg.m_strReceive.size(); }, target, 600000, bytesPerSecond > 0 ? 200 : 10);
     result.done = dlg.m_strReceive.size() - before;
     result.wall = wall.nsecsElapsed() / 1e9;
     idleFor(50); // the view draws its last frame before the clock stops

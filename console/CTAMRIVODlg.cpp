@@ -1,23 +1,31 @@
 #include "console/CTAMRIVODlg.h"
 
+#include "app/CAboutDlg.h"
+#include "app/WindowMenu.h"
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
 #include "console/ReceiveView.h"
 #include "console/Selectors.h"
 #include "console/TextCodec.h"
 #include "resources/ConsoleTemplate.h"
+#include "resources/Resources.h"
 #include "resources/SelectorBox.h"
 #include "resources/resource.h"
 #include "serial/CommError.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortOpening.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 // Which handler each button's click runs.
 const CTAMRIVODlg::MessageEntry CTAMRIVODlg::kMessageMap[] = {
@@ -86,6 +94,7 @@ QByteArray withoutZeroBytes(QByteArray bytes)
 
 CTAMRIVODlg::CTAMRIVODlg(QWidget *parent)
     : QDialog(parent)
+    , m_hIcon(resources::mainFrameIcon())
     , m_exchange(console::TextCodec::locale())
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -129,6 +138,12 @@ void CTAMRIVODlg::OnInitDialog()
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_RIGHTSPEED)), m_strRightSpeed);
     PushFields();
+
+    // The window menu's About item, and the icon as the window's big and small one.
+    m_windowMenu = new app::WindowMenu(this, [this](quint32 command, qint64 parameter) {
+        OnSysCommand(command, parameter);
+    });
+    setWindowIcon(m_hIcon);
 
     GetDlgItem(IDC_CLOSE)->setEnabled(false);
 
@@ -215,6 +230,55 @@ void CTAMRIVODlg::ScrollReceiveToEnd()
 {
     m_editReceive->setSelection(m_editReceive->selectionEnd(), -1);
     m_editReceive->ensureCaretVisible();
+}
+
+void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)
+{
+    if (app::isAboutCommand(nID)) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.exec();
+        return;
+    }
+    DefaultSysCommand(nID, lParam);
+}
+
+void CTAMRIVODlg::DefaultSysCommand(quint32 nID, qint64 lParam)
+{
+#ifdef Q_OS_WIN
+    DefWindowProcW(reinterpret_cast<HWND>(winId()), WM_SYSCOMMAND, nID, lParam);
+#else
+    // The window manager owns moving, sizing and the rest; only Close reaches
+    // the window from its menu here.
+    Q_UNUSED(lParam);
+    if ((nID & 0xFFF0) == app::SC_CLOSE)
+        close();
+#endif
+}
+
+#ifdef Q_OS_WIN
+bool CTAMRIVODlg::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->message == WM_SYSCOMMAND) {
+        OnSysCommand(static_cast<quint32>(msg->wParam), static_cast<qint64>(msg->lParam));
+        *result = 0;
+        return true;
+    }
+    if (msg->message == WM_QUERYDRAGICON) { // the icon shown while the minimized window is dragged
+        static const HICON dragIcon = m_hIcon.pixmap(32).toImage().toHICON(); // shared, never released
+        *result = reinterpret_cast<qintptr>(dragIcon);
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, message, result);
+}
+#endif
+
+void CTAMRIVODlg::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Edit boxes take their own context menu; everything else of the window
+    // opens the window menu.
+    if (m_windowMenu->menu())
+        m_windowMenu->popup(event->globalPos());
 }
 
 void CTAMRIVODlg::accept()

@@ -13,6 +13,9 @@
 
 class QComboBox;
 
+namespace app {
+class WindowMenu;
+}
 namespace console {
 class ReceiveView;
 }
@@ -59,8 +62,16 @@ public:
     // Brings the end of the receive text into sight.
     void ScrollReceiveToEnd();
 
+    // A command of the window menu: the About command opens the About box,
+    // every other command gets the window system's handling.
+    void OnSysCommand(quint32 nID, qint64 lParam);
+
 protected:
     void accept() override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+#endif
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -107,6 +118,9 @@ private:
     void OnTurnRight();
     void OnSetSpeed();
 
+    void DefaultSysCommand(quint32 nID, qint64 lParam);
+
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
+    app::WindowMenu *m_windowMenu = nullptr;
 };

@@ -20,8 +20,12 @@
 namespace console {
 namespace {
 
-constexpr int kFrameIntervalMs = 33; // at most about 60 repaints a second
-constexpr int kScrollBarIntervalMs = 100;
+// The first change after a pause shows within a frame at 60 Hz; while text
+// keeps streaming in, the view redraws at 25 Hz, and its scroll bar at 4 Hz.
+constexpr int kFrameIntervalMs = 16;
+constexpr int kStreamFrameIntervalMs = 40;
+constexpr int kScrollBarIntervalMs = 250;
+constexpr int kStreamPauseMs = 200;
 constexpr int kDragScrollIntervalMs = 50;
 constexpr int kMarginLeftPx = 2;
 constexpr int kMarginTopPx = 1;
@@ -319,13 +323,16 @@ void ReceiveView::updateWrapWidth()
 
 void ReceiveView::scheduleFrame()
 {
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start(kFrameIntervalMs, Qt::PreciseTimer, this);
+    if (m_frameTimer.isActive())
+        return;
+    const bool streaming = m_lastFrame.isValid() && m_lastFrame.elapsed() < kStreamPauseMs;
+    m_frameTimer.start(streaming ? kStreamFrameIntervalMs : kFrameIntervalMs, Qt::PreciseTimer, this);
 }
 
 void ReceiveView::renderFrame()
 {
     m_frameTimer.stop();
+    m_lastFrame.start();
     if (m_scrollToCaretPending) {
         m_scrollToCaretPending = false;
         scrollToCaret(); // scrolls what is drawn already by moving its pixels

@@ -120,8 +120,8 @@ private:
     // Puts line at the top, moving the pixels already drawn.
     void scrollToLine(qsizetype line);
     void scrollToCaret();
-    // The scroll bar shows the view's position; redrawn at most ten times a
-    // second while text streams in, at once when the user reaches for it.
+    // The scroll bar shows the view's position; redrawn a few times a second
+    // while text streams in, at once when the user reaches for it.
     void syncScrollBar();
     void updateScrollBarSoon();
     void restartBlink();
@@ -143,6 +143,7 @@ private:
 
     qsizetype m_topLine = 0;
     QElapsedTimer m_scrollBarSynced;
+    QElapsedTimer m_lastFrame;
     QBasicTimer m_scrollBarTimer;
     int m_lineHeight = 1;
     int m_ascent = 0;

@@ -2,6 +2,7 @@
 
 #include "resources/DialogUnits.h"
 #include "resources/GroupFrame.h"
+#include "resources/Resources.h"
 #include "resources/SelectorBox.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@ namespace resources {
 namespace {
 
 constexpr int kFontPointSize = 9;
+constexpr int kIconSizePx = 32; // an icon control takes the size of the icon, not its template's
 
 QString fromUtf8(const char *text)
 {
@@ -64,8 +66,7 @@ QWidget *makeWidget(const ControlTemplate &control, QWidget *parent)
         return nullptr;
     case ControlKind::Icon: {
         auto *label = new QLabel(parent);
-        label->setPixmap(parent->windowIcon().pixmap(64));
-        label->setScaledContents(true);
+        label->setPixmap(mainFrameIcon().pixmap(kIconSizePx));
         return label;
     }
     }
@@ -123,6 +124,8 @@ BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate,
         const QRect area = units.toPixels(control.x, control.y, control.width, control.height);
         if (auto *selector = qobject_cast<SelectorBox *>(widget))
             placeSelector(selector, area);
+        else if (control.kind == ControlKind::Icon)
+            widget->setGeometry(area.x(), area.y(), kIconSizePx, kIconSizePx);
         else
             widget->setGeometry(area);
         if (!control.visible) {

@@ -302,7 +302,7 @@ void ReceiveViewTest::viewScrollsTheCaretIntoSight()
     view.setSelection(-1, -1);
     view.ensureCaretVisible();
     QTRY_COMPARE(view.firstVisibleLine(), view.lineCount() - view.visibleLineCount());
-    // The scroll bar follows within a tenth of a second.
+    // The scroll bar follows within a quarter of a second.
     QTRY_COMPARE(view.verticalScrollBar()->value(), int(view.firstVisibleLine()));
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }

@@ -1,0 +1,48 @@
+#include "resources/Resources.h"
+
+#include "resources/resource.h"
+#include "resources/version.h"
+
+// The icons are compiled into the library; a static library's resources must be
+// registered by hand, once, before the first use.
+static void registerResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(kelvaro);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+namespace resources {
+
+QString loadString(int id)
+{
+    switch (id) {
+    case IDS_ABOUTBOX:
+        return QStringLiteral("关于 TAMRIVO(&A)...");
+    default:
+        return {};
+    }
+}
+
+QIcon mainFrameIcon()
+{
+    registerResources();
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 78, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/kelvaro-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QString versionText()
+{
+    return QStringLiteral(KELVARO_VERSION);
+}
+
+QString copyrightNotice()
+{
+    return QStringLiteral(KELVARO_COPYRIGHT);
+}
+
+} // namespace resources

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The Debian package builds and holds the program, its icons, desktop entry,
+# metadata and udev rule, and depends on the Qt runtime and the CJK font.
+set -euo pipefail
+build_dir=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build_dir/CPackConfig.cmake" -B "$out" -G DEB >/dev/null
+deb=$(ls "$out"/kelvaro_*.deb)
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+for expected in ./usr/bin/Kelvaro \
+                ./usr/share/applications/org.example.Kelvaro.desktop \
+                ./usr/share/metainfo/org.example.Kelvaro.metainfo.xml \
+                ./usr/share/icons/hicolor/16x16/apps/org.example.Kelvaro.png \
+                ./usr/share/icons/hicolor/48x48/apps/org.example.Kelvaro.png \
+                ./usr/share/icons/hicolor/256x256/apps/org.example.Kelvaro.png \
+                ./usr/share/icons/hicolor/scalable/apps/org.example.Kelvaro.svg \
+                ./usr/lib/udev/rules.d/70-kelvaro-modemmanager.rules; do
+  grep -qxF "$expected" <<<"$contents" || { echo "missing from the package: $expected" >&2; exit 1; }
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+for expected in libqt6widgets6 libqt6serialport6 libqt6gui6 fonts-noto-cjk; do
+  grep -q "$expected" <<<"$depends" || { echo "the package does not depend on $expected: $depends" >&2; exit 1; }
+done
+[[ $(dpkg-deb --field "$deb" Version) == 1.0.0.1 ]]
+echo "$(basename "$deb"): $(wc -l <<<"$contents") entries; Depends: $depends"

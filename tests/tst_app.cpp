@@ -1,0 +1,254 @@
+// The application shell: the About command's rule, the About box against its
+// template, opening it from the window menu and closing it each way, the
+// window's icon, and starting without a display.
+#include "app/CAboutDlg.h"
+#include "app/WindowMenu.h"
+#include "resources/AboutTemplate.h"
+#include "resources/DialogUnits.h"
+#include "resources/Resources.h"
+#include "resources/resource.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
+
+using namespace testing;
+
+namespace {
+
+// Runs action on the first visible top-level widget of type T, from a timer,
+// since the windows that the test waits for run modal loops of their own.
+template <typename T>
+void whenShown(std::function<void(T *)> action, int timeoutMs = 5000)
+{
+    auto *poll = new QTimer;
+    auto *elapsed = new QElapsedTimer;
+    elapsed->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<T *>(window); found && found->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                delete elapsed;
+                action(found);
+                return;
+            }
+        }
+        if (elapsed->elapsed() > timeoutMs) {
+            poll->deleteLater();
+            delete elapsed;
+        }
+    });
+    poll->start(10);
+}
+
+QLabel *labelWithText(QWidget *window, const QString &text)
+{
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text() == text)
+            return label;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aboutCommandRule_data();
+    void aboutCommandRule();
+    void aboutBoxMatchesItsTemplate();
+    void aboutBoxOpensFromTheWindowMenuAndClosesEachWay_data();
+    void aboutBoxOpensFromTheWindowMenuAndClosesEachWay();
+    void altSpaceOpensTheWindowMenu();
+    void editBoxesKeepTheirOwnContextMenu();
+    void closeCommandEndsTheConsole();
+    void windowShowsTheIcon();
+    void noDisplaySaysSoInOneLine();
+};
+
+void AppTest::aboutCommandRule_data()
+{
+    QTest::addColumn<quint32>("command");
+    QTest::addColumn<bool>("about");
+    for (quint32 command = 0; command < 16; ++command)
+        QTest::newRow(qPrintable(QString::number(command))) << command << false;
+    QTest::newRow("16") << quint32(16) << true;
+    QTest::newRow("31") << quint32(31) << true;
+    QTest::newRow("32") << quint32(32) << false;
+    QTest::newRow("bits above the low 16") << quint32(0x12340010) << true;
+    QTest::newRow("close") << app::SC_CLOSE << false;
+    QTest::newRow("move") << quint32(0xF010) << false;
+}
+
+void AppTest::aboutCommandRule()
+{
+    QFETCH(quint32, command);
+    QFETCH(bool, about);
+    QCOMPARE(app::isAboutCommand(command), about);
+}
+
+void AppTest::aboutBoxMatchesItsTemplate()
+{
+    ConsoleFixture console;
+    CAboutDlg about(&console.dlg());
+    const resources::DialogTemplate &form = resources::aboutTemplate();
+    QCOMPARE(about.windowTitle(), QStringLiteral("关于 Kelvaro"));
+    const resources::DialogUnits units(about.font());
+    QCOMPARE(about.size(), QSize(units.toPixelsX(235), units.toPixelsY(55)));
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(about.parentWidget(), &console.dlg()); // owned: no task bar button of its own
+
+    const auto &rows = about.controls().rows;
+    QCOMPARE(rows.size(), form.controls.size());
+    auto *icon = qobject_cast<QLabel *>(rows[0]);
+    QVERIFY(icon && !icon->pixmap().isNull());
+    QCOMPARE(icon->pos(), units.toPixels(13, 11, 21, 21).topLeft());
+    QCOMPARE(icon->size(), QSize(32, 32)); // the control takes the size of the icon
+    QCOMPARE(qobject_cast<QLabel *>(rows[1])->text(), QStringLiteral("Kelvaro V1.0 版"));
+    QCOMPARE(qobject_cast<QLabel *>(rows[1])->textFormat(), Qt::PlainText);
+    QCOMPARE(qobject_cast<QLabel *>(rows[2])->text(), resources::copyrightNotice());
+    auto *ok = qobject_cast<QPushButton *>(rows[3]);
+    QCOMPARE(ok->text(), QStringLiteral("确定"));
+    QVERIFY(ok->isDefault());
+    for (size_t row = 1; row < rows.size(); ++row) {
+        const resources::ControlTemplate &control = form.controls[row];
+        QCOMPARE(rows[row]->geometry(), units.toPixels(control.x, control.y, control.width, control.height));
+    }
+}
+
+void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("确定") << QStringLiteral("ok");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+    QTest::newRow("Esc") << QStringLiteral("esc");
+    QTest::newRow("close box") << QStringLiteral("close");
+}
+
+void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
+{
+    QFETCH(QString, way);
+    ConsoleFixture console;
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("555"));
+    QSignalSpy consoleEnded(&console.dlg(), &QDialog::finished);
+
+    bool menuHadTheItem = false;
+    bool aboutShown = false;
+    bool aboutCentred = false;
+    whenShown<QMenu>([&](QMenu *menu) {
+        const QList<QAction *> actions = menu->actions();
+        menuHadTheItem = actions.size() == 1 && actions.first()->text() == QStringLiteral("关于 TAMRIVO(&A)...");
+        whenShown<CAboutDlg>([&](CAboutDlg *about) {
+            aboutShown = true;
+            aboutCentred = (about->geometry().center() - console.dlg().geometry().center()).manhattanLength() < 4;
+            if (way == QStringLiteral("ok")) {
+                auto *ok = qobject_cast<QPushButton *>(about->controls().byId.value(IDOK));
+                QTest::mouseClick(ok, Qt::LeftButton);
+            } else if (way == QStringLiteral("enter")) {
+                QTest::keyClick(about, Qt::Key_Return);
+            } else if (way == QStringLiteral("esc")) {
+                QTest::keyClick(about, Qt::Key_Escape);
+            } else {
+                about->close();
+            }
+        });
+        QTest::keyClick(menu, Qt::Key_A); // the item's access key
+    });
+    // A right click on a label, which is no edit box.
+    QLabel *label = labelWithText(&console.dlg(), QStringLiteral("串口号"));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, label->rect().center(), label->mapToGlobal(label->rect().center()));
+    QApplication::sendEvent(label, &rightClick);
+
+    QTRY_VERIFY(aboutShown);
+    QVERIFY(menuHadTheItem);
+    QVERIFY(aboutCentred);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &console.dlg());
+    // The console is as it was.
+    QCOMPARE(consoleEnded.size(), 0);
+    QVERIFY(console.dlg().isVisible());
+    QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("555"));
+    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
+    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+}
+
+void AppTest::altSpaceOpensTheWindowMenu()
+{
+    ConsoleFixture console;
+    bool menuShown = false;
+    whenShown<QMenu>([&](QMenu *menu) {
+        menuShown = menu->actions().size() == 1;
+        menu->close();
+    });
+    console.button(IDC_SEND)->setFocus();
+    QTest::keyClick(console.button(IDC_SEND), Qt::Key_Space, Qt::AltModifier);
+    QTRY_VERIFY(menuShown);
+}
+
+void AppTest::editBoxesKeepTheirOwnContextMenu()
+{
+    ConsoleFixture console;
+    QString firstItem;
+    whenShown<QMenu>([&](QMenu *menu) {
+        firstItem = menu->actions().isEmpty() ? QString() : menu->actions().first()->text();
+        menu->close();
+    });
+    QLineEdit *box = console.lineEdit(IDC_PANID);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
+    QApplication::sendEvent(box, &rightClick);
+    QTRY_VERIFY(!firstItem.isEmpty());
+    QVERIFY(!firstItem.contains(QStringLiteral("TAMRIVO")));
+}
+
+void AppTest::closeCommandEndsTheConsole()
+{
+    ConsoleFixture console;
+    QSignalSpy ended(&console.dlg(), &QDialog::finished);
+    console.dlg().OnSysCommand(app::SC_CLOSE, 0);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toInt(), int(QDialog::Rejected));
+}
+
+void AppTest::windowShowsTheIcon()
+{
+    ConsoleFixture console;
+    const QIcon icon = console.dlg().windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(78, 78)));
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+    const QImage image = icon.pixmap(78).toImage();
+    QVERIFY(image.hasAlphaChannel());
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the car
+}
+
+void AppTest::noDisplaySaysSoInOneLine()
+{
+    const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
+    if (program.isEmpty())
+        QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess console;
+    console.setProcessEnvironment(environment);
+    console.start(program, {});
+    QVERIFY(console.waitForFinished(10000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit); // no abort
+    QCOMPARE(console.exitCode(), 1);
+    const QString said = QString::fromUtf8(console.readAllStandardError()).trimmed();
+    QVERIFY2(!said.contains(u'\n'), qPrintable(said));
+    QVERIFY(said.contains(QStringLiteral("no display")));
+    QVERIFY(said.contains(QStringLiteral("tools/screenshot")));
+}
+
+KELVARO_TEST_MAIN(AppTest)
+#include "tst_app.moc"
