@@ -13,7 +13,7 @@ QString missingDisplayMessage()
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return {};
     return QStringLiteral("Kelvaro: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                          "to see the window anyway, run tools/screenshot, which starts it under Xvfb "
+                          "to see the window anyway, run tools/screenshot in the source tree, which starts it under Xvfb "
                           "and saves a picture of it.");
 #else
     return {};

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +91,8 @@ pid_t feed(int master, const QByteArray &data, double bytesPerSecond = 0)
     const pid_t child = fork();
     if (child != 0)
         return child;
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) & ~O_NONBLOCK);
+    // The descriptor stays non-blocking (its flags are shared with the parent):
+    // wait for room with poll().
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const qsizetype chunk = bytesPerSecond > 0 ? 80 : 64 * 1024;
@@ -107,10 +109,14 @@ pid_t feed(int master, const QByteArray &data, double bytesPerSecond = 0)
             }
         }
         const ssize_t n = ::write(master, data.constData() + done, static_cast<size_t>(std::min(chunk, data.size() - done)));
-        if (n > 0)
+        if (n > 0) {
             done += n;
-        else if (n < 0 && errno != EINTR)
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd room{master, POLLOUT, 0};
+            ::poll(&room, 1, 1000);
+        } else if (n < 0 && errno != EINTR) {
             _exit(1);
+        }
     }
     _exit(0);
 }
@@ -277,6 +283,7 @@ int main(int argc, char *argv[])
     options.addOption({QStringLiteral("quick"), QStringLiteral("16 MiB workloads only, no 100 MiB runs")});
     options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, random"),
                        QStringLiteral("workload")});
+    options.addOption({QStringLiteral("growth"), QStringLiteral("only the cost as the text grows, and memory")});
     options.process(app);
     const bool quick = options.isSet(QStringLiteral("quick"));
     const QString only = options.value(QStringLiteral("only"));
@@ -285,6 +292,8 @@ int main(int argc, char *argv[])
     line.publishAs(1);
     const qint64 residentAtStart = residentBytes();
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool growthOnly = options.isSet(QStringLiteral("growth"));
     std::printf("| workload | data | CPU | wall | worst stall | original CPU | ratio |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
 
@@ -320,6 +329,7 @@ int main(int argc, char *argv[])
 
     // The baseline's cost grows with the square of the data: it runs on the
     // first MiB, and for 16 MiB until its time is up.
+    if (!growthOnly) {
     consoleRun("W1 lines, 1 MiB", linesWorkload(kMiB), 20000);
     consoleRun("W2 no line break, 1 MiB", endlessWorkload(kMiB), 20000);
     consoleRun("W1 lines", linesWorkload(16 * kMiB), 20000);
@@ -330,6 +340,7 @@ int main(int argc, char *argv[])
         const Result r = consoleRun("W3 11,520 B/s for 30 s (stalls not measured)", w3, 0, 11520, false);
         std::printf("\nW3: %.2f %% of a core\n", 100.0 * r.cpu / r.wall);
         consoleRun("W3 again, measuring stalls", w3, 0, 11520);
+    }
     }
 
     // Cost per KiB as the text grows, and memory per byte held.
@@ -345,14 +356,22 @@ int main(int argc, char *argv[])
         for (const qsizetype mark : {kMiB, 10 * kMiB, total}) {
             if (mark > total)
                 continue;
-            if (mark - kMiB > held) {
-                runConsole(dlg, line, make(mark - kMiB - held));
+            if (mark - 3 * kMiB > held) {
+                runConsole(dlg, line, make(mark - 3 * kMiB - held));
                 held = dlg.m_strReceive.size();
             }
-            const Result next = runConsole(dlg, line, make(kMiB));
+            // The median of three MiB, one after the other.
+            std::vector<double> perKiB;
+            double stall = 0;
+            for (int sample = 0; sample < 3; ++sample) {
+                const Result next = runConsole(dlg, line, make(kMiB));
+                perKiB.push_back(next.cpu * 1e6 / 1024);
+                stall = std::max(stall, next.stallMs);
+            }
+            std::sort(perKiB.begin(), perKiB.end());
             held = dlg.m_strReceive.size();
             std::printf("  %6.0f MiB held: %7.2f us CPU per KiB, worst stall %.1f ms\n", held / double(kMiB),
-                        next.cpu * 1e6 / 1024, next.stallMs);
+                        perKiB[1], stall);
         }
         const qint64 resident = residentBytes();
         std::printf("  memory: %.2f bytes resident per byte held (%.0f MiB held, %.0f MiB resident, %.0f MiB at start)\n",

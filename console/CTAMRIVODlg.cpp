@@ -167,9 +167,10 @@ void CTAMRIVODlg::OnInitDialog()
                 box->lineEdit()->installEventFilter(this);
         }
     }
+    // Which device each number names is looked up as the port list opens, so
+    // that the tool tips say what stands behind it at that moment.
     connect(static_cast<resources::SelectorBox *>(m_cboPort), &resources::SelectorBox::popupAboutToShow, this,
             &CTAMRIVODlg::UpdatePortToolTips);
-    UpdatePortToolTips();
 
     // The first control in the Tab order takes the focus.
     m_editReceive->setFocus(Qt::OtherFocusReason);

@@ -30,7 +30,8 @@ QIcon mainFrameIcon()
 {
     registerResources();
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 78, 128, 256})
+    // The window system turns every size into pixels at once: a few suffice.
+    for (int size : {16, 24, 32, 48, 78})
         icon.addFile(QStringLiteral(":/icons/kelvaro-%1.png").arg(size), QSize(size, size));
     return icon;
 }
