@@ -8,7 +8,7 @@
 //
 //   build/default/bench_receive [--quick]
 #include "console/CTAMRIVODlg.h"
-#include "console/ReceiveView.h"
+#include "console/MultiLineEdit.h"
 #include "console/TextCodec.h"
 #include "resources/resource.h"
 #include "tests/support/Pty.h"
@@ -266,7 +266,7 @@ void printRow(const char *workload, qsizetype bytes, const Result &ours, const R
 // character not finished yet) and has its last line in sight.
 bool viewShowsTheEnd(CTAMRIVODlg &dlg)
 {
-    console::ReceiveView *view = dlg.m_editReceive;
+    console::MultiLineEdit *view = dlg.m_editReceive;
     const QString all = console::TextCodec::locale().decode(dlg.m_strReceive.bytes());
     const QString shown = view->text();
     const bool lastLineInSight = view->firstVisibleLine() + view->visibleLineCount() >= view->lineCount();

@@ -4,7 +4,7 @@
 #include "app/WindowMenu.h"
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
-#include "console/ReceiveView.h"
+#include "console/MultiLineEdit.h"
 #include "console/Selectors.h"
 #include "console/TextCodec.h"
 #include "resources/ConsoleTemplate.h"
@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #ifdef Q_OS_WIN
@@ -99,12 +98,7 @@ CTAMRIVODlg::CTAMRIVODlg(QWidget *parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    const QHash<int, resources::WidgetFactory> factories{
-        {IDC_RECEIVE, [](const resources::ControlTemplate &, QWidget *owner) -> QWidget * {
-             return new console::ReceiveView(owner);
-         }},
-    };
-    m_controls = resources::buildDialog(this, resources::consoleTemplate(), factories);
+    m_controls = resources::buildDialog(this, resources::consoleTemplate());
     OnInitDialog();
 }
 
@@ -120,7 +114,7 @@ void CTAMRIVODlg::OnInitDialog()
     // The framework's part: the item lists, the control objects, one push.
     resources::fillSelectors(m_controls, resources::consoleSelectorItems());
     const auto selector = [this](int id) { return qobject_cast<QComboBox *>(GetDlgItem(id)); };
-    m_editReceive = qobject_cast<console::ReceiveView *>(GetDlgItem(IDC_RECEIVE));
+    m_editReceive = qobject_cast<console::MultiLineEdit *>(GetDlgItem(IDC_RECEIVE));
     m_cboUartChannel = selector(IDC_UARTCHANNEL);
     m_cboFlowControl = selector(IDC_FLOWCTRL);
     m_cboChannel = selector(IDC_CHANNEL);
@@ -130,9 +124,8 @@ void CTAMRIVODlg::OnInitDialog()
     m_cboBaud = selector(IDC_BAUD);
     m_cboPort = selector(IDC_PORT);
 
-    auto *sendBox = qobject_cast<QPlainTextEdit *>(GetDlgItem(IDC_SENDTEXT));
     m_exchange.bind(m_editReceive, m_strReceive);
-    m_exchange.bind(sendBox, m_strSend);
+    m_exchange.bind(qobject_cast<console::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);
@@ -158,8 +151,7 @@ void CTAMRIVODlg::OnInitDialog()
 
     BindHandlers();
 
-    // Enter belongs to the window in the boxes that would take it themselves.
-    sendBox->installEventFilter(this);
+    // Enter belongs to the window in the selectors too, which would take it themselves.
     for (QWidget *widget : m_controls.rows) {
         if (auto *box = qobject_cast<QComboBox *>(widget)) {
             box->installEventFilter(this);
@@ -312,11 +304,7 @@ bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto *multiLine = qobject_cast<QPlainTextEdit *>(watched);
-            if (multiLine && key->modifiers() & Qt::ControlModifier)
-                multiLine->textCursor().insertText(QStringLiteral("\n")); // Ctrl+Enter breaks the line
-            else
-                OnEnterKey();
+            OnEnterKey();
             return true;
         }
     }

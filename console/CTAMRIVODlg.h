@@ -17,7 +17,7 @@ namespace app {
 class WindowMenu;
 }
 namespace console {
-class ReceiveView;
+class MultiLineEdit;
 }
 
 class CTAMRIVODlg : public QDialog {
@@ -27,7 +27,7 @@ public:
     ~CTAMRIVODlg() override;
 
     // Bound controls.
-    console::ReceiveView *m_editReceive = nullptr;
+    console::MultiLineEdit *m_editReceive = nullptr;
     QComboBox *m_cboUartChannel = nullptr;
     QComboBox *m_cboFlowControl = nullptr;
     QComboBox *m_cboChannel = nullptr;

@@ -1,10 +1,9 @@
 #include "console/FieldExchange.h"
 
-#include "console/ReceiveView.h"
+#include "console/MultiLineEdit.h"
 #include "console/TextCodec.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <limits>
 
@@ -13,31 +12,10 @@ namespace {
 
 constexpr quint64 kNeverAgreed = std::numeric_limits<quint64>::max();
 
-QString boxText(const QLineEdit *box)
-{
-    return box->text();
-}
-
-void setBoxText(QLineEdit *box, const QString &text)
-{
-    box->setText(text);
-}
-
-QString boxText(const QPlainTextEdit *box)
-{
-    return box->toPlainText();
-}
-
-void setBoxText(QPlainTextEdit *box, const QString &text)
-{
-    box->setPlainText(text);
-}
-
-// An edit box of small text: the agreed text and bytes are kept as they were.
-template <typename Box>
-class TextBoxBinding final : public FieldBinding {
+// A single-line edit box: the agreed text and bytes are kept as they were.
+class LineEditBinding final : public FieldBinding {
 public:
-    TextBoxBinding(Box *box, TextField &field, const TextCodec &codec)
+    LineEditBinding(QLineEdit *box, TextField &field, const TextCodec &codec)
         : m_box(box)
         , m_field(field)
         , m_codec(codec)
@@ -46,7 +24,7 @@ public:
 
     void pull() override
     {
-        const QString shown = boxText(m_box);
+        const QString shown = m_box->text();
         if (m_agreedRevision == kNeverAgreed || shown != m_agreedText)
             m_field = m_codec.encode(shown);
         else if (m_field.revision() != m_agreedRevision)
@@ -58,8 +36,8 @@ public:
     {
         if (m_field.revision() == m_agreedRevision)
             return;
-        setBoxText(m_box, m_codec.decode(m_field.bytes()));
-        agree(boxText(m_box));
+        m_box->setText(m_codec.decode(m_field.bytes()));
+        agree(m_box->text());
     }
 
 private:
@@ -70,7 +48,7 @@ private:
         m_agreedRevision = m_field.revision();
     }
 
-    Box *m_box;
+    QLineEdit *m_box;
     TextField &m_field;
     const TextCodec &m_codec;
     QString m_agreedText;
@@ -78,11 +56,12 @@ private:
     quint64 m_agreedRevision = kNeverAgreed;
 };
 
-// The receive view holds the text once: the binding keeps only how far the
-// view has been given the field's bytes, and hands it what was appended since.
-class ReceiveBinding final : public FieldBinding {
+// A multi-line box holds the text once: the binding keeps only how far the box
+// has been given the field's bytes, and hands it what was appended since (the
+// receive text grows that way) or, after any other change, the whole field.
+class MultiLineBinding final : public FieldBinding {
 public:
-    ReceiveBinding(ReceiveView *view, TextField &field)
+    MultiLineBinding(MultiLineEdit *view, TextField &field)
         : m_view(view)
         , m_field(field)
     {
@@ -117,7 +96,7 @@ private:
         m_agreedRevision = m_field.revision();
     }
 
-    ReceiveView *m_view;
+    MultiLineEdit *m_view;
     TextField &m_field;
     qsizetype m_agreedSize = 0;
     quint64 m_agreedRevision = kNeverAgreed;
@@ -134,17 +113,12 @@ FieldExchange::~FieldExchange() = default;
 
 void FieldExchange::bind(QLineEdit *box, TextField &field)
 {
-    m_bindings.push_back(std::make_unique<TextBoxBinding<QLineEdit>>(box, field, m_codec));
+    m_bindings.push_back(std::make_unique<LineEditBinding>(box, field, m_codec));
 }
 
-void FieldExchange::bind(QPlainTextEdit *box, TextField &field)
+void FieldExchange::bind(MultiLineEdit *box, TextField &field)
 {
-    m_bindings.push_back(std::make_unique<TextBoxBinding<QPlainTextEdit>>(box, field, m_codec));
-}
-
-void FieldExchange::bind(ReceiveView *view, TextField &field)
-{
-    m_bindings.push_back(std::make_unique<ReceiveBinding>(view, field));
+    m_bindings.push_back(std::make_unique<MultiLineBinding>(box, field));
 }
 
 void FieldExchange::pullAll()

@@ -14,11 +14,10 @@
 #include <vector>
 
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace console {
 
-class ReceiveView;
+class MultiLineEdit;
 
 class FieldBinding {
 public:
@@ -34,8 +33,7 @@ public:
 
     // Bindings are exchanged in the order they were made.
     void bind(QLineEdit *box, TextField &field);
-    void bind(QPlainTextEdit *box, TextField &field);
-    void bind(ReceiveView *view, TextField &field);
+    void bind(MultiLineEdit *box, TextField &field);
 
     void pullAll();
     void pushAll();

@@ -1,5 +1,7 @@
 #include "resources/DialogBuilder.h"
 
+#include "console/MultiLineEdit.h"
+
 #include "resources/DialogUnits.h"
 #include "resources/GroupFrame.h"
 #include "resources/Resources.h"
@@ -10,7 +12,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -47,14 +48,8 @@ QWidget *makeWidget(const ControlTemplate &control, QWidget *parent)
         button->setDefault(control.defaultButton);
         return button;
     }
-    case ControlKind::MultiLineEdit: {
-        auto *edit = new QPlainTextEdit(parent);
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        edit->setTabChangesFocus(true);
-        return edit;
-    }
+    case ControlKind::MultiLineEdit:
+        return new console::MultiLineEdit(parent);
     case ControlKind::LineEdit: {
         auto *edit = new QLineEdit(parent);
         edit->setMaxLength(std::numeric_limits<int>::max());
@@ -101,8 +96,7 @@ QFont dialogFont()
     return font;
 }
 
-BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate,
-                        const QHash<int, WidgetFactory> &factories)
+BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate)
 {
     dialog->setFont(dialogFont());
     dialog->setWindowTitle(fromUtf8(dialogTemplate.caption));
@@ -112,9 +106,7 @@ BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate,
     BuiltDialog built;
     built.rows.reserve(dialogTemplate.controls.size());
     for (const ControlTemplate &control : dialogTemplate.controls) {
-        const auto factory = factories.constFind(control.id);
-        QWidget *widget = factory != factories.cend() ? (*factory)(control, dialog)
-                                                      : makeWidget(control, dialog);
+        QWidget *widget = makeWidget(control, dialog);
         built.rows.push_back(widget);
         if (!widget)
             continue;

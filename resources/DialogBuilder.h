@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QHash>
 
-#include <functional>
 #include <vector>
 
 class QDialog;
@@ -26,11 +25,7 @@ struct BuiltDialog {
     std::vector<QWidget *> rows;  // one per template row; null for the port control
 };
 
-// Makes the widget for a control instead of the default one for its kind.
-using WidgetFactory = std::function<QWidget *(const ControlTemplate &, QWidget *parent)>;
-
-BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate,
-                        const QHash<int, WidgetFactory> &factories = {});
+BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate);
 
 // Fills each selector's list from the template's initialisation data.
 void fillSelectors(const BuiltDialog &built, std::span<const SelectorItems> items);

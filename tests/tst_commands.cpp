@@ -146,7 +146,7 @@ void CommandsTest::eachButtonWritesItsCommand()
     // Handed to the device within the click, in one piece.
     QCOMPARE(console.dlg().m_comm.bytesToWrite(), 0);
     QCOMPARE(line.readUntilIdle(), bytes);
-    QCOMPARE(console.sendBox()->toPlainText(), QString::fromUtf8(bytes));
+    QCOMPARE(console.sendBox()->text(), QString::fromUtf8(bytes));
     QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
 
     // Send repeats what the send box shows.
@@ -200,7 +200,7 @@ void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
 
     console.click(IDC_READPANID);
     QCOMPARE(line.readUntilIdle(), QByteArray("AT+GETPANID"));
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("AT+GETPANID"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("AT+GETPANID"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x3333"));
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("42"));
     QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray("0x1000"));
@@ -209,7 +209,7 @@ void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
     console.type(console.sendBox(), QStringLiteral("draft"));
     console.click(IDC_BRAKE);
     QCOMPARE(line.readUntilIdle(), QByteArray("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
 }
 
 void CommandsTest::closedPortRefusesEachButton_data()
@@ -230,13 +230,13 @@ void CommandsTest::closedPortRefusesEachButton()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().icon, QMessageBox::Critical);
     QCOMPARE(boxes.last().text, serial::messages::notOpen());
-    QCOMPARE(console.sendBox()->toPlainText(), QString());
+    QCOMPARE(console.sendBox()->text(), QString());
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), panId);
     QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
     QVERIFY(console.button(id)->isEnabled());
 
     console.click(IDC_CLEAR); // the next push shows the refused command
-    QCOMPARE(console.sendBox()->toPlainText(), QString::fromUtf8(bytes));
+    QCOMPARE(console.sendBox()->text(), QString::fromUtf8(bytes));
 }
 
 void CommandsTest::typedListRefusesItsSetCommand_data()
@@ -268,7 +268,7 @@ void CommandsTest::typedListRefusesItsSetCommand()
              qPrintable(boxes.last().text));
     QCOMPARE(line.readUntilIdle(), QByteArray());
     QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray());
-    QCOMPARE(console.sendBox()->toPlainText(), QString());
+    QCOMPARE(console.sendBox()->text(), QString());
 }
 
 KELVARO_TEST_MAIN(CommandsTest)

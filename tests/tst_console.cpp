@@ -69,9 +69,7 @@ void ConsoleTest::freshConsoleShowsItsInitialState()
         QCOMPARE(box->text(), text);
     else if (auto *selector = qobject_cast<QComboBox *>(control))
         QCOMPARE(selector->currentText(), text);
-    else if (auto *send = qobject_cast<QPlainTextEdit *>(control))
-        QCOMPARE(send->toPlainText(), text);
-    else if (auto *view = qobject_cast<console::ReceiveView *>(control))
+    else if (auto *view = qobject_cast<console::MultiLineEdit *>(control))
         QCOMPARE(view->text(), text);
     else if (auto *button = qobject_cast<QPushButton *>(control); button && !text.isEmpty())
         QCOMPARE(button->text(), text);
@@ -110,7 +108,7 @@ void ConsoleTest::pullThenPushChangesNothing()
     console.dlg().PushFields();
 
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("2500"));
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("hello"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("hello"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), panId);
     QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("2500"));
     QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("hello"));
@@ -127,7 +125,7 @@ void ConsoleTest::pushKeepsTypedTextOfUntouchedFields()
 
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("2000"));
     QCOMPARE(console.lineEdit(IDC_LEFTSPEED)->text(), QStringLiteral("99"));
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("typed, not sent"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("typed, not sent"));
     // Nothing was pulled: the fields keep their values.
     QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
     QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray());
@@ -156,12 +154,12 @@ void ConsoleTest::refusedCommandLeavesTheScreenAndShowsAtTheNextPush()
     QCOMPARE(boxes.last().icon, QMessageBox::Critical);
     QCOMPARE(boxes.last().title, QCoreApplication::applicationName());
     QCOMPARE(boxes.last().text, serial::messages::notOpen());
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("old text"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("old text"));
     QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("AT+GETCFG"));
     QVERIFY(console.dlg().isVisible());
 
     console.click(IDC_CLEAR);
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("AT+GETCFG"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("AT+GETCFG"));
 }
 
 void ConsoleTest::consoleEnds_data()

@@ -71,8 +71,7 @@ void LayoutTest::controlMatchesTemplate()
         QVERIFY(!qobject_cast<QPushButton *>(widget)->isDefault());
         break;
     case ControlKind::MultiLineEdit:
-        QVERIFY(control.id == IDC_RECEIVE ? qobject_cast<console::ReceiveView *>(widget) != nullptr
-                                          : qobject_cast<QPlainTextEdit *>(widget) != nullptr);
+        QVERIFY(qobject_cast<console::MultiLineEdit *>(widget));
         break;
     case ControlKind::LineEdit:
         QVERIFY(qobject_cast<QLineEdit *>(widget));

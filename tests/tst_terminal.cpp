@@ -367,7 +367,7 @@ void TerminalTest::receiveLeavesTypedBoxesAlone()
     QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("answer"));
     QCOMPARE(duration->text(), QStringLiteral("77"));
     QCOMPARE(duration->cursorPosition(), 1);
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral("half typed"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("half typed"));
     QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
 }
 
@@ -382,7 +382,7 @@ void TerminalTest::receiveScrollsToTheEnd()
         lines += "line " + QByteArray::number(i) + "\r\n";
     line.write(lines);
     QTRY_COMPARE(console.dlg().m_strReceive.size(), lines.size());
-    console::ReceiveView *view = console.receiveView();
+    console::MultiLineEdit *view = console.receiveView();
     QTRY_COMPARE(view->firstVisibleLine(), view->lineCount() - view->visibleLineCount());
     QCOMPARE(view->caretPosition(), view->length());
 }
@@ -396,7 +396,7 @@ void TerminalTest::sendWritesTheSendBoxExactly()
     console.type(console.sendBox(), QStringLiteral(" AT+GETCFG  "));
     console.click(IDC_SEND);
     QCOMPARE(line.readUntilIdle(), QByteArray(" AT+GETCFG  "));
-    QCOMPARE(console.sendBox()->toPlainText(), QStringLiteral(" AT+GETCFG  "));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral(" AT+GETCFG  "));
     QCOMPARE(console.receiveView()->text(), QString()); // nothing echoed
 
     console.type(console.sendBox(), QStringLiteral("two"));
@@ -408,7 +408,7 @@ void TerminalTest::sendWritesTheSendBoxExactly()
     console.type(console.sendBox(), QString());
     console.click(IDC_SEND);
     QCOMPARE(line.readUntilIdle(), QByteArray());
-    QCOMPARE(console.sendBox()->toPlainText(), QString());
+    QCOMPARE(console.sendBox()->text(), QString());
 }
 
 void TerminalTest::sendWithAClosedPortShowsTheError()

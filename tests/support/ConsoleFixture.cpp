@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -34,14 +35,14 @@ QComboBox *ConsoleFixture::selector(int id) const
     return qobject_cast<QComboBox *>(m_dlg->GetDlgItem(id));
 }
 
-QPlainTextEdit *ConsoleFixture::sendBox() const
+console::MultiLineEdit *ConsoleFixture::sendBox() const
 {
-    return qobject_cast<QPlainTextEdit *>(m_dlg->GetDlgItem(IDC_SENDTEXT));
+    return qobject_cast<console::MultiLineEdit *>(m_dlg->GetDlgItem(IDC_SENDTEXT));
 }
 
-console::ReceiveView *ConsoleFixture::receiveView() const
+console::MultiLineEdit *ConsoleFixture::receiveView() const
 {
-    return qobject_cast<console::ReceiveView *>(m_dlg->GetDlgItem(IDC_RECEIVE));
+    return qobject_cast<console::MultiLineEdit *>(m_dlg->GetDlgItem(IDC_RECEIVE));
 }
 
 void ConsoleFixture::click(int id)
@@ -56,6 +57,14 @@ void ConsoleFixture::type(QWidget *box, const QString &text)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
     enterText(box, text);
+}
+
+void ConsoleFixture::paste(QWidget *box, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
 void ConsoleFixture::enterText(QWidget *box, const QString &text)

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "console/CTAMRIVODlg.h"
-#include "console/ReceiveView.h"
+#include "console/MultiLineEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <memory>
@@ -23,13 +22,15 @@ public:
     QPushButton *button(int id) const;
     QLineEdit *lineEdit(int id) const;
     QComboBox *selector(int id) const;
-    QPlainTextEdit *sendBox() const;
-    console::ReceiveView *receiveView() const;
+    console::MultiLineEdit *sendBox() const;
+    console::MultiLineEdit *receiveView() const;
 
     // A left click at the button's centre, as a user gives it.
     void click(int id);
     // Replaces a box's text as if the user had selected all and typed.
     void type(QWidget *box, const QString &text);
+    // Puts text into a box the way a user pastes it: select all, then paste.
+    void paste(QWidget *box, const QString &text);
     // Types text at the caret of the focused box.
     static void enterText(QWidget *box, const QString &text);
     // Types into a selector's edit field.

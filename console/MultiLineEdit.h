@@ -1,10 +1,13 @@
-// The receive view: a multi-line edit box that takes bytes. It decodes them in
-// the locale's encoding (a character split across two pieces shows whole once
-// its last byte is in), keeps the text once, lays out and paints only the lines
-// in sight, and repaints at most once a frame however fast bytes arrive. To the
-// user it is an ordinary editable box: caret, selection with mouse and keys,
-// copy and paste, typing and deleting, input methods, the vertical scroll bar,
-// lines wrapped at its width. It knows nothing of ports.
+// A multi-line edit box of a window template (the receive view and the send
+// box). It takes bytes and decodes them in the locale's encoding (a character
+// split across two pieces shows whole once its last byte is in), keeps the text
+// once, lays out and paints only the lines in sight, and repaints at most once a
+// frame however fast bytes arrive, so that an endless line or a hundred
+// megabytes cost no more than a short text. To the user it is an ordinary
+// editable box: caret, selection with mouse and keys, copy and paste, typing and
+// deleting, input methods, the vertical scroll bar, lines wrapped at its width.
+// Enter belongs to the window; Ctrl+Enter breaks the line. It knows nothing of
+// ports.
 #pragma once
 
 #include "console/TextCodec.h"
@@ -20,11 +23,11 @@
 
 namespace console {
 
-class ReceiveView : public QAbstractScrollArea {
+class MultiLineEdit : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit ReceiveView(QWidget *parent = nullptr, const TextCodec &codec = TextCodec::locale());
-    ~ReceiveView() override;
+    explicit MultiLineEdit(QWidget *parent = nullptr, const TextCodec &codec = TextCodec::locale());
+    ~MultiLineEdit() override;
 
     // Bytes in: appended to what the view shows, or shown in place of it all.
     void appendBytes(QByteArrayView bytes);

@@ -1,4 +1,4 @@
-#include "console/ReceiveView.h"
+#include "console/MultiLineEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,14 +46,14 @@ bool isTextInput(const QString &text)
 } // namespace
 
 // The glyphs of one display line, placed at the advances that the layout uses.
-struct ReceiveView::LineGlyphs {
+struct MultiLineEdit::LineGlyphs {
     qsizetype end = -1; // the content end that this was made for
     QList<quint32> glyphs;
     QList<QPointF> positions;
     QList<qsizetype> offsets; // text position of each glyph
 };
 
-ReceiveView::ReceiveView(QWidget *parent, const TextCodec &codec)
+MultiLineEdit::MultiLineEdit(QWidget *parent, const TextCodec &codec)
     : QAbstractScrollArea(parent)
     , m_decoder(codec)
     , m_widths(std::make_unique<CharWidths>(font()))
@@ -70,9 +70,9 @@ ReceiveView::ReceiveView(QWidget *parent, const TextCodec &codec)
     resetFont();
 }
 
-ReceiveView::~ReceiveView() = default;
+MultiLineEdit::~MultiLineEdit() = default;
 
-void ReceiveView::appendBytes(QByteArrayView bytes)
+void MultiLineEdit::appendBytes(QByteArrayView bytes)
 {
     m_scratch.clear();
     m_decoder.decodeAppend(bytes, m_scratch);
@@ -86,7 +86,7 @@ void ReceiveView::appendBytes(QByteArrayView bytes)
     scheduleFrame();
 }
 
-void ReceiveView::setBytes(QByteArrayView bytes)
+void MultiLineEdit::setBytes(QByteArrayView bytes)
 {
     m_decoder.reset();
     m_text.setText(m_decoder.decode(bytes));
@@ -100,12 +100,12 @@ void ReceiveView::setBytes(QByteArrayView bytes)
     scheduleFrame();
 }
 
-QByteArray ReceiveView::bytes() const
+QByteArray MultiLineEdit::bytes() const
 {
     return m_decoder.codec().encode(m_text.text()) + m_decoder.pending();
 }
 
-void ReceiveView::setSelection(qsizetype anchor, qsizetype caret)
+void MultiLineEdit::setSelection(qsizetype anchor, qsizetype caret)
 {
     const qsizetype size = m_text.size();
     m_anchor = anchor < 0 ? size : std::min(anchor, size);
@@ -115,23 +115,23 @@ void ReceiveView::setSelection(qsizetype anchor, qsizetype caret)
     scheduleFrame();
 }
 
-void ReceiveView::ensureCaretVisible()
+void MultiLineEdit::ensureCaretVisible()
 {
     m_scrollToCaretPending = true;
     scheduleFrame();
 }
 
-qsizetype ReceiveView::firstVisibleLine() const
+qsizetype MultiLineEdit::firstVisibleLine() const
 {
     return m_topLine;
 }
 
-int ReceiveView::visibleLineCount() const
+int MultiLineEdit::visibleLineCount() const
 {
     return std::max(1, (viewport()->height() - kMarginTopPx) / m_lineHeight);
 }
 
-void ReceiveView::selectAll()
+void MultiLineEdit::selectAll()
 {
     m_anchor = 0;
     m_caret = m_text.size();
@@ -139,14 +139,14 @@ void ReceiveView::selectAll()
     refreshNow();
 }
 
-void ReceiveView::copy() const
+void MultiLineEdit::copy() const
 {
     if (m_anchor == m_caret)
         return;
     QApplication::clipboard()->setText(m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart()));
 }
 
-void ReceiveView::cut()
+void MultiLineEdit::cut()
 {
     if (m_anchor == m_caret)
         return;
@@ -154,19 +154,19 @@ void ReceiveView::cut()
     replaceSelection({});
 }
 
-void ReceiveView::paste()
+void MultiLineEdit::paste()
 {
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     if (clip && clip->hasText())
         replaceSelection(clip->text());
 }
 
-void ReceiveView::insertText(QStringView text)
+void MultiLineEdit::insertText(QStringView text)
 {
     replaceSelection(text);
 }
 
-void ReceiveView::replaceSelection(QStringView with)
+void MultiLineEdit::replaceSelection(QStringView with)
 {
     const qsizetype start = selectionStart();
     m_text.replace(start, selectionEnd() - start, with);
@@ -180,7 +180,7 @@ void ReceiveView::replaceSelection(QStringView with)
     refreshNow();
 }
 
-qsizetype ReceiveView::previousPosition(qsizetype position) const
+qsizetype MultiLineEdit::previousPosition(qsizetype position) const
 {
     if (position <= 0)
         return 0;
@@ -193,7 +193,7 @@ qsizetype ReceiveView::previousPosition(qsizetype position) const
     return previous;
 }
 
-qsizetype ReceiveView::nextPosition(qsizetype position) const
+qsizetype MultiLineEdit::nextPosition(qsizetype position) const
 {
     const QString &text = m_text.text();
     if (position >= text.size())
@@ -206,7 +206,7 @@ qsizetype ReceiveView::nextPosition(qsizetype position) const
     return next;
 }
 
-qsizetype ReceiveView::wordBoundary(qsizetype position, bool forward) const
+qsizetype MultiLineEdit::wordBoundary(qsizetype position, bool forward) const
 {
     // Words are looked for within the display line only, so that a huge text
     // never has to be analysed as a whole.
@@ -230,7 +230,7 @@ qsizetype ReceiveView::wordBoundary(qsizetype position, bool forward) const
     return found < 0 ? (forward ? start + lineText.size() : start) : start + found;
 }
 
-void ReceiveView::moveCaret(qsizetype position, bool extend)
+void MultiLineEdit::moveCaret(qsizetype position, bool extend)
 {
     m_caret = std::clamp<qsizetype>(position, 0, m_text.size());
     if (!extend)
@@ -241,7 +241,7 @@ void ReceiveView::moveCaret(qsizetype position, bool extend)
     refreshNow();
 }
 
-void ReceiveView::moveCaretToLine(qsizetype line, bool extend)
+void MultiLineEdit::moveCaretToLine(qsizetype line, bool extend)
 {
     line = std::clamp<qsizetype>(line, 0, m_text.lineCount() - 1);
     if (m_desiredX < 0)
@@ -253,21 +253,21 @@ void ReceiveView::moveCaretToLine(qsizetype line, bool extend)
     m_caretAtLineEnd = m_text.isWrapped(line) && position == m_text.lineEnd(line);
 }
 
-void ReceiveView::deleteBackward()
+void MultiLineEdit::deleteBackward()
 {
     if (m_anchor == m_caret)
         m_anchor = previousPosition(m_caret);
     replaceSelection({});
 }
 
-void ReceiveView::deleteForward()
+void MultiLineEdit::deleteForward()
 {
     if (m_anchor == m_caret)
         m_caret = nextPosition(m_caret);
     replaceSelection({});
 }
 
-qsizetype ReceiveView::caretLine() const
+qsizetype MultiLineEdit::caretLine() const
 {
     const qsizetype line = m_text.lineAt(m_caret);
     if (m_caretAtLineEnd && line > 0 && m_caret == m_text.lineStart(line) && m_text.isWrapped(line - 1))
@@ -275,7 +275,7 @@ qsizetype ReceiveView::caretLine() const
     return line;
 }
 
-qsizetype ReceiveView::positionAtPoint(const QPoint &point, bool *atLineEnd) const
+qsizetype MultiLineEdit::positionAtPoint(const QPoint &point, bool *atLineEnd) const
 {
     const qsizetype row = point.y() < kMarginTopPx ? -1 : (point.y() - kMarginTopPx) / m_lineHeight;
     const qsizetype line = std::clamp<qsizetype>(firstVisibleLine() + row, 0, m_text.lineCount() - 1);
@@ -284,7 +284,7 @@ qsizetype ReceiveView::positionAtPoint(const QPoint &point, bool *atLineEnd) con
     return position;
 }
 
-QRect ReceiveView::caretRect() const
+QRect MultiLineEdit::caretRect() const
 {
     const qsizetype line = caretLine();
     const int x = kMarginLeftPx + static_cast<int>(std::lround(m_text.xOf(line, m_caret)));
@@ -292,7 +292,7 @@ QRect ReceiveView::caretRect() const
     return {x, y, kCaretWidthPx, m_lineHeight};
 }
 
-void ReceiveView::resetFont()
+void MultiLineEdit::resetFont()
 {
     QFont shown = font();
     // Every glyph is placed at the advance the layout measured; kerning would
@@ -309,7 +309,7 @@ void ReceiveView::resetFont()
     updateWrapWidth();
 }
 
-void ReceiveView::updateWrapWidth()
+void MultiLineEdit::updateWrapWidth()
 {
     const qreal width = std::max(1, viewport()->width() - kMarginLeftPx - kCaretWidthPx);
     if (width != m_text.wrapWidth()) {
@@ -321,7 +321,7 @@ void ReceiveView::updateWrapWidth()
     syncScrollBar();
 }
 
-void ReceiveView::scheduleFrame()
+void MultiLineEdit::scheduleFrame()
 {
     if (m_frameTimer.isActive())
         return;
@@ -329,7 +329,7 @@ void ReceiveView::scheduleFrame()
     m_frameTimer.start(streaming ? kStreamFrameIntervalMs : kFrameIntervalMs, Qt::PreciseTimer, this);
 }
 
-void ReceiveView::renderFrame()
+void MultiLineEdit::renderFrame()
 {
     m_frameTimer.stop();
     m_lastFrame.start();
@@ -359,13 +359,13 @@ void ReceiveView::renderFrame()
     updateScrollBarSoon();
 }
 
-void ReceiveView::repaintAll()
+void MultiLineEdit::repaintAll()
 {
     m_repaintAll = true;
     scheduleFrame();
 }
 
-QRegion ReceiveView::textRegion(qsizetype fromLine, qsizetype from, qsizetype to, qreal extraWidth) const
+QRegion MultiLineEdit::textRegion(qsizetype fromLine, qsizetype from, qsizetype to, qreal extraWidth) const
 {
     const qsizetype top = firstVisibleLine();
     const qsizetype bottom = top + visibleLineCount();
@@ -399,7 +399,7 @@ QRegion ReceiveView::textRegion(qsizetype fromLine, qsizetype from, qsizetype to
 }
 
 // The lines whose selection highlight differs from what was painted.
-QRegion ReceiveView::selectionDamage() const
+QRegion MultiLineEdit::selectionDamage() const
 {
     const qsizetype start = selectionStart();
     const qsizetype end = selectionEnd();
@@ -417,17 +417,17 @@ QRegion ReceiveView::selectionDamage() const
     return damage;
 }
 
-void ReceiveView::refreshNow()
+void MultiLineEdit::refreshNow()
 {
     renderFrame();
 }
 
-qsizetype ReceiveView::maxTopLine() const
+qsizetype MultiLineEdit::maxTopLine() const
 {
     return std::clamp<qsizetype>(m_text.lineCount() - visibleLineCount(), 0, std::numeric_limits<int>::max());
 }
 
-void ReceiveView::scrollToLine(qsizetype line)
+void MultiLineEdit::scrollToLine(qsizetype line)
 {
     line = std::clamp<qsizetype>(line, 0, maxTopLine());
     if (line == m_topLine)
@@ -443,7 +443,7 @@ void ReceiveView::scrollToLine(qsizetype line)
     }
 }
 
-void ReceiveView::scrollToCaret()
+void MultiLineEdit::scrollToCaret()
 {
     const qsizetype line = caretLine();
     const int visible = visibleLineCount();
@@ -453,7 +453,7 @@ void ReceiveView::scrollToCaret()
         scrollToLine(line - visible + 1);
 }
 
-void ReceiveView::syncScrollBar()
+void MultiLineEdit::syncScrollBar()
 {
     m_scrollBarTimer.stop();
     m_scrollBarSynced.start();
@@ -465,7 +465,7 @@ void ReceiveView::syncScrollBar()
     bar->setValue(static_cast<int>(m_topLine));
 }
 
-void ReceiveView::updateScrollBarSoon()
+void MultiLineEdit::updateScrollBarSoon()
 {
     const QScrollBar *bar = verticalScrollBar();
     if (bar->maximum() == maxTopLine() && bar->value() == m_topLine && bar->pageStep() == visibleLineCount())
@@ -477,7 +477,7 @@ void ReceiveView::updateScrollBarSoon()
         m_scrollBarTimer.start(static_cast<int>(kScrollBarIntervalMs - since), this);
 }
 
-bool ReceiveView::eventFilter(QObject *watched, QEvent *event)
+bool MultiLineEdit::eventFilter(QObject *watched, QEvent *event)
 {
     // Before the user works the bar, it must show where the view really is.
     if (watched == verticalScrollBar()) {
@@ -495,13 +495,13 @@ bool ReceiveView::eventFilter(QObject *watched, QEvent *event)
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void ReceiveView::wheelEvent(QWheelEvent *event)
+void MultiLineEdit::wheelEvent(QWheelEvent *event)
 {
     syncScrollBar();
     QAbstractScrollArea::wheelEvent(event);
 }
 
-void ReceiveView::restartBlink()
+void MultiLineEdit::restartBlink()
 {
     m_caretShown = true;
     if (hasFocus()) {
@@ -511,12 +511,12 @@ void ReceiveView::restartBlink()
     }
 }
 
-void ReceiveView::dropGlyphCache() const
+void MultiLineEdit::dropGlyphCache() const
 {
     m_glyphCache.clear();
 }
 
-const ReceiveView::LineGlyphs &ReceiveView::glyphsFor(qsizetype line) const
+const MultiLineEdit::LineGlyphs &MultiLineEdit::glyphsFor(qsizetype line) const
 {
     const qsizetype start = m_text.lineStart(line);
     const qsizetype end = m_text.lineContentEnd(line);
@@ -547,7 +547,7 @@ const ReceiveView::LineGlyphs &ReceiveView::glyphsFor(qsizetype line) const
     return glyphs;
 }
 
-bool ReceiveView::event(QEvent *event)
+bool MultiLineEdit::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -562,7 +562,7 @@ bool ReceiveView::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-void ReceiveView::paintEvent(QPaintEvent *event)
+void MultiLineEdit::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QPalette &colors = palette();
@@ -644,20 +644,20 @@ void ReceiveView::paintEvent(QPaintEvent *event)
     }
 }
 
-void ReceiveView::resizeEvent(QResizeEvent *event)
+void MultiLineEdit::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateWrapWidth();
 }
 
-void ReceiveView::changeEvent(QEvent *event)
+void MultiLineEdit::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         resetFont();
 }
 
-void ReceiveView::keyPressEvent(QKeyEvent *event)
+void MultiLineEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
@@ -740,7 +740,7 @@ void ReceiveView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void ReceiveView::mousePressEvent(QMouseEvent *event)
+void MultiLineEdit::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -754,7 +754,7 @@ void ReceiveView::mousePressEvent(QMouseEvent *event)
     refreshNow();
 }
 
-void ReceiveView::mouseMoveEvent(QMouseEvent *event)
+void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
@@ -772,7 +772,7 @@ void ReceiveView::mouseMoveEvent(QMouseEvent *event)
     refreshNow();
 }
 
-void ReceiveView::mouseReleaseEvent(QMouseEvent *event)
+void MultiLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragTimer.stop();
     if (event->button() == Qt::LeftButton && m_anchor != m_caret
@@ -782,7 +782,7 @@ void ReceiveView::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-void ReceiveView::mouseDoubleClickEvent(QMouseEvent *event)
+void MultiLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -806,7 +806,7 @@ void ReceiveView::mouseDoubleClickEvent(QMouseEvent *event)
     refreshNow();
 }
 
-void ReceiveView::focusInEvent(QFocusEvent *event)
+void MultiLineEdit::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     // Entering an edit box with Tab selects all of it, as in every dialog.
@@ -818,7 +818,7 @@ void ReceiveView::focusInEvent(QFocusEvent *event)
     repaintAll();
 }
 
-void ReceiveView::focusOutEvent(QFocusEvent *event)
+void MultiLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     m_blinkTimer.stop();
@@ -826,7 +826,7 @@ void ReceiveView::focusOutEvent(QFocusEvent *event)
     repaintAll();
 }
 
-void ReceiveView::inputMethodEvent(QInputMethodEvent *event)
+void MultiLineEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     if (event->replacementLength() > 0 && m_anchor == m_caret) {
         const qsizetype from = std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, m_text.size());
@@ -840,7 +840,7 @@ void ReceiveView::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
 }
 
-QVariant ReceiveView::inputMethodQuery(Qt::InputMethodQuery query) const
+QVariant MultiLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const qsizetype line = caretLine();
     const qsizetype start = m_text.lineStart(line);
@@ -869,28 +869,28 @@ QVariant ReceiveView::inputMethodQuery(Qt::InputMethodQuery query) const
     }
 }
 
-void ReceiveView::contextMenuEvent(QContextMenuEvent *event)
+void MultiLineEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     const bool hasSelection = m_anchor != m_caret;
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     QMenu menu(this);
-    menu.addAction(tr("剪切(&T)"), this, &ReceiveView::cut)->setEnabled(hasSelection);
-    menu.addAction(tr("复制(&C)"), this, &ReceiveView::copy)->setEnabled(hasSelection);
-    menu.addAction(tr("粘贴(&P)"), this, &ReceiveView::paste)->setEnabled(clip && clip->hasText());
+    menu.addAction(tr("剪切(&T)"), this, &MultiLineEdit::cut)->setEnabled(hasSelection);
+    menu.addAction(tr("复制(&C)"), this, &MultiLineEdit::copy)->setEnabled(hasSelection);
+    menu.addAction(tr("粘贴(&P)"), this, &MultiLineEdit::paste)->setEnabled(clip && clip->hasText());
     menu.addAction(tr("删除(&D)"), this, [this] { replaceSelection({}); })->setEnabled(hasSelection);
     menu.addSeparator();
-    menu.addAction(tr("全选(&A)"), this, &ReceiveView::selectAll)->setEnabled(m_text.size() > 0);
+    menu.addAction(tr("全选(&A)"), this, &MultiLineEdit::selectAll)->setEnabled(m_text.size() > 0);
     menu.exec(event->globalPos());
 }
 
 // The user moved the scroll bar.
-void ReceiveView::scrollContentsBy(int, int)
+void MultiLineEdit::scrollContentsBy(int, int)
 {
     scrollToLine(verticalScrollBar()->value());
     m_scrollBarSynced.start();
 }
 
-void ReceiveView::timerEvent(QTimerEvent *event)
+void MultiLineEdit::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_frameTimer.timerId()) {
         renderFrame();

@@ -1,6 +1,6 @@
 // The receive view's parts: decoding bytes that arrive in pieces, breaking the
 // text into display lines, and the view as an editable box.
-#include "console/ReceiveView.h"
+#include "console/MultiLineEdit.h"
 #include "console/TextCodec.h"
 #include "console/WrappedText.h"
 #include "tests/support/TestMain.h"
@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 
 using console::CharWidths;
-using console::ReceiveView;
+using console::MultiLineEdit;
 using console::StreamDecoder;
 using console::TextCodec;
 using console::WrappedText;
@@ -48,7 +48,7 @@ QString randomText(QRandomGenerator &random, int length)
 
 } // namespace
 
-class ReceiveViewTest : public QObject {
+class MultiLineEditTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -68,7 +68,7 @@ private slots:
     void viewScrollsTheCaretIntoSight();
 };
 
-void ReceiveViewTest::completePrefixFindsTheUnfinishedCharacter_data()
+void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter_data()
 {
     QTest::addColumn<QByteArray>("codec");
     QTest::addColumn<QByteArray>("bytes");
@@ -93,7 +93,7 @@ void ReceiveViewTest::completePrefixFindsTheUnfinishedCharacter_data()
     QTest::newRow("latin1 any") << QByteArray("ISO-8859-1") << QByteArray("\xe4") << 1;
 }
 
-void ReceiveViewTest::completePrefixFindsTheUnfinishedCharacter()
+void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter()
 {
     QFETCH(QByteArray, codec);
     QFETCH(QByteArray, bytes);
@@ -101,7 +101,7 @@ void ReceiveViewTest::completePrefixFindsTheUnfinishedCharacter()
     QCOMPARE(TextCodec(codec).completePrefix(bytes), prefix);
 }
 
-void ReceiveViewTest::splitCharactersDecodeWhole_data()
+void MultiLineEditTest::splitCharactersDecodeWhole_data()
 {
     QTest::addColumn<QByteArray>("codec");
     QTest::addColumn<QByteArray>("bytes");
@@ -112,7 +112,7 @@ void ReceiveViewTest::splitCharactersDecodeWhole_data()
     QTest::newRow("gb18030 four-byte") << QByteArray("GB18030") << TextCodec("GB18030").encode(mixed);
 }
 
-void ReceiveViewTest::splitCharactersDecodeWhole()
+void MultiLineEditTest::splitCharactersDecodeWhole()
 {
     QFETCH(QByteArray, codec);
     QFETCH(QByteArray, bytes);
@@ -133,7 +133,7 @@ void ReceiveViewTest::splitCharactersDecodeWhole()
     QCOMPARE(text, whole);
 }
 
-void ReceiveViewTest::linesBreakAtTheWidth_data()
+void MultiLineEditTest::linesBreakAtTheWidth_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
@@ -160,7 +160,7 @@ void ReceiveViewTest::linesBreakAtTheWidth_data()
     QTest::newRow("empty") << QString() << QStringList{QString()};
 }
 
-void ReceiveViewTest::linesBreakAtTheWidth()
+void MultiLineEditTest::linesBreakAtTheWidth()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
@@ -170,7 +170,7 @@ void ReceiveViewTest::linesBreakAtTheWidth()
     QCOMPARE(lineTexts(wrapped), lines);
 }
 
-void ReceiveViewTest::appendingLaysOutAsTheWholeText()
+void MultiLineEditTest::appendingLaysOutAsTheWholeText()
 {
     const CharWidths widths(1.0);
     QRandomGenerator random(20261222);
@@ -188,7 +188,7 @@ void ReceiveViewTest::appendingLaysOutAsTheWholeText()
     }
 }
 
-void ReceiveViewTest::editingLaysOutAsTheWholeText()
+void MultiLineEditTest::editingLaysOutAsTheWholeText()
 {
     const CharWidths widths(1.0);
     QRandomGenerator random(42);
@@ -204,7 +204,7 @@ void ReceiveViewTest::editingLaysOutAsTheWholeText()
     }
 }
 
-void ReceiveViewTest::caretPositionsFollowTheAdvances()
+void MultiLineEditTest::caretPositionsFollowTheAdvances()
 {
     const CharWidths widths(10.0);
     WrappedText text(&widths, 100.0);
@@ -219,9 +219,9 @@ void ReceiveViewTest::caretPositionsFollowTheAdvances()
     QCOMPARE(text.positionAt(1, 15.0), 7);
 }
 
-void ReceiveViewTest::viewShowsSplitCharactersWhole()
+void MultiLineEditTest::viewShowsSplitCharactersWhole()
 {
-    ReceiveView view(nullptr, TextCodec("UTF-8"));
+    MultiLineEdit view(nullptr, TextCodec("UTF-8"));
     const QByteArray bytes = QStringLiteral("你好").toUtf8();
     view.appendBytes(bytes.first(1));
     QCOMPARE(view.text(), QString());
@@ -233,9 +233,9 @@ void ReceiveViewTest::viewShowsSplitCharactersWhole()
     QVERIFY(!view.isEdited());
 }
 
-void ReceiveViewTest::viewEditsLikeAnEditBox()
+void MultiLineEditTest::viewEditsLikeAnEditBox()
 {
-    ReceiveView view(nullptr, TextCodec("UTF-8"));
+    MultiLineEdit view(nullptr, TextCodec("UTF-8"));
     view.resize(300, 120);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -277,10 +277,10 @@ void ReceiveViewTest::viewEditsLikeAnEditBox()
     QCOMPARE(view.bytes(), QByteArray("fresh"));
 }
 
-void ReceiveViewTest::viewLeavesEnterToTheWindow()
+void MultiLineEditTest::viewLeavesEnterToTheWindow()
 {
     QWidget window;
-    auto *view = new ReceiveView(&window, TextCodec("UTF-8"));
+    auto *view = new MultiLineEdit(&window, TextCodec("UTF-8"));
     window.show();
     view->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -289,9 +289,9 @@ void ReceiveViewTest::viewLeavesEnterToTheWindow()
     QCOMPARE(view->text(), QString());
 }
 
-void ReceiveViewTest::viewScrollsTheCaretIntoSight()
+void MultiLineEditTest::viewScrollsTheCaretIntoSight()
 {
-    ReceiveView view(nullptr, TextCodec("UTF-8"));
+    MultiLineEdit view(nullptr, TextCodec("UTF-8"));
     view.resize(300, 120);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -307,5 +307,5 @@ void ReceiveViewTest::viewScrollsTheCaretIntoSight()
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }
 
-KELVARO_TEST_MAIN(ReceiveViewTest)
-#include "tst_receiveview.moc"
+KELVARO_TEST_MAIN(MultiLineEditTest)
+#include "tst_multilineedit.moc"
