@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSerialPort>
 #include <QTimer>
 
 #include <cerrno>
@@ -281,7 +282,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addOption({QStringLiteral("quick"), QStringLiteral("16 MiB workloads only, no 100 MiB runs")});
-    options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, random"),
+    options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, random, or floor"),
                        QStringLiteral("workload")});
     options.addOption({QStringLiteral("growth"), QStringLiteral("only the cost as the text grows, and memory")});
     options.process(app);
@@ -316,6 +317,27 @@ int main(int argc, char *argv[])
         return ours;
     };
 
+    if (only == QStringLiteral("floor")) {
+        // What the event loop alone costs at W3's rate: a QSerialPort on the same
+        // line that only reads, in the same application, without the console.
+        QSerialPort port;
+        port.setPortName(line.devicePath());
+        port.setReadBufferSize(1024);
+        if (!port.open(QIODevice::ReadWrite))
+            return 1;
+        qsizetype got = 0;
+        QObject::connect(&port, &QSerialPort::readyRead, &port, [&] { got += port.readAll().size(); });
+        const QByteArray data = linesWorkload(11520 * 30);
+        const double cpu = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        const pid_t feeder = feed(line.masterFd(), data, 11520);
+        runUntil([&] { return got; }, data.size(), 600000, 200);
+        std::printf("floor: a QSerialPort that only reads W3: %.2f %% of a core\n",
+                    100.0 * (cpuSeconds() - cpu) / (wall.nsecsElapsed() / 1e9));
+        waitpid(feeder, nullptr, 0);
+        return 0;
+    }
     if (!only.isEmpty()) {
         const double rate = only == QStringLiteral("W3") ? 11520 : 0;
         const QByteArray data = only == QStringLiteral("W1")   ? linesWorkload(16 * kMiB)

@@ -14,6 +14,14 @@ target_compile_definitions(kelvaro_settings INTERFACE
     QT_NO_CONTEXTLESS_CONNECT
     QT_NO_FOREACH)
 
+if(KELVARO_FUZZ)
+    # Everything of ours is instrumented for coverage and checked by the
+    # sanitizers; the fuzz targets link libFuzzer's main.
+    target_compile_options(kelvaro_settings INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(kelvaro_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
 if(KELVARO_SANITIZE)
     target_compile_options(kelvaro_settings INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
