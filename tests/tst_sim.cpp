@@ -1,0 +1,262 @@
+// The device simulator: the module's and the car's answers, and the simulator
+// in-process on a real line with the real console in front of it, including
+// what no module would like to hear.
+#include "resources/resource.h"
+#include "serial/PortDirectory.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/TestMain.h"
+#include "tools/sim/CarModel.h"
+#include "tools/sim/ModuleModel.h"
+#include "tools/sim/Simulator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <csignal>
+
+using namespace testing;
+
+namespace {
+
+QByteArray received(ConsoleFixture &console)
+{
+    return console.dlg().m_strReceive.bytes();
+}
+
+} // namespace
+
+class SimTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void moduleAnswers_data();
+    void moduleAnswers();
+    void carAnswers_data();
+    void carAnswers();
+
+    void consoleTalksToTheSimulator();
+    void restartGoesSilentThenSaysSo();
+    void wrongBaudRateGivesGarbageUntilReopened();
+    void badInputIsAnsweredNotFatal();
+    void linkGoesWithTheSimulator();
+};
+
+void SimTest::cleanup()
+{
+    QDir(serial::portLinkFolder()).removeRecursively();
+}
+
+void SimTest::moduleAnswers_data()
+{
+    QTest::addColumn<QList<QByteArray>>("commands");
+    QTest::addColumn<QByteArray>("lastAnswer");
+    QTest::newRow("read config") << QList<QByteArray>{"AT+GETCFG"}
+                                 << QByteArray("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n");
+    QTest::newRow("read channel") << QList<QByteArray>{"AT+GETCHN"} << QByteArray("+CHN:11\r\nOK\r\n");
+    QTest::newRow("read uart") << QList<QByteArray>{"AT+GETUART"} << QByteArray("+UART:0,115200,0\r\nOK\r\n");
+    QTest::newRow("read pan id") << QList<QByteArray>{"AT+GETPANID"} << QByteArray("+PANID:0x1000\r\nOK\r\n");
+    QTest::newRow("set uart, as the console sends it")
+        << QList<QByteArray>{"AT+SETUART 0 9600 1 ", "AT+GETUART"} << QByteArray("+UART:0,9600,1\r\nOK\r\n");
+    QTest::newRow("set uart, bad baud") << QList<QByteArray>{"AT+SETUART 0 1234 0 "}
+                                        << QByteArray("ERROR: UART channel 0-1, baud rate 9600-115200, flow control 0-1\r\n");
+    QTest::newRow("set channel") << QList<QByteArray>{"AT+SETCHN 15", "AT+GETCHN"} << QByteArray("+CHN:15\r\nOK\r\n");
+    QTest::newRow("set channel 17") << QList<QByteArray>{"AT+SETCHN 17"} << QByteArray("ERROR: channel 11-16\r\n");
+    QTest::newRow("set pan id") << QList<QByteArray>{"AT+SETPANID 0x2a2a", "AT+GETPANID"}
+                                << QByteArray("+PANID:0x2A2A\r\nOK\r\n");
+    QTest::newRow("pan id out of range") << QList<QByteArray>{"AT+SETPANID 0xFFFF"}
+                                         << QByteArray("ERROR: PAN ID 0x0000-0x3FFE\r\n");
+    QTest::newRow("empty pan id") << QList<QByteArray>{"AT+SETPANID "} << QByteArray("ERROR: PAN ID 0x0000-0x3FFE\r\n");
+    QTest::newRow("factory reset") << QList<QByteArray>{"AT+SETCHN 13", "AT+SETPANID 0x0001", "AT+RESET", "AT+GETCFG"}
+                                   << QByteArray("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n");
+    QTest::newRow("unknown") << QList<QByteArray>{"AT+FLY"} << QByteArray("ERROR: unknown command\r\n");
+    QTest::newRow("with a line end") << QList<QByteArray>{"AT+GETCHN\r\n"} << QByteArray("ERROR: unknown command\r\n");
+}
+
+void SimTest::moduleAnswers()
+{
+    QFETCH(QList<QByteArray>, commands);
+    QFETCH(QByteArray, lastAnswer);
+    sim::ModuleModel module;
+    QByteArray answer;
+    for (const QByteArray &command : commands)
+        answer = module.handle(command).now;
+    QCOMPARE(answer, lastAnswer);
+}
+
+void SimTest::carAnswers_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("forward") << QByteArray("{\"Car\":\"Forward\",\"Time\":\"1000\"}") << QStringLiteral("Motion")
+                             << QStringLiteral("Forward");
+    QTest::newRow("brake") << QByteArray("{\"Car\":\"Brake\",\"Time\":\"5\"}") << QStringLiteral("Motion")
+                           << QStringLiteral("Brake");
+    QTest::newRow("set speed") << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[200,180]}") << QStringLiteral("Left")
+                               << QStringLiteral("200");
+    QTest::newRow("speed out of range") << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[300,-5]}")
+                                        << QStringLiteral("Car") << QStringLiteral("Error");
+    QTest::newRow("empty speeds") << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[,]}") << QStringLiteral("Car")
+                                  << QStringLiteral("Error");
+    QTest::newRow("a quote in the time") << QByteArray("{\"Car\":\"Left\",\"Time\":\"\"1.5 s\"}") << QStringLiteral("Car")
+                                         << QStringLiteral("Error");
+    QTest::newRow("time not a number") << QByteArray("{\"Car\":\"Left\",\"Time\":\"1.5 s\"}") << QStringLiteral("Car")
+                                       << QStringLiteral("Error");
+    QTest::newRow("unknown word") << QByteArray("{\"Car\":\"Fly\",\"Time\":\"1\"}") << QStringLiteral("Car")
+                                  << QStringLiteral("Error");
+}
+
+void SimTest::carAnswers()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    sim::CarModel car;
+    const QByteArray answer = car.handle(command, 0);
+    QVERIFY(answer.endsWith("\r\n"));
+    QVERIFY(!answer.chopped(2).contains('\n'));
+    const QJsonObject object = QJsonDocument::fromJson(answer).object();
+    QCOMPARE(object.value(field).toVariant().toString(), value);
+}
+
+void SimTest::consoleTalksToTheSimulator()
+{
+    sim::Simulator simulator({1, 0, {}});
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    ConsoleFixture console;
+    console.openPort(1);
+    QVERIFY(console.dlg().m_comm.GetPortOpen());
+
+    console.click(IDC_READCFG);
+    QTRY_COMPARE(received(console), QByteArray("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n"));
+    QTRY_VERIFY(console.receiveView()->text().endsWith(QStringLiteral("OK\r\n")));
+
+    console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x2A2A"));
+    console.click(IDC_SETPANID);
+    QTRY_COMPARE(simulator.module().settings().panId, QByteArray("0x2A2A"));
+    console.choose(IDC_CHANNEL, 5);
+    console.click(IDC_SETCHN);
+    QTRY_COMPARE(simulator.module().settings().channel, 16);
+
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("2000"));
+    console.click(IDC_FORWARD);
+    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
+    QTRY_VERIFY(received(console).endsWith("\"Motion\":\"Forward\",\"Right\":250,\"TimeLeft\":2000}\r\n"));
+}
+
+void SimTest::restartGoesSilentThenSaysSo()
+{
+    sim::Simulator simulator({1, 0, {}});
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    ConsoleFixture console;
+    console.openPort(1);
+    console.click(IDC_RESTART);
+    QTRY_COMPARE(received(console), QByteArray("OK\r\n"));
+    console.click(IDC_READCHN); // heard by no one
+    QTest::qWait(100);
+    QCOMPARE(received(console), QByteArray("OK\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(received(console), QByteArray("OK\r\nZigBee module ready\r\n"), 2000);
+    console.click(IDC_READCHN);
+    QTRY_VERIFY(received(console).endsWith("+CHN:11\r\nOK\r\n"));
+}
+
+void SimTest::wrongBaudRateGivesGarbageUntilReopened()
+{
+    sim::Simulator simulator({1, 0, {}});
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    ConsoleFixture console;
+    console.openPort(1);
+    console.choose(IDC_MODULEBAUD, 0); // 9600
+    console.click(IDC_SETUART);
+    QTRY_COMPARE(received(console), QByteArray("OK\r\n"));
+    QCOMPARE(simulator.module().settings().baudRate, 9600);
+
+    console.click(IDC_CLEAR);
+    console.click(IDC_READUART);
+    QTRY_VERIFY(!received(console).isEmpty());
+    for (const char byte : received(console))
+        QVERIFY(static_cast<unsigned char>(byte) >= 0x80); // garbage, not an answer
+
+    console.click(IDC_CLOSE);
+    console.choose(IDC_BAUD, 0); // reopen the PC port at 9600
+    console.click(IDC_OPEN);
+    console.click(IDC_CLEAR);
+    console.click(IDC_READUART);
+    QTRY_COMPARE(received(console), QByteArray("+UART:0,9600,0\r\nOK\r\n"));
+}
+
+void SimTest::badInputIsAnsweredNotFatal()
+{
+    sim::Simulator simulator({1, 0, {}});
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    ConsoleFixture console;
+    console.openPort(1);
+
+    console.paste(console.sendBox(), QStringLiteral("hello"));
+    console.click(IDC_SEND);
+    QTRY_COMPARE(received(console), QByteArray("ERROR: not understood: neither an AT command nor a JSON car command\r\n"));
+
+    console.click(IDC_CLEAR);
+    console.paste(console.sendBox(), QStringLiteral("AT+GET"));
+    console.click(IDC_SEND); // half a command
+    QTRY_COMPARE(received(console), QByteArray("ERROR: unknown command\r\n"));
+
+    console.click(IDC_CLEAR);
+    console.paste(console.sendBox(), QString(100000, QLatin1Char('A')));
+    console.click(IDC_SEND);
+    QTRY_COMPARE_WITH_TIMEOUT(received(console), QByteArray("ERROR: command too long (more than 4096 bytes)\r\n"), 10000);
+
+    QRandomGenerator random(5);
+    QString noise;
+    for (int i = 0; i < 2000; ++i)
+        noise += QChar(static_cast<char16_t>(1 + random.bounded(0xD7FF)));
+    console.click(IDC_CLEAR);
+    console.paste(console.sendBox(), noise);
+    console.click(IDC_SEND);
+    QTRY_VERIFY(received(console).startsWith("ERROR: "));
+
+    // The console goes and comes back; the simulator is still there.
+    console.click(IDC_CLOSE);
+    console.click(IDC_OPEN);
+    console.click(IDC_CLEAR);
+    console.click(IDC_READCHN);
+    QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
+}
+
+void SimTest::linkGoesWithTheSimulator()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim");
+    for (int signal : {SIGINT, SIGTERM}) {
+        QProcess simulator;
+        simulator.setProcessChannelMode(QProcess::MergedChannels);
+        simulator.start(program, {QStringLiteral("--port"), QStringLiteral("7")});
+        QVERIFY(simulator.waitForStarted());
+        const QString link = serial::portLinkFolder() + QStringLiteral("/COM7");
+        QTRY_VERIFY(QFileInfo(link).isSymLink());
+        ::kill(static_cast<pid_t>(simulator.processId()), signal);
+        QVERIFY(simulator.waitForFinished(5000));
+        QCOMPARE(simulator.exitCode(), 0);
+        QVERIFY(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link));
+    }
+    // With no port given it takes the first that names no device.
+    QProcess simulator;
+    simulator.start(program, {});
+    QVERIFY(simulator.waitForStarted());
+    QTRY_VERIFY(simulator.canReadLine() || simulator.waitForReadyRead(100));
+    QVERIFY(simulator.readLine().startsWith("kelvaro-sim: COM"));
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+}
+
+KELVARO_TEST_MAIN(SimTest)
+#include "tst_sim.moc"

@@ -1,0 +1,237 @@
+#include "tools/sim/Simulator.h"
+
+#include "serial/PortDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+namespace {
+
+constexpr int kRestartSilenceMs = 500;
+constexpr qsizetype kMaxOutboxBytes = 1024 * 1024;
+
+// What a module at the wrong baud rate seems to say: bytes that form nothing.
+QByteArray garbage(const QByteArray &command)
+{
+    QByteArray noise;
+    quint32 state = 2166136261u;
+    for (const char c : command)
+        state = (state ^ static_cast<unsigned char>(c)) * 16777619u;
+    const qsizetype length = 8 + command.size() % 16;
+    for (qsizetype i = 0; i < length; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise.append(static_cast<char>(0x80 | (state >> 24)));
+    }
+    return noise;
+}
+
+int baudOf(speed_t speed)
+{
+    switch (speed) {
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+Simulator::Simulator(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+    m_gap.setSingleShot(true);
+    m_gap.setInterval(kCommandGapMs);
+    connect(&m_gap, &QTimer::timeout, this, &Simulator::finishCommand);
+    connect(&m_telemetry, &QTimer::timeout, this, [this] { send(m_car.status(m_clock.elapsed())); });
+    m_clock.start();
+}
+
+Simulator::~Simulator()
+{
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).symLinkTarget() == m_devicePath)
+        QFile::remove(m_linkPath);
+    m_readable.reset();
+    m_writable.reset();
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+}
+
+bool Simulator::start(QString *error)
+{
+    char name[256] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    cfsetspeed(&raw, B115200);
+    if (::openpty(&m_master, &m_slave, name, &raw, nullptr) != 0) {
+        *error = QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_devicePath = QString::fromLocal8Bit(name);
+
+    m_port = m_options.port;
+    const QList<serial::PortAssignment> ports = serial::currentPorts();
+    if (m_port == 0) {
+        for (const serial::PortAssignment &port : ports) {
+            if (port.device.isEmpty()) {
+                m_port = port.number;
+                break;
+            }
+        }
+        if (m_port == 0) {
+            *error = QStringLiteral("COM1 to COM16 all name devices already; choose one with --port N");
+            return false;
+        }
+    } else if (m_port < 1 || m_port > serial::kPortCount) {
+        *error = QStringLiteral("--port takes 1 to %1").arg(serial::kPortCount);
+        return false;
+    } else if (const serial::PortAssignment &taken = ports.at(m_port - 1);
+               !taken.link.isEmpty() && QFileInfo::exists(taken.device)) {
+        *error = QStringLiteral("COM%1 is taken: %2 names %3").arg(m_port).arg(taken.link, taken.device);
+        return false;
+    }
+
+    QDir().mkpath(serial::portLinkFolder());
+    m_linkPath = serial::portLinkFolder() + QStringLiteral("/COM%1").arg(m_port);
+    QFile::remove(m_linkPath); // a link left behind by a simulator that was killed
+    if (!QFile::link(m_devicePath, m_linkPath)) {
+        *error = QStringLiteral("cannot make the link %1").arg(m_linkPath);
+        m_linkPath.clear();
+        return false;
+    }
+
+    if (!m_options.logFile.isEmpty()) {
+        m_log.setFileName(m_options.logFile);
+        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            *error = QStringLiteral("cannot write the log %1").arg(m_options.logFile);
+            return false;
+        }
+    }
+    m_readable = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+    connect(m_readable.get(), &QSocketNotifier::activated, this, &Simulator::readLine);
+    m_writable = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Write);
+    m_writable->setEnabled(false);
+    connect(m_writable.get(), &QSocketNotifier::activated, this, &Simulator::flushOutput);
+    if (m_options.telemetryMs > 0)
+        m_telemetry.start(m_options.telemetryMs);
+    return true;
+}
+
+int Simulator::lineBaudRate() const
+{
+    termios settings{};
+    if (::tcgetattr(m_slave, &settings) != 0)
+        return 0;
+    return baudOf(cfgetospeed(&settings));
+}
+
+void Simulator::readLine()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        const qsizetype room = kMaxCommandBytes - m_pending.size();
+        if (n > room)
+            m_tooLong = true;
+        m_pending.append(buffer, std::max<qsizetype>(0, std::min<qsizetype>(n, room)));
+    }
+    m_gap.start(); // complete once the line falls idle
+}
+
+void Simulator::finishCommand()
+{
+    const QByteArray command = std::exchange(m_pending, {});
+    answer(command);
+    m_tooLong = false;
+}
+
+void Simulator::answer(const QByteArray &command)
+{
+    const qint64 now = m_clock.elapsed();
+    QByteArray reply;
+    const int lineBaud = lineBaudRate();
+    if (now < m_silentUntil) {
+        reply = {}; // restarting: it hears nothing
+    } else if (lineBaud != 0 && lineBaud != m_module.settings().baudRate) {
+        reply = garbage(command);
+    } else if (m_tooLong) {
+        reply = "ERROR: command too long (more than " + QByteArray::number(kMaxCommandBytes) + " bytes)\r\n";
+    } else if (command.startsWith("AT")) {
+        const ModuleModel::Reply module = m_module.handle(command);
+        reply = module.now;
+        if (!module.afterRestart.isEmpty()) {
+            m_silentUntil = now + kRestartSilenceMs;
+            QTimer::singleShot(kRestartSilenceMs, this, [this, line = module.afterRestart] { send(line); });
+        }
+    } else if (command.startsWith('{')) {
+        reply = m_car.handle(command, now);
+    } else {
+        reply = "ERROR: not understood: neither an AT command nor a JSON car command\r\n";
+    }
+    send(reply);
+    log(command, reply);
+    emit handled(command, reply);
+}
+
+void Simulator::send(const QByteArray &bytes)
+{
+    if (m_outbox.size() + bytes.size() > kMaxOutboxBytes)
+        return; // the console has not read for a long while: what it missed is lost
+    m_outbox += bytes;
+    flushOutput();
+}
+
+void Simulator::flushOutput()
+{
+    while (!m_outbox.isEmpty()) {
+        const ssize_t n = ::write(m_master, m_outbox.constData(), static_cast<size_t>(m_outbox.size()));
+        if (n <= 0)
+            break;
+        m_outbox.remove(0, n);
+    }
+    if (m_writable)
+        m_writable->setEnabled(!m_outbox.isEmpty());
+}
+
+void Simulator::log(const QByteArray &command, const QByteArray &reply)
+{
+    if (!m_log.isOpen())
+        return;
+    const QJsonObject entry{
+        {QStringLiteral("ms"), m_clock.elapsed()},
+        {QStringLiteral("command_hex"), QString::fromLatin1(command.toHex())},
+        {QStringLiteral("reply_hex"), QString::fromLatin1(reply.toHex())},
+        {QStringLiteral("uart"), m_module.settings().baudRate},
+        {QStringLiteral("channel"), m_module.settings().channel},
+        {QStringLiteral("panid"), QString::fromLatin1(m_module.settings().panId)},
+        {QStringLiteral("motion"), m_car.state().motion},
+        {QStringLiteral("left"), m_car.state().leftSpeed},
+        {QStringLiteral("right"), m_car.state().rightSpeed},
+    };
+    m_log.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+}
+
+} // namespace sim

@@ -1,0 +1,82 @@
+// kelvaro-sim: a stand-in for the ZigBee module and the Kelvaro car behind it,
+// on a pseudo-terminal published as a COMn link in the console's port folder.
+// Commands arrive with no terminator, one per write; like a UART module it
+// takes a command to be complete when the line has been idle for a few
+// milliseconds. A command that begins with AT goes to the module, one that
+// begins with { to the car; anything else is answered with an error line.
+#pragma once
+
+#include "tools/sim/CarModel.h"
+#include "tools/sim/ModuleModel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <memory>
+
+namespace sim {
+
+struct Options {
+    int port = 0;          // COMn; 0: the first number that names no device
+    int telemetryMs = 0;   // the car's status every so many ms; 0: never
+    QString logFile;       // one JSON line per command received, for tests
+};
+
+class Simulator : public QObject {
+    Q_OBJECT
+public:
+    explicit Simulator(Options options, QObject *parent = nullptr);
+    ~Simulator() override; // removes the link
+
+    // Opens the pseudo-terminal and publishes it; false with a reason if not.
+    bool start(QString *error);
+
+    int portNumber() const { return m_port; }
+    QString devicePath() const { return m_devicePath; }
+    QString linkPath() const { return m_linkPath; }
+    const ModuleModel &module() const { return m_module; }
+    const CarModel &car() const { return m_car; }
+    // The line's baud rate as the far end (the console) set it; 0 if unknown.
+    int lineBaudRate() const;
+
+    // The most bytes taken as one command; beyond that it is answered as too long.
+    static constexpr qsizetype kMaxCommandBytes = 4096;
+    // How long the line must be idle for a command to be complete.
+    static constexpr int kCommandGapMs = 5;
+
+signals:
+    // A command was taken and answered (reply as written to the line).
+    void handled(const QByteArray &command, const QByteArray &reply);
+
+private:
+    void readLine();
+    void finishCommand();
+    void answer(const QByteArray &command);
+    void send(const QByteArray &bytes);
+    void flushOutput();
+    void log(const QByteArray &command, const QByteArray &reply);
+
+    Options m_options;
+    ModuleModel m_module;
+    CarModel m_car;
+    int m_master = -1;
+    int m_slave = -1; // held, so that the line outlives the console's openings
+    int m_port = 0;
+    QString m_devicePath;
+    QString m_linkPath;
+    std::unique_ptr<QSocketNotifier> m_readable;
+    std::unique_ptr<QSocketNotifier> m_writable;
+    QByteArray m_pending;   // bytes of the command still arriving
+    bool m_tooLong = false; // the command outgrew kMaxCommandBytes
+    QByteArray m_outbox;    // answers the line has not taken yet
+    QTimer m_gap;
+    QTimer m_telemetry;
+    QElapsedTimer m_clock;
+    qint64 m_silentUntil = 0; // the module is restarting
+    QFile m_log;
+};
+
+} // namespace sim

@@ -1,0 +1,67 @@
+// kelvaro-sim: the ZigBee module and the Kelvaro car on a pseudo-terminal, for
+// trying and testing the console without hardware.
+#include "tools/sim/Simulator.h"
+#include "tools/sim/StatusScreen.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2];
+
+void onSignal(int)
+{
+    const char byte = 1;
+    (void)!::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Plays the ZigBee module and the Kelvaro car behind it on a pseudo-terminal, published as\n"
+                       "COMn in the console's port folder ($XDG_RUNTIME_DIR/kelvaro/ports). Commands are\n"
+                       "taken to be complete when the line is idle for 5 ms; every answer ends in CR LF.\n\n")
+        + QString::fromLatin1(sim::moduleAnswersHelp()) + QStringLiteral("\n")
+        + QString::fromLatin1(sim::carAnswersHelp())
+        + QStringLiteral("\nAnything else: ERROR: not understood: neither an AT command nor a JSON car command"));
+    options.addHelpOption();
+    options.addOption({QStringLiteral("port"), QStringLiteral("Publish as COM<n> (default: the first that names no device)."),
+                       QStringLiteral("n")});
+    options.addOption({QStringLiteral("telemetry"), QStringLiteral("The car sends its status every <ms> milliseconds."),
+                       QStringLiteral("ms")});
+    options.addOption({QStringLiteral("log"), QStringLiteral("Append one JSON line per command received to <file>."),
+                       QStringLiteral("file")});
+    options.process(app);
+
+    sim::Options settings;
+    settings.port = options.value(QStringLiteral("port")).toInt();
+    settings.telemetryMs = options.value(QStringLiteral("telemetry")).toInt();
+    settings.logFile = options.value(QStringLiteral("log"));
+
+    // Ctrl+C and SIGTERM end the event loop, so that the link is removed.
+    if (::pipe(signalPipe) != 0)
+        return 1;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    QSocketNotifier signalled(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalled, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+
+    sim::Simulator simulator(settings);
+    QString error;
+    if (!simulator.start(&error)) {
+        std::fprintf(stderr, "kelvaro-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    sim::StatusScreen screen(simulator);
+    return app.exec();
+}
