@@ -15,12 +15,15 @@
 #include "serial/PortDirectory.h"
 #include "serial/PortOpening.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -191,7 +194,13 @@ void CTAMRIVODlg::Dispatch(Handler handler)
 
 void CTAMRIVODlg::ReportError(const QString &message)
 {
-    QMessageBox::critical(this, QCoreApplication::applicationName(), message);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, this);
+    // The message can be selected, and Ctrl+C copies it whole, as message
+    // boxes do on Windows: users paste it into a report or a search.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *copy = new QShortcut(QKeySequence::Copy, &box);
+    connect(copy, &QShortcut::activated, &box, [&box] { QApplication::clipboard()->setText(box.text()); });
+    box.exec();
 }
 
 void CTAMRIVODlg::UpdatePortToolTips()

@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""End to end: the real Kelvaro program in a real window on a virtual display,
+worked with real X input events (xdotool) the way a person works it, against
+kelvaro-sim on a real pseudo-terminal. What the boxes show is read back as a
+person would: select all, copy, and read the clipboard (xclip). What went over
+the line is read from the simulator's log.
+
+    test_console.py KELVARO KELVARO_SIM PRINT_LAYOUT
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+KELVARO, SIMULATOR, PRINT_LAYOUT = sys.argv[1:4]
+
+# Control numbers, as in resources/resource.h.
+IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
+           READCHN=1012, READUART=1015, READPANID=1016, FACTORYRESET=1019, RESTART=1020, SETUART=1021,
+           SETCHN=1022, SETPANID=1023, PANID=1028, FORWARD=1029, BACKWARD=1030, BRAKE=1031, LEFT=1032,
+           RIGHT=1033, DURATION=1034, SETSPEED=1035)
+
+COMMANDS = [
+    ("READCFG", b"AT+GETCFG"),
+    ("READCHN", b"AT+GETCHN"),
+    ("READUART", b"AT+GETUART"),
+    ("READPANID", b"AT+GETPANID"),
+    ("FACTORYRESET", b"AT+RESET"),
+    ("SETUART", b"AT+SETUART 0 115200 0 "),
+    ("SETCHN", b"AT+SETCHN 11"),
+    ("SETPANID", b"AT+SETPANID 0x1000"),
+    ("FORWARD", b'{"Car":"Forward","Time":"1000"}'),
+    ("BACKWARD", b'{"Car":"Backward","Time":"1000"}'),
+    ("BRAKE", b'{"Car":"Brake","Time":"1000"}'),
+    ("LEFT", b'{"Car":"Left","Time":"1000"}'),
+    ("RIGHT", b'{"Car":"Right","Time":"1000"}'),
+    ("SETSPEED", b'{"Car":"SetSpeed","Value":[250,250]}'),
+    ("RESTART", b"AT+RESTART"),  # last: the module is silent for a moment afterwards
+]
+
+
+def wait_for(condition, what, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Desktop:
+    """Xvfb with a window manager, the simulator and the console."""
+
+    def __init__(self):
+        self.processes = []
+        self.runtime = tempfile.mkdtemp(prefix="kelvaro-e2e-")
+        os.chmod(self.runtime, 0o700)
+        self.log = os.path.join(self.runtime, "sim.log")
+        display = ":%d" % (200 + os.getpid() % 400)
+        self.env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.start(["Xvfb", display, "-screen", "0", "1024x800x24", "-nolisten", "tcp"])
+        wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0, "Xvfb")
+        self.start(["openbox"])
+        self.layout = json.loads(subprocess.run([PRINT_LAYOUT], env=self.env, capture_output=True,
+                                                check=True, text=True).stdout)
+        self.simulator = None
+        self.console = None
+
+    def start(self, command, **kwargs):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_simulator(self):
+        self.simulator = self.start([SIMULATOR, "--port", "1", "--log", self.log])
+        link = os.path.join(self.runtime, "kelvaro", "ports", "COM1")
+        wait_for(lambda: os.path.islink(link), "the simulator's COM1")
+
+    def start_console(self):
+        self.console = self.start([KELVARO])
+        self.window = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", "^Kelvaro ").split(),
+                               "the console's window")[0]
+        self.xdotool("windowactivate", "--sync", self.window)
+        time.sleep(0.5)
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    # What a person does.
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True, text=True).stdout.strip()
+
+    def client_origin(self):
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env, capture_output=True, text=True).stdout
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+
+    def click(self, name, button=1):
+        x, y = self.client_origin()
+        cx, cy = self.layout[str(IDC[name])]
+        self.xdotool("mousemove", "--sync", str(x + cx), str(y + cy), "click", str(button))
+        time.sleep(0.15)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+        time.sleep(0.1)
+
+    def type_into(self, name, text):
+        self.click(name)
+        self.key("ctrl+a", "Delete")
+        self.xdotool("type", "--delay", "20", text)
+        time.sleep(0.1)
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env, capture_output=True,
+                              timeout=10).stdout
+
+    def read_box(self, name):
+        """The box's whole text, selected and copied by hand."""
+        marker = b"<nothing was copied>"
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=marker, env=self.env, check=True)
+        self.click(name)
+        self.key("ctrl+a", "ctrl+c")
+        text = self.clipboard()
+        return b"" if text == marker else text
+
+    def message_box(self):
+        """The text of the message box that is up, copied with Ctrl+C, and the box closed with Enter."""
+        box = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", "^Kelvaro$").split(),
+                       "a message box")[0]
+        self.xdotool("windowactivate", "--sync", box)
+        self.key("ctrl+c")
+        text = self.clipboard().decode("utf-8", "replace")
+        self.key("Return")
+        wait_for(lambda: not self.xdotool("search", "--onlyvisible", "--name", "^Kelvaro$"), "the box to close")
+        return text
+
+    # What the simulator heard.
+
+    def heard(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log) as log:
+            return [json.loads(line) for line in log if line.strip()]
+
+    def heard_commands(self):
+        return [bytes.fromhex(entry["command_hex"]) for entry in self.heard()]
+
+
+class ConsoleAgainstSimulator(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+        self.desktop.start_simulator()
+        self.desktop.start_console()
+
+    def test_a_session(self):
+        d = self.desktop
+        d.click("OPEN")
+
+        for count, (button, expected) in enumerate(COMMANDS, start=1):
+            d.click(button)
+            wait_for(lambda: len(d.heard()) >= count, "the simulator to hear " + button)
+            self.assertEqual(d.heard_commands()[-1], expected, button)
+        self.assertEqual(d.read_box("SENDTEXT"), b"AT+RESTART")  # the last command shows in the send box
+        wait_for(lambda: b"ZigBee module ready" in d.read_box("RECEIVE"), "the module to restart")
+
+        d.type_into("PANID", "0x2A2A")
+        d.click("SETPANID")
+        wait_for(lambda: d.heard_commands()[-1] == b"AT+SETPANID 0x2A2A", "the typed PAN ID")
+        self.assertEqual(d.heard()[-1]["panid"], "0x2A2A")
+
+        d.type_into("DURATION", "250")
+        d.click("FORWARD")
+        wait_for(lambda: d.heard_commands()[-1] == b'{"Car":"Forward","Time":"250"}', "the typed duration")
+        self.assertEqual(d.heard()[-1]["motion"], "Forward")
+
+        d.type_into("SENDTEXT", "hello sim")
+        d.click("SEND")
+        wait_for(lambda: d.heard_commands()[-1] == b"hello sim", "the send box's text")
+
+        received = d.read_box("RECEIVE").replace(b"\r\n", b"\n")
+        self.assertIn(b"+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\nOK\n", received)
+        self.assertIn(b'"Motion":"Forward"', received)
+        self.assertTrue(received.endswith(b"ERROR: not understood: neither an AT command nor a JSON car command\n")
+                        or b"ERROR: not understood" in received, received[-200:])
+
+        d.click("CLEAR")
+        self.assertEqual(d.read_box("RECEIVE"), b"")
+
+        d.click("CLOSE")
+        d.click("READCFG")
+        self.assertIn("串口没有打开", d.message_box())
+        self.assertEqual(d.heard_commands()[-1], b"hello sim")  # nothing went out
+
+        d.click("CLEAR")  # works with the port closed; the window keeps the focus
+        d.key("alt+F4")
+        self.assertEqual(d.console.wait(10), 0)
+
+    def test_the_simulator_goes_away(self):
+        d = self.desktop
+        d.click("OPEN")
+        d.click("READCHN")
+        wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
+        d.simulator.send_signal(signal.SIGTERM)  # the far end of the line closes
+        d.simulator.wait(10)
+        time.sleep(1)
+
+        d.click("CLEAR")  # the window still answers
+        self.assertEqual(d.read_box("RECEIVE"), b"")
+        d.click("READCFG")
+        self.assertIn("已断开连接", d.message_box())
+        d.click("CLOSE")
+        d.start_simulator()  # back again
+        d.click("OPEN")
+        d.click("READCHN")
+        wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer after reopening")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
