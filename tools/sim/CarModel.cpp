@@ -79,7 +79,7 @@ const char *carAnswersHelp()
     return "The Kelvaro car (commands that begin with {):\n"
            "  {\"Car\":\"Forward\",\"Time\":\"1000\"}  (also Backward, Brake, Left, Right)\n"
            "      moves that way for that many ms and answers its status:\n"
-           "      {\"Car\":\"Status\",\"Motion\":\"Forward\",\"TimeLeft\":1000,\"Left\":250,\"Right\":250}\n"
+           "      {\"Car\":\"Status\",\"Left\":250,\"Motion\":\"Forward\",\"Right\":250,\"TimeLeft\":1000}\n"
            "  {\"Car\":\"SetSpeed\",\"Value\":[200,180]}  sets both wheels (0-255), answers its status\n"
            "  not valid JSON, an unknown word, a bad Time or Value:\n"
            "      {\"Car\":\"Error\",\"Reason\":\"...\"}\n"
