@@ -11,6 +11,7 @@
 #include "console/MultiLineEdit.h"
 #include "console/TextCodec.h"
 #include "resources/resource.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
@@ -36,23 +37,6 @@ namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
 constexpr int kStallTimerMs = 10;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Resident memory now, from /proc (bytes).
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 QByteArray linesWorkload(qsizetype size)
 {
@@ -193,7 +177,7 @@ Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, 
     const qsizetype before = dlg.m_strReceive.size();
     const qsizetype target = before + expectedHeld(data);
     Result result;
-    const double cpu = cpuSeconds();
+    const double cpu = testing::processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     if (measureStalls)
@@ -203,7 +187,7 @@ Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, 
     result.done = dlg.m_strReceive.size() - before;
     result.wall = wall.nsecsElapsed() / 1e9;
     idleFor(50); // the view draws its last frame before the clock stops
-    result.cpu = cpuSeconds() - cpu;
+    result.cpu = testing::processCpuSeconds() - cpu;
     stalls.stop();
     result.stallMs = stalls.worstMs;
     waitpid(feeder, nullptr, 0);
@@ -220,7 +204,7 @@ Result runBaseline(const QByteArray &data, int timeoutMs)
     QByteArray text;
     StallMeter stalls;
     Result result;
-    const double cpu = cpuSeconds();
+    const double cpu = testing::processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     stalls.start();
@@ -237,7 +221,7 @@ Result runBaseline(const QByteArray &data, int timeoutMs)
     result.complete = text.size() == expectedHeld(data);
     result.done = text.size();
     result.wall = wall.nsecsElapsed() / 1e9;
-    result.cpu = cpuSeconds() - cpu;
+    result.cpu = testing::processCpuSeconds() - cpu;
     stalls.stop();
     result.stallMs = stalls.worstMs;
     return result;
@@ -291,7 +275,7 @@ int main(int argc, char *argv[])
 
     testing::Pty line;
     line.publishAs(1);
-    const qint64 residentAtStart = residentBytes();
+    const qint64 residentAtStart = testing::residentBytes();
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool growthOnly = options.isSet(QStringLiteral("growth"));
@@ -328,13 +312,13 @@ int main(int argc, char *argv[])
         qsizetype got = 0;
         QObject::connect(&port, &QSerialPort::readyRead, &port, [&] { got += port.readAll().size(); });
         const QByteArray data = linesWorkload(11520 * 30);
-        const double cpu = cpuSeconds();
+        const double cpu = testing::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         const pid_t feeder = feed(line.masterFd(), data, 11520);
         runUntil([&] { return got; }, data.size(), 600000, 200);
         std::printf("floor: a QSerialPort that only reads W3: %.2f %% of a core\n",
-                    100.0 * (cpuSeconds() - cpu) / (wall.nsecsElapsed() / 1e9));
+                    100.0 * (testing::processCpuSeconds() - cpu) / (wall.nsecsElapsed() / 1e9));
         waitpid(feeder, nullptr, 0);
         return 0;
     }
@@ -372,7 +356,7 @@ int main(int argc, char *argv[])
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
-        const qint64 residentBefore = residentBytes();
+        const qint64 residentBefore = testing::residentBytes();
         std::printf("\n%s: cost per KiB of the next MiB received, by text held\n", name);
         qsizetype held = 0;
         for (const qsizetype mark : {kMiB, 10 * kMiB, total}) {
@@ -395,7 +379,7 @@ int main(int argc, char *argv[])
             std::printf("  %6.0f MiB held: %7.2f us CPU per KiB, worst stall %.1f ms\n", held / double(kMiB),
                         perKiB[1], stall);
         }
-        const qint64 resident = residentBytes();
+        const qint64 resident = testing::residentBytes();
         std::printf("  memory: %.2f bytes resident per byte held (%.0f MiB held, %.0f MiB resident, %.0f MiB at start)\n",
                     double(resident - residentBefore) / held, held / double(kMiB), resident / double(kMiB),
                     residentAtStart / double(kMiB));

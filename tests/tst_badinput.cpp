@@ -107,7 +107,8 @@ void BadInputTest::userInput_data()
             c.console.paste(c.console.dlg().GetDlgItem(text.box), typed);
             c.console.click(text.button);
             QCOMPARE(c.boxes.count(), 0);
-            QCOMPARE(c.line.readUntilIdle(200, 30000), text.prefix + typed.toLatin1() + text.suffix);
+            const QByteArray expected = text.prefix + typed.toLatin1() + text.suffix;
+            QCOMPARE(c.line.readAtLeast(expected.size()), expected);
         });
     }
 

@@ -8,6 +8,7 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace testing;
@@ -24,12 +24,6 @@ namespace msg = serial::messages;
 
 namespace {
 
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int openDescriptors()
 {
@@ -158,7 +152,7 @@ void FaultsTest::farEndThatDoesNotRead()
     QVERIFY(ticks > 0); // the event loop ran on
     QVERIFY(console.dlg().m_comm.bytesToWrite() > 0);
     QVERIFY(!console.dlg().m_comm.isDisconnected());
-    QCOMPARE(line.readUntilIdle(500, 60000), expected);
+    QCOMPARE(line.readAtLeast(expected.size()), expected);
     QCOMPARE(console.dlg().m_comm.bytesToWrite(), 0);
 }
 

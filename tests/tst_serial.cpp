@@ -8,6 +8,7 @@
 #include "serial/PortMessages.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,12 +49,6 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Collects what Input yields at every receive event.
 struct Receiver {
@@ -380,7 +374,7 @@ void SerialTest::aFullLineQueuesTheBytes()
     comm.SetOutput("tail");
     QVERIFY(comm.bytesToWrite() > 0);
     QVERIFY(!comm.isDisconnected());
-    QCOMPARE(line.readUntilIdle(300, 20000), bytes + "tail");
+    QCOMPARE(line.readAtLeast(bytes.size() + 4), bytes + "tail");
     QCOMPARE(comm.bytesToWrite(), 0);
 }
 

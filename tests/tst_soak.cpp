@@ -11,6 +11,7 @@
 #include "serial/PortDirectory.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
@@ -95,15 +96,6 @@ pid_t stream(int master, int seconds, int reportPipe)
     if (::write(reportPipe, &report, sizeof report) != sizeof report)
         _exit(2);
     _exit(0);
-}
-
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
 } // namespace

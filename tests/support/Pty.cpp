@@ -88,6 +88,16 @@ QByteArray Pty::readUntilIdle(int idleMs, int timeoutMs)
     return received;
 }
 
+QByteArray Pty::readAtLeast(qsizetype count, int timeoutMs)
+{
+    QByteArray received;
+    QElapsedTimer total;
+    total.start();
+    while (received.size() < count && total.elapsed() < timeoutMs)
+        received += readUntilIdle(100, static_cast<int>(std::max<qint64>(1, timeoutMs - total.elapsed())));
+    return received + readUntilIdle();
+}
+
 void Pty::closeMaster()
 {
     if (m_master >= 0) {

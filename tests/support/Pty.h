@@ -29,6 +29,10 @@ public:
     // The far end reads until the line has been idle for idleMs, or until
     // timeoutMs have passed; the event loop runs meanwhile.
     QByteArray readUntilIdle(int idleMs = 100, int timeoutMs = 5000);
+    // Reads until at least count bytes have come (or timeoutMs have passed),
+    // then until the line is idle, so that a byte too many is seen too. For big
+    // transfers, which a loaded machine may pause for longer than any idle time.
+    QByteArray readAtLeast(qsizetype count, int timeoutMs = 60000);
     // The far end hangs up.
     void closeMaster();
 
