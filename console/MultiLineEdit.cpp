@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
-#include <QStyle>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -56,8 +55,7 @@ struct MultiLineEdit::LineGlyphs {
 MultiLineEdit::MultiLineEdit(QWidget *parent, const TextCodec &codec)
     : QAbstractScrollArea(parent)
     , m_decoder(codec)
-    , m_widths(std::make_unique<CharWidths>(font()))
-    , m_text(m_widths.get())
+    , m_text(nullptr) // measured in resetFont()
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
