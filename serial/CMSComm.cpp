@@ -35,6 +35,16 @@ bool deviceGone(QSerialPort &port, QSerialPort::SerialPortError error)
 #endif
 }
 
+QString hangUpReason(const QSerialPort &port)
+{
+#ifdef Q_OS_UNIX
+    Q_UNUSED(port);
+    return QString::fromLocal8Bit(std::strerror(EIO));
+#else
+    return port.errorString();
+#endif
+}
+
 QString notFoundReason()
 {
 #ifdef Q_OS_UNIX
@@ -158,6 +168,7 @@ void CMSComm::open()
     // What waited on the line before this opening belongs to no one.
     m_port.clear(QSerialPort::Input);
     m_device = device;
+    m_disconnected = false;
     m_disconnectReason.clear();
     m_portOpen = true;
 }
@@ -169,6 +180,7 @@ void CMSComm::close()
     m_port.clearError();
     m_lock.release();
     m_device.clear();
+    m_disconnected = false;
     m_disconnectReason.clear();
     m_dropPending = false;
     m_portOpen = false;
@@ -187,7 +199,7 @@ void CMSComm::SetOutput(QByteArrayView bytes)
 {
     if (!m_portOpen)
         throw CommError(msg::notOpen());
-    if (!m_disconnectReason.isEmpty())
+    if (m_disconnected)
         throw CommError(msg::disconnected(m_device, m_disconnectReason));
 
     // One write: the bytes go into the queue whole and straight on to the
@@ -203,7 +215,7 @@ void CMSComm::SetOutput(QByteArrayView bytes)
         m_lock.release();
     }
 
-    if (!m_disconnectReason.isEmpty())
+    if (m_disconnected)
         throw CommError(msg::disconnected(m_device, m_disconnectReason));
     if (written != bytes.size())
         throw CommError(msg::writeFailed(m_device, m_port.errorString()));
@@ -224,7 +236,9 @@ void CMSComm::onError(QSerialPort::SerialPortError error)
     case QSerialPort::ResourceError:
     case QSerialPort::WriteError:
         if (m_port.isOpen() && deviceGone(m_port, error)) {
-            dropDevice(m_port.errorString());
+            // What reading a hung-up line gives; QSerialPort's own text then is
+            // often that of a later ioctl and misleads.
+            dropDevice(hangUpReason(m_port));
         } else {
             // A full transmit queue: the bytes stay queued and go when the
             // line takes them.
@@ -249,9 +263,10 @@ void CMSComm::onError(QSerialPort::SerialPortError error)
 // report the event. The port stays open to the caller until it closes it.
 void CMSComm::dropDevice(const QString &reason)
 {
-    if (!m_portOpen || !m_disconnectReason.isEmpty())
+    if (!m_portOpen || m_disconnected)
         return;
-    m_disconnectReason = reason.isEmpty() ? msg::disconnected(m_device, {}) : reason;
+    m_disconnected = true;
+    m_disconnectReason = reason;
     if (m_writing) {
         m_dropPending = true; // QSerialPort is in the middle of the write: close after it
     } else {

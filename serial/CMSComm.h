@@ -55,7 +55,7 @@ public:
     // Bytes accepted by Output that the line has not taken yet.
     qint64 bytesToWrite() const { return m_port.bytesToWrite(); }
     // Whether the device went away while the port was open.
-    bool isDisconnected() const { return m_portOpen && !m_disconnectReason.isEmpty(); }
+    bool isDisconnected() const { return m_portOpen && m_disconnected; }
 
 signals:
     void OnComm();
@@ -80,6 +80,7 @@ private:
     short m_inputLen = 0;
     short m_commEvent = 0;
     QString m_device;
+    bool m_disconnected = false;
     QString m_disconnectReason;
     bool m_writing = false;
     bool m_dropPending = false;
