@@ -45,14 +45,12 @@ QString hangUpReason(const QSerialPort &port)
 #endif
 }
 
+#ifdef Q_OS_UNIX
 QString notFoundReason()
 {
-#ifdef Q_OS_UNIX
     return QString::fromLocal8Bit(std::strerror(ENOENT));
-#else
-    return {};
-#endif
 }
+#endif
 
 } // namespace
 
