@@ -134,7 +134,7 @@ void MultiLineEdit::selectAll()
     m_anchor = 0;
     m_caret = m_text.size();
     m_caretAtLineEnd = false;
-    refreshNow();
+    renderFrame();
 }
 
 void MultiLineEdit::copy() const
@@ -175,7 +175,7 @@ void MultiLineEdit::replaceSelection(QStringView with)
     dropGlyphCache();
     m_scrollToCaretPending = true;
     repaintAll();
-    refreshNow();
+    renderFrame();
 }
 
 qsizetype MultiLineEdit::previousPosition(qsizetype position) const
@@ -236,7 +236,7 @@ void MultiLineEdit::moveCaret(qsizetype position, bool extend)
     m_caretAtLineEnd = false;
     m_scrollToCaretPending = true;
     restartBlink();
-    refreshNow();
+    renderFrame();
 }
 
 void MultiLineEdit::moveCaretToLine(qsizetype line, bool extend)
@@ -413,11 +413,6 @@ QRegion MultiLineEdit::selectionDamage() const
     if (start != end)
         damage += textRegion(m_text.lineAt(start), start, end, lineBreak);
     return damage;
-}
-
-void MultiLineEdit::refreshNow()
-{
-    renderFrame();
 }
 
 qsizetype MultiLineEdit::maxTopLine() const
@@ -707,7 +702,7 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
                 const qsizetype line = caretLine();
                 moveCaret(m_text.isWrapped(line) ? m_text.lineEnd(line) : m_text.lineContentEnd(line), shift);
                 m_caretAtLineEnd = m_text.isWrapped(line);
-                refreshNow();
+                renderFrame();
             }
             break;
         case Qt::Key_Backspace:
@@ -749,7 +744,7 @@ void MultiLineEdit::mousePressEvent(QMouseEvent *event)
     moveCaret(position, event->modifiers() & Qt::ShiftModifier);
     m_caretAtLineEnd = atLineEnd;
     m_desiredX = -1;
-    refreshNow();
+    renderFrame();
 }
 
 void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
@@ -767,7 +762,7 @@ void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
     else if (!m_dragScroll)
         m_dragTimer.stop();
     m_scrollToCaretPending = true;
-    refreshNow();
+    renderFrame();
 }
 
 void MultiLineEdit::mouseReleaseEvent(QMouseEvent *event)
@@ -801,7 +796,7 @@ void MultiLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
     m_anchor = start + wordStart;
     m_caret = start + wordEnd;
     m_caretAtLineEnd = false;
-    refreshNow();
+    renderFrame();
 }
 
 void MultiLineEdit::focusInEvent(QFocusEvent *event)
@@ -901,7 +896,7 @@ void MultiLineEdit::timerEvent(QTimerEvent *event)
         const qsizetype line = std::clamp<qsizetype>(caretLine() + m_dragScroll, 0, m_text.lineCount() - 1);
         m_caret = m_dragScroll < 0 ? m_text.lineStart(line) : m_text.lineEnd(line);
         m_scrollToCaretPending = true;
-        refreshNow();
+        renderFrame();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

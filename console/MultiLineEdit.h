@@ -113,7 +113,6 @@ private:
     // Brings the screen up to date: scroll range, pending scroll, and a repaint
     // of just the lines that changed since the last frame.
     void renderFrame();
-    void refreshNow();
     void repaintAll();
     // Where the text from position from to position to stands on the screen:
     // the first line from the character at from, the lines below it whole.

@@ -33,19 +33,12 @@ public:
     }
 
     const QByteArray &bytes() const { return m_bytes; }
-    operator const QByteArray &() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }
-    bool isEmpty() const { return m_bytes.isEmpty(); }
 
     // Grows with every change; equal revisions mean equal contents.
     quint64 revision() const { return m_revision; }
     // The revision of the last assignment: changes after it were appends only.
     quint64 lastReplacement() const { return m_lastReplacement; }
-
-    friend bool operator==(const TextField &field, QByteArrayView bytes)
-    {
-        return QByteArrayView(field.m_bytes) == bytes;
-    }
 
 private:
     QByteArray m_bytes;

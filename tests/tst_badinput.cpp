@@ -2,14 +2,12 @@
 // each row gives the input, checks the program's answer (a message, or the
 // behaviour it owes) and that nothing was lost.
 #include "resources/resource.h"
-#include "serial/PortDirectory.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
-#include <QDir>
 
 #include <functional>
 
@@ -72,7 +70,7 @@ private slots:
 
 void BadInputTest::cleanup()
 {
-    QDir(serial::portLinkFolder()).removeRecursively();
+    Pty::removeAllLinks();
 }
 
 void BadInputTest::userInput_data()

@@ -3,14 +3,12 @@
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
 #include "resources/resource.h"
-#include "serial/PortDirectory.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
-#include <QDir>
 
 using namespace testing;
 using commands::Motion;
@@ -36,7 +34,7 @@ private slots:
 
 void CommandsTest::cleanup()
 {
-    QDir(serial::portLinkFolder()).removeRecursively();
+    Pty::removeAllLinks();
 }
 
 void CommandsTest::commandTextsAreExact_data()

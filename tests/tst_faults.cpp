@@ -54,7 +54,7 @@ private slots:
 
 void FaultsTest::cleanup()
 {
-    QDir(serial::portLinkFolder()).removeRecursively();
+    Pty::removeAllLinks();
 }
 
 void FaultsTest::farEndClosedInTheMiddleOfABurst()

@@ -106,7 +106,7 @@ private slots:
 
 void SerialTest::cleanup()
 {
-    QDir(serial::portLinkFolder()).removeRecursively();
+    Pty::removeAllLinks();
 }
 
 void SerialTest::portNumbersNameDevices_data()

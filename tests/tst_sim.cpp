@@ -5,6 +5,7 @@
 #include "serial/PortDirectory.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/CarModel.h"
 #include "tools/sim/ModuleModel.h"
@@ -49,7 +50,7 @@ private slots:
 
 void SimTest::cleanup()
 {
-    QDir(serial::portLinkFolder()).removeRecursively();
+    Pty::removeAllLinks();
 }
 
 void SimTest::moduleAnswers_data()

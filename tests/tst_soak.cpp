@@ -8,14 +8,12 @@
 //
 //   KELVARO_SOAK_SECONDS=600 build/default/tst_soak     (default: 60)
 #include "resources/resource.h"
-#include "serial/PortDirectory.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -112,7 +110,7 @@ void SoakTest::streamWhileTheUserWorks()
     const int seconds = qEnvironmentVariableIsSet("KELVARO_SOAK_SECONDS")
                           ? qEnvironmentVariableIntValue("KELVARO_SOAK_SECONDS")
                           : 60;
-    QDir(serial::portLinkFolder()).removeRecursively();
+    Pty::removeAllLinks();
     Pty line;
     line.publishAs(1);
     ConsoleFixture console;

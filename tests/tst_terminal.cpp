@@ -3,7 +3,6 @@
 // device that goes away, all through the window as a user works it.
 #include "console/TextCodec.h"
 #include "resources/resource.h"
-#include "serial/PortDirectory.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
@@ -11,7 +10,6 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,7 +70,7 @@ private slots:
 
 void TerminalTest::cleanup()
 {
-    QDir(serial::portLinkFolder()).removeRecursively();
+    Pty::removeAllLinks();
 }
 
 void TerminalTest::openingSetsTheChosenLine_data()

@@ -43,6 +43,11 @@ QString Pty::linkPath(int number)
     return serial::portLinkFolder() + QStringLiteral("/COM%1").arg(number);
 }
 
+void Pty::removeAllLinks()
+{
+    QDir(serial::portLinkFolder()).removeRecursively();
+}
+
 void Pty::publishAs(int number)
 {
     QDir().mkpath(serial::portLinkFolder());

@@ -23,6 +23,8 @@ public:
     // Makes COMn name this line; the link goes with the object.
     void publishAs(int number);
     static QString linkPath(int number);
+    // Removes every COMn link, for the tests that make links of their own.
+    static void removeAllLinks();
 
     // The far end writes, all of it.
     void write(const QByteArray &bytes);
