@@ -79,6 +79,27 @@ QString selectorName(int id)
     }
 }
 
+// How a refusal of a box's text names the box.
+QString boxName(int id)
+{
+    switch (id) {
+    case IDC_RECEIVE:
+        return CTAMRIVODlg::tr("“接收窗口”");
+    case IDC_SENDTEXT:
+        return CTAMRIVODlg::tr("“发送窗口”");
+    case IDC_PANID:
+        return CTAMRIVODlg::tr("“配置ZigBee”中的“PANID”");
+    case IDC_DURATION:
+        return CTAMRIVODlg::tr("“Kelvaro控制指令”中的“动作持续时间设置”");
+    case IDC_LEFTSPEED:
+        return CTAMRIVODlg::tr("“Kelvaro控制指令”中的“左轮速度”");
+    case IDC_RIGHTSPEED:
+        return CTAMRIVODlg::tr("“Kelvaro控制指令”中的“右轮速度”");
+    default:
+        return {};
+    }
+}
+
 int selection(const QComboBox *selector, int id)
 {
     return console::requireSelection(*selector, selectorName(id));
@@ -187,7 +208,7 @@ void CTAMRIVODlg::Dispatch(Handler handler)
         (this->*handler)();
     } catch (const CommError &error) {
         ReportError(error.message());
-    } catch (const console::SelectionError &error) {
+    } catch (const console::InputError &error) {
         ReportError(error.message());
     }
 }
@@ -223,9 +244,30 @@ void CTAMRIVODlg::PushFields()
 void CTAMRIVODlg::IssueCommand(const QByteArray &command)
 {
     m_strSend = command;
-    m_comm.SetOutput(m_strSend.bytes());
+    Write(m_strSend.bytes());
     PushFields();
     ScrollReceiveToEnd();
+}
+
+void CTAMRIVODlg::Write(QByteArrayView bytes)
+{
+    try {
+        m_comm.SetOutput(bytes);
+    } catch (const CommError &) {
+        if (m_comm.isDisconnected())
+            OnClosePort(); // the device is gone: the window shows the port closed
+        throw;
+    }
+}
+
+const QByteArray &CTAMRIVODlg::Writable(const console::TextField &field, int boxId) const
+{
+    const QString lost = m_exchange.lostCharacters(field);
+    if (!lost.isEmpty())
+        throw console::InputError(tr("%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。\n"
+                                     "请删去或换掉这些字符后再试。")
+                                      .arg(boxName(boxId), lost, QString::fromLatin1(m_exchange.codecName())));
+    return field.bytes();
 }
 
 void CTAMRIVODlg::ScrollReceiveToEnd()
@@ -342,9 +384,20 @@ void CTAMRIVODlg::OnClosePort()
 
 void CTAMRIVODlg::OnCommEvent()
 {
-    if (m_comm.GetCommEvent() == CMSComm::comEvReceive) {
+    switch (m_comm.GetCommEvent()) {
+    case CMSComm::comEvReceive:
         m_strReceive.append(withoutZeroBytes(m_comm.GetInput()));
         PushFields();
+        break;
+    case CMSComm::comEventDisconnected: {
+        // Said at once, not at the next write, and the port shown closed, so
+        // that 打开 reopens it when the device is back.
+        const QString message = m_comm.disconnectMessage();
+        OnClosePort();
+        throw CommError(message);
+    }
+    default:
+        break;
     }
     ScrollReceiveToEnd();
 }
@@ -352,7 +405,7 @@ void CTAMRIVODlg::OnCommEvent()
 void CTAMRIVODlg::OnSend()
 {
     PullFields();
-    m_comm.SetOutput(m_strSend.bytes());
+    Write(Writable(m_strSend, IDC_SENDTEXT));
 }
 
 void CTAMRIVODlg::OnClear()
@@ -409,7 +462,7 @@ void CTAMRIVODlg::OnSetChannel()
 void CTAMRIVODlg::OnSetPanId()
 {
     PullFields();
-    IssueCommand(commands::setPanId(m_strPanId.bytes()));
+    IssueCommand(commands::setPanId(Writable(m_strPanId, IDC_PANID)));
 }
 
 // Car commands
@@ -417,35 +470,35 @@ void CTAMRIVODlg::OnSetPanId()
 void CTAMRIVODlg::OnForward()
 {
     PullFields();
-    IssueCommand(commands::motion(commands::Motion::Forward, m_strDuration.bytes()));
+    IssueCommand(commands::motion(commands::Motion::Forward, Writable(m_strDuration, IDC_DURATION)));
 }
 
 void CTAMRIVODlg::OnBackward()
 {
     PullFields();
-    IssueCommand(commands::motion(commands::Motion::Backward, m_strDuration.bytes()));
+    IssueCommand(commands::motion(commands::Motion::Backward, Writable(m_strDuration, IDC_DURATION)));
 }
 
 void CTAMRIVODlg::OnBrake()
 {
     PullFields();
-    IssueCommand(commands::motion(commands::Motion::Brake, m_strDuration.bytes()));
+    IssueCommand(commands::motion(commands::Motion::Brake, Writable(m_strDuration, IDC_DURATION)));
 }
 
 void CTAMRIVODlg::OnTurnLeft()
 {
     PullFields();
-    IssueCommand(commands::motion(commands::Motion::Left, m_strDuration.bytes()));
+    IssueCommand(commands::motion(commands::Motion::Left, Writable(m_strDuration, IDC_DURATION)));
 }
 
 void CTAMRIVODlg::OnTurnRight()
 {
     PullFields();
-    IssueCommand(commands::motion(commands::Motion::Right, m_strDuration.bytes()));
+    IssueCommand(commands::motion(commands::Motion::Right, Writable(m_strDuration, IDC_DURATION)));
 }
 
 void CTAMRIVODlg::OnSetSpeed()
 {
     PullFields();
-    IssueCommand(commands::setSpeed(m_strLeftSpeed.bytes(), m_strRightSpeed.bytes()));
+    IssueCommand(commands::setSpeed(Writable(m_strLeftSpeed, IDC_LEFTSPEED), Writable(m_strRightSpeed, IDC_RIGHTSPEED)));
 }

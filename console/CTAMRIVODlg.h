@@ -84,6 +84,11 @@ private:
     static const MessageEntry kMessageMap[];
 
     void OnInitDialog();
+    // Output, and the port shown closed when the device turned out gone.
+    void Write(QByteArrayView bytes);
+    // The field's bytes to be written; refused when its box held characters
+    // that the encoding cannot write, since the line would get substitutes.
+    const QByteArray &Writable(const console::TextField &field, int boxId) const;
     void BindHandlers();
     // Runs a handler; an error raised inside it ends the handler there and is
     // shown to the user. The one place where handlers are called.

@@ -16,7 +16,8 @@ constexpr quint64 kNeverAgreed = std::numeric_limits<quint64>::max();
 class LineEditBinding final : public FieldBinding {
 public:
     LineEditBinding(QLineEdit *box, TextField &field, const TextCodec &codec)
-        : m_box(box)
+        : FieldBinding(field)
+        , m_box(box)
         , m_field(field)
         , m_codec(codec)
     {
@@ -26,7 +27,7 @@ public:
     {
         const QString shown = m_box->text();
         if (m_agreedRevision == kNeverAgreed || shown != m_agreedText)
-            m_field = m_codec.encode(shown);
+            m_field = m_codec.encode(shown, &m_lost);
         else if (m_field.revision() != m_agreedRevision)
             m_field = m_agreedBytes; // the box still shows these bytes
         agree(shown);
@@ -37,6 +38,7 @@ public:
         if (m_field.revision() == m_agreedRevision)
             return;
         m_box->setText(m_codec.decode(m_field.bytes()));
+        m_lost.clear();
         agree(m_box->text());
     }
 
@@ -62,18 +64,30 @@ private:
 class MultiLineBinding final : public FieldBinding {
 public:
     MultiLineBinding(MultiLineEdit *view, TextField &field)
-        : m_view(view)
+        : FieldBinding(field)
+        , m_view(view)
         , m_field(field)
     {
     }
 
     void pull() override
     {
-        if (!m_view->isEdited())
-            return;
-        m_field = m_view->bytes();
-        m_view->setEdited(false);
-        agree();
+        if (m_view->isEdited()) {
+            m_field = m_view->bytes(&m_lost);
+            m_view->setEdited(false);
+        } else if (m_field.revision() != m_agreedRevision && m_agreedRevision != kNeverAgreed) {
+            // The field changed but the box was not given it (a refused command):
+            // the box still shows what it was last given, and that is its text.
+            if (m_field.lastReplacement() <= m_agreedRevision)
+                m_field = m_field.bytes().first(m_agreedSize);
+            else if (m_agreedBytesKept)
+                m_field = m_agreedBytes;
+            else
+                m_field = m_view->bytes();
+        } else {
+            return; // they agree: a pull costs nothing, however long the text
+        }
+        agree(false);
     }
 
     void push() override
@@ -86,20 +100,28 @@ public:
             m_view->appendBytes(QByteArrayView(m_field.bytes()).sliced(m_agreedSize));
         else
             m_view->setBytes(m_field.bytes());
-        agree();
+        m_lost.clear();
+        agree(appendedOnly);
     }
 
 private:
-    void agree()
+    // What the box was given is kept (shared, so free) for a pull that finds the
+    // field replaced behind the box's back. A field that grows by appends (the
+    // receive text) keeps no copy: sharing would make every append copy it all.
+    void agree(bool appended)
     {
         m_agreedSize = m_field.size();
         m_agreedRevision = m_field.revision();
+        m_agreedBytesKept = !appended;
+        m_agreedBytes = appended ? QByteArray() : m_field.bytes();
     }
 
     MultiLineEdit *m_view;
     TextField &m_field;
     qsizetype m_agreedSize = 0;
     quint64 m_agreedRevision = kNeverAgreed;
+    QByteArray m_agreedBytes;
+    bool m_agreedBytesKept = false;
 };
 
 } // namespace
@@ -131,6 +153,15 @@ void FieldExchange::pushAll()
 {
     for (const auto &binding : m_bindings)
         binding->push();
+}
+
+QString FieldExchange::lostCharacters(const TextField &field) const
+{
+    for (const auto &binding : m_bindings) {
+        if (&binding->field() == &field)
+            return binding->lost();
+    }
+    return {};
 }
 
 } // namespace console

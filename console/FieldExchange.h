@@ -21,9 +21,24 @@ class MultiLineEdit;
 
 class FieldBinding {
 public:
+    explicit FieldBinding(const TextField &field)
+        : m_boundField(field)
+    {
+    }
     virtual ~FieldBinding() = default;
     virtual void pull() = 0;
     virtual void push() = 0;
+
+    const TextField &field() const { return m_boundField; }
+    // The characters of the box that its field could not take in at the last
+    // pull, since the encoding cannot hold them; empty when none were lost.
+    const QString &lost() const { return m_lost; }
+
+protected:
+    QString m_lost;
+
+private:
+    const TextField &m_boundField;
 };
 
 class FieldExchange {
@@ -37,6 +52,10 @@ public:
 
     void pullAll();
     void pushAll();
+
+    QByteArray codecName() const { return m_codec.name(); }
+    // What the box bound to field held at the last pull that its field lacks.
+    QString lostCharacters(const TextField &field) const;
 
 private:
     TextCodec m_codec;

@@ -98,9 +98,9 @@ void MultiLineEdit::setBytes(QByteArrayView bytes)
     scheduleFrame();
 }
 
-QByteArray MultiLineEdit::bytes() const
+QByteArray MultiLineEdit::bytes(QString *lost) const
 {
-    return m_decoder.codec().encode(m_text.text()) + m_decoder.pending();
+    return m_decoder.codec().encode(m_text.text(), lost) + m_decoder.pending();
 }
 
 void MultiLineEdit::setSelection(qsizetype anchor, qsizetype caret)
@@ -664,8 +664,9 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
     } else if (event->matches(QKeySequence::Paste)) {
         paste();
     } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && control) {
-        // Enter belongs to the window; Ctrl+Enter breaks the line.
-        replaceSelection(u"\n");
+        // Enter belongs to the window; Ctrl+Enter breaks the line, as CR LF,
+        // which is what an edit box stores and what the line gets.
+        replaceSelection(u"\r\n");
     } else {
         switch (event->key()) {
         case Qt::Key_Left:

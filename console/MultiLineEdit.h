@@ -33,8 +33,9 @@ public:
     void appendBytes(QByteArrayView bytes);
     void setBytes(QByteArrayView bytes);
     // The view's text as bytes: the shown text encoded, then the bytes of a
-    // character that has not been completed yet.
-    QByteArray bytes() const;
+    // character that has not been completed yet. Characters the encoding cannot
+    // hold are listed in lost, where given.
+    QByteArray bytes(QString *lost = nullptr) const;
 
     // Whether the user changed the text since the last setEdited(false).
     bool isEdited() const { return m_edited; }

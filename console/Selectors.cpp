@@ -19,7 +19,7 @@ int requireSelection(const QComboBox &selector, const QString &selectorName)
 {
     if (const std::optional<int> index = selectedIndex(selector))
         return *index;
-    throw SelectionError(QCoreApplication::translate("Selectors",
+    throw InputError(QCoreApplication::translate("Selectors",
                                                      "%1没有选中列表中的项：“%2”不是列表中的值。\n请从列表中选择一项。")
                              .arg(selectorName, selector.currentText()));
 }

@@ -1,5 +1,6 @@
 #include "console/TextCodec.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -151,9 +152,33 @@ TextCodec::TextCodec(const QByteArray &name)
     }
 }
 
-QByteArray TextCodec::encode(QStringView text) const
+QByteArray TextCodec::encode(QStringView text, QString *lost) const
 {
-    return m_encoder.encode(text);
+    m_encoder.resetState();
+    QByteArray bytes = m_encoder.encode(text);
+    if (lost) {
+        lost->clear();
+        // Some encoders substitute without saying so: a round trip tells.
+        if (m_encoder.hasError() || decode(bytes) != text)
+            *lost = unrepresentable(text);
+    }
+    return bytes;
+}
+
+QString TextCodec::unrepresentable(QStringView text) const
+{
+    QString lost;
+    const QList<uint> codePoints = text.toUcs4();
+    for (const uint codePoint : codePoints) {
+        const auto c = static_cast<char32_t>(codePoint);
+        const QString one = QString::fromUcs4(&c, 1);
+        m_encoder.resetState();
+        const QByteArray bytes = m_encoder.encode(one);
+        if ((m_encoder.hasError() || decode(bytes) != one) && !lost.contains(one))
+            lost += one;
+    }
+    m_encoder.resetState();
+    return lost;
 }
 
 QString TextCodec::decode(QByteArrayView bytes) const

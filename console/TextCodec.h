@@ -36,7 +36,9 @@ public:
     QByteArray name() const { return m_name; }
     Structure structure() const { return m_structure; }
 
-    QByteArray encode(QStringView text) const;
+    // Characters the encoding cannot hold come out as its substitute ('?');
+    // where lost is given, it lists them, each once, in the order met.
+    QByteArray encode(QStringView text, QString *lost = nullptr) const;
     // Stateless: bytes that form no character come out as U+FFFD.
     QString decode(QByteArrayView bytes) const;
     // Appends the decoding of bytes to text.
@@ -48,6 +50,8 @@ public:
     qsizetype completePrefix(QByteArrayView bytes) const;
 
 private:
+    QString unrepresentable(QStringView text) const;
+
     QByteArray m_name;
     Structure m_structure;
     mutable QStringEncoder m_encoder;

@@ -167,7 +167,8 @@ void CMSComm::open()
     m_port.clear(QSerialPort::Input);
     m_device = device;
     m_disconnected = false;
-    m_disconnectReason.clear();
+    m_disconnectMessage.clear();
+    m_queuedBytes = 0;
     m_portOpen = true;
 }
 
@@ -179,7 +180,8 @@ void CMSComm::close()
     m_lock.release();
     m_device.clear();
     m_disconnected = false;
-    m_disconnectReason.clear();
+    m_disconnectMessage.clear();
+    m_queuedBytes = 0;
     m_dropPending = false;
     m_portOpen = false;
 }
@@ -198,10 +200,13 @@ void CMSComm::SetOutput(QByteArrayView bytes)
     if (!m_portOpen)
         throw CommError(msg::notOpen());
     if (m_disconnected)
-        throw CommError(msg::disconnected(m_device, m_disconnectReason));
+        throw CommError(m_disconnectMessage);
 
     // One write: the bytes go into the queue whole and straight on to the
     // device, as far as it takes them now; the rest follows from the event loop.
+    if (m_port.bytesToWrite() == 0)
+        m_queuedBytes = 0;
+    m_queuedBytes += bytes.size();
     m_writing = true;
     const qint64 written = m_port.write(bytes.data(), bytes.size());
     if (written == bytes.size())
@@ -214,7 +219,7 @@ void CMSComm::SetOutput(QByteArrayView bytes)
     }
 
     if (m_disconnected)
-        throw CommError(msg::disconnected(m_device, m_disconnectReason));
+        throw CommError(m_disconnectMessage);
     if (written != bytes.size())
         throw CommError(msg::writeFailed(m_device, m_port.errorString()));
 }
@@ -257,20 +262,23 @@ void CMSComm::onError(QSerialPort::SerialPortError error)
 }
 
 // The device went away: stop listening at once (Qt reports the hang-up again on
-// every turn of the event loop otherwise), remember why for the next write, and
-// report the event. The port stays open to the caller until it closes it.
+// every turn of the event loop otherwise), remember what to tell the user, and
+// report the event; a write under way raises it itself. The port stays open to
+// the caller until it closes it.
 void CMSComm::dropDevice(const QString &reason)
 {
     if (!m_portOpen || m_disconnected)
         return;
     m_disconnected = true;
-    m_disconnectReason = reason;
+    const qint64 unsent = m_port.bytesToWrite();
+    m_disconnectMessage = unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes - unsent, unsent)
+                                     : msg::disconnected(m_device, reason);
     if (m_writing) {
         m_dropPending = true; // QSerialPort is in the middle of the write: close after it
-    } else {
-        m_port.close();
-        m_lock.release();
+        return;
     }
+    m_port.close();
+    m_lock.release();
     QTimer::singleShot(0, this, [this] {
         if (!isDisconnected())
             return;

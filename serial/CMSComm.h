@@ -54,8 +54,10 @@ public:
     QString deviceName() const { return m_device; }
     // Bytes accepted by Output that the line has not taken yet.
     qint64 bytesToWrite() const { return m_port.bytesToWrite(); }
-    // Whether the device went away while the port was open.
+    // Whether the device went away while the port was open, and what to tell
+    // the user of it (with what a write that it cut off had sent).
     bool isDisconnected() const { return m_portOpen && m_disconnected; }
+    QString disconnectMessage() const { return m_disconnectMessage; }
 
 signals:
     void OnComm();
@@ -81,7 +83,8 @@ private:
     short m_commEvent = 0;
     QString m_device;
     bool m_disconnected = false;
-    QString m_disconnectReason;
+    QString m_disconnectMessage;
+    qint64 m_queuedBytes = 0; // accepted by Output since the transmit queue was last empty
     bool m_writing = false;
     bool m_dropPending = false;
 };

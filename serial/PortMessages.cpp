@@ -64,7 +64,16 @@ QString openFailed(const QString &device, const QString &reason)
 
 QString disconnected(const QString &device, const QString &reason)
 {
-    return tr("串口设备 %1 已断开连接（%2）。\n请插回设备，然后按“关闭”，再按“打开”。").arg(device, reason);
+    return tr("串口设备 %1 已断开连接（%2），串口已关闭。\n请插回设备，再按“打开”。").arg(device, reason);
+}
+
+QString writeCutOff(const QString &device, const QString &reason, qint64 sent, qint64 unsent)
+{
+    return tr("发送中断：串口设备 %1 已断开连接（%2），串口已关闭。\n"
+              "已发出 %3 字节，还有 %4 字节没有发出。请插回设备，再按“打开”，然后重新发送。")
+        .arg(device, reason)
+        .arg(sent)
+        .arg(unsent);
 }
 
 QString writeFailed(const QString &device, const QString &reason)

@@ -16,6 +16,7 @@ QString heldByOther(const QString &device, const QString &reason);
 QString notTerminal(int number, const QString &device, const QString &reason);
 QString openFailed(const QString &device, const QString &reason);
 QString disconnected(const QString &device, const QString &reason);
+QString writeCutOff(const QString &device, const QString &reason, qint64 sent, qint64 unsent);
 QString writeFailed(const QString &device, const QString &reason);
 
 } // namespace serial::messages

@@ -78,12 +78,10 @@ void FaultsTest::farEndClosedInTheMiddleOfABurst()
     QVERIFY(!received.isEmpty());
     QVERIFY(burst.startsWith(received));
     QCOMPARE(console.receiveView()->text(), QString::fromLatin1(received));
-    QCOMPARE(boxes.count(), 0);
-
-    console.click(IDC_SEND);
+    // Said once, at once, and the port shows closed.
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.contains(QStringLiteral("已断开连接")));
-    console.click(IDC_CLOSE);
+    QVERIFY(!console.dlg().m_comm.GetPortOpen());
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QCOMPARE(console.dlg().m_strReceive.bytes(), received);
 }
@@ -105,8 +103,8 @@ void FaultsTest::openedAndClosedAHundredTimes()
         line->write(bytes);
         QTRY_VERIFY(console.dlg().m_strReceive.bytes().endsWith(bytes));
         if (round % 3 == 0) {
-            line->closeMaster(); // the far end goes first
-            QTRY_VERIFY(console.dlg().m_comm.isDisconnected());
+            line->closeMaster(); // the far end goes first: the console closes the port
+            QTRY_VERIFY(!console.dlg().m_comm.GetPortOpen());
             ++hungUpWhileOpen;
         }
         console.click(IDC_CLOSE);
@@ -114,8 +112,8 @@ void FaultsTest::openedAndClosedAHundredTimes()
         QVERIFY(console.button(IDC_OPEN)->isEnabled());
         QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
     }
-    QCOMPARE(boxes.count(), 0);
     QCOMPARE(hungUpWhileOpen, 34);
+    QCOMPARE(boxes.count(), hungUpWhileOpen); // each hang-up said once
     QTest::qWait(50); // Qt deletes the notifiers of a closed port later
     QCOMPARE(openDescriptors(), descriptors); // nothing leaked
     QVERIFY(console.dlg().m_strReceive.bytes().startsWith("round 0;round 1;"));

@@ -262,15 +262,21 @@ void MultiLineEditTest::viewEditsLikeAnEditBox()
     QCOMPARE(view.text(), QStringLiteral("sefirst line\nsecond en"));
 
     QTest::keyClick(&view, Qt::Key_Delete);
+    // Ctrl+Enter breaks the line as an edit box stores it, CR LF: one line
+    // break, that one Backspace takes away whole.
     QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(view.text(), QStringLiteral("se\nirst line\nsecond en"));
+    QCOMPARE(view.text(), QStringLiteral("se\r\nirst line\nsecond en"));
+    QCOMPARE(view.lineCount(), 3);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QCOMPARE(view.text(), QStringLiteral("seirst line\nsecond en"));
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
 
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(view.selectionStart(), 0);
     QCOMPARE(view.selectionEnd(), view.length());
     QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(view.text(), QString());
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("se\nirst line\nsecond en"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("se\r\nirst line\nsecond en"));
 
     view.setBytes("fresh");
     QVERIFY(!view.isEdited());

@@ -6,14 +6,16 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
-#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <termios.h>
 
 using namespace testing;
@@ -65,7 +67,8 @@ private slots:
     void sendWritesTheSendBoxExactly();
     void sendWithAClosedPortShowsTheError();
     void clearDuringReceptionStartsAnew();
-    void unpluggedDeviceIsReportedAtTheNextWrite();
+    void unpluggedDeviceIsReportedAtOnce();
+    void sendCutOffByAHangUpIsReportedAtOnce();
 };
 
 void TerminalTest::cleanup()
@@ -391,11 +394,15 @@ void TerminalTest::sendWritesTheSendBoxExactly()
     QCOMPARE(console.sendBox()->text(), QStringLiteral(" AT+GETCFG  "));
     QCOMPARE(console.receiveView()->text(), QString()); // nothing echoed
 
+    // A typed line break is CR LF on the line; pasted text keeps its own line ends.
     console.type(console.sendBox(), QStringLiteral("two"));
     QTest::keyClick(console.sendBox(), Qt::Key_Return, Qt::ControlModifier);
     ConsoleFixture::enterText(console.sendBox(), QStringLiteral("lines"));
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray("two\nlines"));
+    QCOMPARE(line.readUntilIdle(), QByteArray("two\r\nlines"));
+    console.paste(console.sendBox(), QStringLiteral("a\nb\r\nc\rd"));
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray("a\nb\r\nc\rd"));
 
     console.type(console.sendBox(), QString());
     console.click(IDC_SEND);
@@ -434,7 +441,7 @@ void TerminalTest::clearDuringReceptionStartsAnew()
     QCOMPARE(console.receiveView()->text(), QString());
 }
 
-void TerminalTest::unpluggedDeviceIsReportedAtTheNextWrite()
+void TerminalTest::unpluggedDeviceIsReportedAtOnce()
 {
     auto line = std::make_unique<Pty>();
     line->publishAs(1);
@@ -445,29 +452,58 @@ void TerminalTest::unpluggedDeviceIsReportedAtTheNextWrite()
     QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("last words"));
     const QString device = console.dlg().m_comm.deviceName();
 
-    line->closeMaster();
-    const double before = processCpuSeconds();
-    QTest::qWait(1500);
-    QVERIFY(processCpuSeconds() - before < 0.3);
-    QCOMPARE(boxes.count(), 0);
-
-    console.click(IDC_READCFG);
-    QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("串口设备 %1 已断开连接").arg(device)),
-             qPrintable(boxes.last().text));
-    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray("last words"));
-
-    console.click(IDC_CLOSE);
+    line->closeMaster(); // while the line is quiet
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, msg::disconnected(device, QString::fromLocal8Bit(std::strerror(EIO))));
+    QVERIFY(!portIsOpen(console));
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray("last words"));
+    QTest::qWait(100);
+    QCOMPARE(boxes.count(), 1); // said once
 
-    line = std::make_unique<Pty>();
+    line = std::make_unique<Pty>(); // the device is back
     line->publishAs(1);
     console.click(IDC_OPEN);
     QCOMPARE(boxes.count(), 1);
     QVERIFY(portIsOpen(console));
     console.click(IDC_READCFG);
     QCOMPARE(line->readUntilIdle(), QByteArray("AT+GETCFG"));
+}
+
+// A send that the far end's hang-up cuts off says so at once, with how much
+// went out, and the port shows closed; nothing waits for the next write.
+void TerminalTest::sendCutOffByAHangUpIsReportedAtOnce()
+{
+    auto line = std::make_unique<Pty>();
+    line->publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    const QString device = console.dlg().m_comm.deviceName();
+    console.paste(console.sendBox(), QString(10 * 1024 * 1024, u'x'));
+    console.click(IDC_SEND);
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(console.dlg().m_comm.bytesToWrite() > 0);
+    const QByteArray arrived = line->readUntilIdle(100, 500);
+
+    line->closeMaster();
+    QTRY_COMPARE(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("发送中断：串口设备 %1 已断开连接").arg(device)), qPrintable(text));
+    static const QRegularExpression counts(QStringLiteral("已发出 (\\d+) 字节，还有 (\\d+) 字节没有发出"));
+    const QRegularExpressionMatch match = counts.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    const qint64 sent = match.captured(1).toLongLong();
+    QVERIFY(sent >= arrived.size());
+    QCOMPARE(sent + match.captured(2).toLongLong(), 10 * 1024 * 1024);
+    QVERIFY(!portIsOpen(console));
+    QVERIFY(console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+
+    console.click(IDC_SEND); // the port is closed now, and says so
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text, msg::notOpen());
 }
 
 KELVARO_TEST_MAIN(TerminalTest)
