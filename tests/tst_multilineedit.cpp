@@ -54,6 +54,8 @@ class MultiLineEditTest : public QObject {
 private slots:
     void completePrefixFindsTheUnfinishedCharacter_data();
     void completePrefixFindsTheUnfinishedCharacter();
+    void encodeNamesWhatItCannotHold_data();
+    void encodeNamesWhatItCannotHold();
     void splitCharactersDecodeWhole_data();
     void splitCharactersDecodeWhole();
     void linesBreakAtTheWidth_data();
@@ -99,6 +101,37 @@ void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter()
     QFETCH(QByteArray, bytes);
     QFETCH(int, prefix);
     QCOMPARE(TextCodec(codec).completePrefix(bytes), prefix);
+}
+
+void MultiLineEditTest::encodeNamesWhatItCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("lost");
+    const QString mixed = QStringLiteral("中文€😀é");
+    QTest::newRow("utf-8 holds everything") << QByteArray("UTF-8") << mixed << mixed.toUtf8() << QString();
+    QTest::newRow("gbk lacks the emoji") << QByteArray("GBK") << mixed << QByteArray("\xd6\xd0\xce\xc4\x80?\xa8\xa6")
+                                         << QStringLiteral("😀");
+    QTest::newRow("gbk holds chinese and ascii") << QByteArray("GBK") << QStringLiteral("AT 串口") << QByteArray("AT \xb4\xae\xbf\xda")
+                                                 << QString();
+    QTest::newRow("latin-1 substitutes without an error") << QByteArray("ISO-8859-1") << QStringLiteral("é€中€")
+                                                          << QByteArray("\xe9???") << QStringLiteral("€中");
+    QTest::newRow("empty") << QByteArray("GBK") << QString() << QByteArray() << QString();
+}
+
+void MultiLineEditTest::encodeNamesWhatItCannotHold()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, lost);
+    const TextCodec converter(codec);
+    QString found = QStringLiteral("not set");
+    QCOMPARE(converter.encode(text, &found), bytes);
+    QCOMPARE(found, lost);
+    QCOMPARE(converter.encode(QStringLiteral("ok"), &found), QByteArray("ok")); // nothing carried over
+    QCOMPARE(found, QString());
 }
 
 void MultiLineEditTest::splitCharactersDecodeWhole_data()

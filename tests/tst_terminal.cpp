@@ -66,6 +66,7 @@ private slots:
     void receiveScrollsToTheEnd();
     void sendWritesTheSendBoxExactly();
     void sendWithAClosedPortShowsTheError();
+    void sendAfterARefusedCommandWritesTheSendBox();
     void clearDuringReceptionStartsAnew();
     void unpluggedDeviceIsReportedAtOnce();
     void sendCutOffByAHangUpIsReportedAtOnce();
@@ -319,6 +320,24 @@ void TerminalTest::gbkCharacterSplitAcrossReadsHere()
     console.type(console.sendBox(), QStringLiteral("串口"));
     console.click(IDC_SEND);
     QCOMPARE(line.readUntilIdle(), QByteArray("\xb4\xae\xbf\xda"));
+
+    // What GBK cannot hold is refused and named, and nothing goes out; the
+    // rest is written exactly.
+    MessageBoxes boxes;
+    console.type(console.sendBox(), QStringLiteral("中文€😀é"));
+    console.click(IDC_SEND);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("“发送窗口”中的字符“😀”无法用本机的文字编码（GBK）写出")),
+             qPrintable(boxes.last().text));
+    console.type(console.lineEdit(IDC_DURATION), QStringLiteral("1😀"));
+    console.click(IDC_FORWARD);
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("动作持续时间设置”中的字符“😀”")), qPrintable(boxes.last().text));
+    QCOMPARE(line.readUntilIdle(), QByteArray());
+    console.type(console.sendBox(), QStringLiteral("中文€é"));
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray("\xd6\xd0\xce\xc4\x80\xa8\xa6"));
+    QCOMPARE(boxes.count(), 2);
 }
 
 void TerminalTest::undecodableBytesSurviveASend()
@@ -419,6 +438,26 @@ void TerminalTest::sendWithAClosedPortShowsTheError()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, msg::notOpen());
     QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("hello")); // the pull had happened
+}
+
+// A command refused with the port closed leaves the send box as it was; the
+// next 发送 writes what the box shows, not the refused command.
+void TerminalTest::sendAfterARefusedCommandWritesTheSendBox()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.type(console.sendBox(), QStringLiteral("typed"));
+    console.click(IDC_FORWARD);
+    console.click(IDC_READCFG);
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("typed"));
+
+    console.openPort(1);
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray("typed"));
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("typed"));
 }
 
 void TerminalTest::clearDuringReceptionStartsAnew()

@@ -73,6 +73,16 @@ void Pty::write(const QByteArray &bytes)
     }
 }
 
+QByteArray Pty::readAvailable()
+{
+    QByteArray received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(m_master, buffer, sizeof buffer)) > 0)
+        received.append(buffer, n);
+    return received;
+}
+
 QByteArray Pty::readUntilIdle(int idleMs, int timeoutMs)
 {
     QByteArray received;

@@ -28,6 +28,8 @@ public:
 
     // The far end writes, all of it.
     void write(const QByteArray &bytes);
+    // The far end reads what has come, without waiting.
+    QByteArray readAvailable();
     // The far end reads until the line has been idle for idleMs, or until
     // timeoutMs have passed; the event loop runs meanwhile.
     QByteArray readUntilIdle(int idleMs = 100, int timeoutMs = 5000);

@@ -1,0 +1,337 @@
+// A seeded random walk over what a user does with the console (typing into any
+// box, every button with the port open and closed, bytes arriving, error boxes
+// dismissed), checked after every step against a small model of what each box
+// shows, what the line got and whether the port is open. Single-action tests
+// miss the faults that need one action to leave a trace for the next.
+//   KELVARO_WALK_SEED=N    replays one walk (the seed is printed on failure)
+//   KELVARO_WALK_STEPS=N   its length
+#include "commands/CarCommands.h"
+#include "commands/ModuleCommands.h"
+#include "resources/resource.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QRandomGenerator>
+
+#include <array>
+#include <functional>
+
+using namespace testing;
+
+namespace {
+
+// The six text boxes in the order the console exchanges them.
+constexpr std::array<int, 6> kBoxes{IDC_RECEIVE, IDC_SENDTEXT, IDC_PANID, IDC_DURATION, IDC_LEFTSPEED, IDC_RIGHTSPEED};
+enum Box { Receive, Send, PanId, Duration, LeftSpeed, RightSpeed };
+
+// What the user expects: a pull takes every box into its field; a push shows
+// every field that changed since it and its box last agreed; what was typed
+// into a box whose field did not change stays.
+struct Model {
+    std::array<QByteArray, 6> shown{"", "", "0x1000", "1000", "250", "250"};
+    std::array<QByteArray, 6> field = shown;
+    std::array<bool, 6> changed{};
+    bool open = false;
+    QByteArray line; // every byte the far end must have got, in order
+    int errors = 0;  // error boxes shown
+
+    void pull()
+    {
+        field = shown;
+        changed.fill(false);
+    }
+    void push()
+    {
+        for (size_t b = 0; b < shown.size(); ++b) {
+            if (changed[b])
+                shown[b] = field[b];
+            changed[b] = false;
+        }
+    }
+    void setField(Box box, QByteArray bytes)
+    {
+        field[box] = std::move(bytes);
+        changed[box] = true;
+    }
+    // The console's command step: written and shown, or refused with the
+    // screen left as it was.
+    void issue(QByteArray command)
+    {
+        setField(Send, command);
+        if (!open) {
+            ++errors;
+            return;
+        }
+        line += command;
+        push();
+    }
+};
+
+struct Command {
+    int id;
+    bool pulls; // builds its text from a box, so takes the boxes in first
+    std::function<QByteArray(const Model &)> text;
+};
+
+const std::array<Command, 15> &commandButtons()
+{
+    using commands::Motion;
+    const auto motion = [](Motion m) {
+        return [m](const Model &model) { return commands::motion(m, model.field[Duration]); };
+    };
+    static const std::array<Command, 15> buttons{{
+        {IDC_READCFG, false, [](const Model &) { return commands::readConfig(); }},
+        {IDC_READCHN, false, [](const Model &) { return commands::readChannel(); }},
+        {IDC_READUART, false, [](const Model &) { return commands::readUart(); }},
+        {IDC_READPANID, false, [](const Model &) { return commands::readPanId(); }},
+        {IDC_FACTORYRESET, false, [](const Model &) { return commands::factoryReset(); }},
+        {IDC_RESTART, false, [](const Model &) { return commands::restartModule(); }},
+        {IDC_SETUART, false, [](const Model &) { return commands::setUart(0, 4, 0); }},
+        {IDC_SETCHN, false, [](const Model &) { return commands::setChannel(0); }},
+        {IDC_SETPANID, true, [](const Model &m) { return commands::setPanId(m.field[PanId]); }},
+        {IDC_FORWARD, true, motion(Motion::Forward)},
+        {IDC_BACKWARD, true, motion(Motion::Backward)},
+        {IDC_BRAKE, true, motion(Motion::Brake)},
+        {IDC_LEFT, true, motion(Motion::Left)},
+        {IDC_RIGHT, true, motion(Motion::Right)},
+        {IDC_SETSPEED, true,
+         [](const Model &m) { return commands::setSpeed(m.field[LeftSpeed], m.field[RightSpeed]); }},
+    }};
+    return buttons;
+}
+
+class Walk {
+public:
+    Walk(quint32 seed, ConsoleFixture &console, Pty &line)
+        : m_random(seed)
+        , m_console(console)
+        , m_line(line)
+    {
+    }
+
+    QString step()
+    {
+        const int action = bounded(100);
+        if (action < 25)
+            return typeIntoABox();
+        if (action < 50)
+            return pressACommand();
+        if (action < 62)
+            return send();
+        if (action < 68)
+            return clear();
+        if (action < 76)
+            return openPort();
+        if (action < 82)
+            return closePort();
+        return bytesArrive();
+    }
+
+    // What differs between the console and the model; empty when they agree.
+    QString mismatch(MessageBoxes &boxes)
+    {
+        m_got += m_line.readAvailable();
+        if (m_got != m_model.line) {
+            m_got += m_line.readUntilIdle(20, 2000);
+            if (m_got != m_model.line)
+                return QStringLiteral("the line got \"%1\", expected \"%2\"")
+                    .arg(QString::fromUtf8(m_got), QString::fromUtf8(m_model.line));
+        }
+        for (size_t b = 0; b < kBoxes.size(); ++b) {
+            const QString shown = textOf(kBoxes[b]);
+            const QString expected = QString::fromUtf8(m_model.shown[b]);
+            if (shown != expected)
+                return QStringLiteral("box %1 shows \"%2\", expected \"%3\"").arg(kBoxes[b]).arg(shown, expected);
+        }
+        if (boxes.count() != m_model.errors)
+            return QStringLiteral("%1 error boxes, expected %2").arg(boxes.count()).arg(m_model.errors);
+        CTAMRIVODlg &dlg = m_console.dlg();
+        if (dlg.m_comm.GetPortOpen() != m_model.open || m_console.button(IDC_OPEN)->isEnabled() == m_model.open
+            || m_console.button(IDC_CLOSE)->isEnabled() != m_model.open)
+            return QStringLiteral("the port or its buttons do not show it %1").arg(m_model.open ? QStringLiteral("open") : QStringLiteral("closed"));
+        return {};
+    }
+
+private:
+    int bounded(int n) { return static_cast<int>(m_random.bounded(n)); }
+
+    QString textOf(int id) const
+    {
+        if (id == IDC_RECEIVE)
+            return m_console.receiveView()->text();
+        if (id == IDC_SENDTEXT)
+            return m_console.sendBox()->text();
+        return m_console.lineEdit(id)->text();
+    }
+
+    // A short text of what users type: digits, letters, spaces, Chinese, and in
+    // the multi-line boxes line breaks (Ctrl+Enter, CR LF).
+    QString typeIntoABox()
+    {
+        const int b = bounded(static_cast<int>(kBoxes.size()));
+        const bool multiLine = b == Receive || b == Send;
+        QWidget *box = multiLine ? static_cast<QWidget *>(b == Receive ? m_console.receiveView() : m_console.sendBox())
+                                 : m_console.lineEdit(kBoxes[b]);
+        m_console.type(box, QString());
+        QString text;
+        const int length = bounded(9);
+        for (int i = 0; i < length; ++i) {
+            const int kind = bounded(10);
+            if (kind == 0 && multiLine) {
+                QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+                text += QStringLiteral("\r\n");
+                continue;
+            }
+            const QString c = kind == 1 ? QStringLiteral("中") : kind == 2 ? QStringLiteral(" ")
+                                                                : QString(QChar(u"0x19AZaz"[bounded(8)]));
+            ConsoleFixture::enterText(box, c);
+            text += c;
+        }
+        m_model.shown[b] = text.toUtf8();
+        return QStringLiteral("type \"%1\" into box %2").arg(text).arg(kBoxes[b]);
+    }
+
+    QString pressACommand()
+    {
+        const Command &command = commandButtons()[static_cast<size_t>(bounded(15))];
+        if (command.pulls)
+            m_model.pull();
+        m_model.issue(command.text(m_model));
+        m_console.click(command.id);
+        return QStringLiteral("press %1").arg(command.id);
+    }
+
+    QString send()
+    {
+        m_model.pull();
+        if (m_model.open)
+            m_model.line += m_model.field[Send];
+        else
+            ++m_model.errors;
+        m_console.click(IDC_SEND);
+        return QStringLiteral("send");
+    }
+
+    QString clear()
+    {
+        m_model.setField(Receive, {});
+        m_model.push();
+        m_console.click(IDC_CLEAR);
+        return QStringLiteral("clear");
+    }
+
+    QString openPort()
+    {
+        m_model.open = true; // a disabled 打开 does nothing while open
+        m_console.click(IDC_OPEN);
+        return QStringLiteral("open");
+    }
+
+    QString closePort()
+    {
+        m_model.open = false;
+        m_console.click(IDC_CLOSE);
+        return QStringLiteral("close");
+    }
+
+    // Bytes from the far end, zero bytes among them (they add nothing).
+    QString bytesArrive()
+    {
+        if (!m_model.open)
+            return QStringLiteral("(no bytes: the port is closed)");
+        QByteArray bytes;
+        const int length = 1 + bounded(12);
+        for (int i = 0; i < length; ++i)
+            bytes += "OK\r\n\0+:{}"[bounded(10)];
+        QByteArray kept = bytes;
+        kept.removeIf([](char c) { return c == '\0'; });
+        const QByteArray expected = m_console.dlg().m_strReceive.bytes() + kept;
+        m_line.write(bytes);
+        if (!kept.isEmpty()) {
+            m_model.setField(Receive, m_model.field[Receive] + kept);
+            m_model.push();
+            // Until the console has taken every byte in; a mismatch shows in the check.
+            (void)QTest::qWaitFor([&] { return m_console.dlg().m_strReceive.bytes() == expected; }, 5000);
+        } else {
+            // A read of zero bytes only still pushes every field.
+            m_model.push();
+            QTest::qWait(20);
+        }
+        return QStringLiteral("bytes \"%1\" arrive").arg(QString::fromLatin1(bytes.toHex()));
+    }
+
+    QRandomGenerator m_random;
+    ConsoleFixture &m_console;
+    Pty &m_line;
+    Model m_model;
+    QByteArray m_got;
+};
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+class WalkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Pty::removeAllLinks(); }
+    void consoleAgreesWithItsModel_data();
+    void consoleAgreesWithItsModel();
+};
+
+void WalkTest::consoleAgreesWithItsModel_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("steps");
+    const int steps = environmentNumber("KELVARO_WALK_STEPS", 1000);
+    bool fixed = false;
+    const int given = qEnvironmentVariableIntValue("KELVARO_WALK_SEED", &fixed);
+    if (fixed) {
+        QTest::newRow("given seed") << static_cast<quint32>(given) << steps;
+        return;
+    }
+    // Three walks of fresh seeds each run, so that every run explores anew.
+    for (int walk = 0; walk < 3; ++walk) {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QTest::newRow(qPrintable(QStringLiteral("walk %1").arg(walk + 1))) << seed << steps;
+    }
+}
+
+void WalkTest::consoleAgreesWithItsModel()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, steps);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    Walk walk(seed, console, line);
+    QStringList recent;
+    for (int step = 0; step < steps; ++step) {
+        recent.append(walk.step());
+        if (recent.size() > 12)
+            recent.removeFirst();
+        if (QTest::currentTestFailed())
+            break;
+        const QString wrong = walk.mismatch(boxes);
+        if (!wrong.isEmpty()) {
+            QFAIL(qPrintable(QStringLiteral("seed %1 (KELVARO_WALK_SEED=%1 to replay), step %2: %3\nthe last steps:\n  %4")
+                                 .arg(seed)
+                                 .arg(step)
+                                 .arg(wrong, recent.join(QStringLiteral("\n  ")))));
+        }
+    }
+    if (QTest::currentTestFailed())
+        qWarning("seed %u (KELVARO_WALK_SEED=%u to replay)", seed, seed);
+}
+
+KELVARO_TEST_MAIN(WalkTest)
+#include "tst_walk.moc"
