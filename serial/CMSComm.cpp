@@ -8,9 +8,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
 #include <poll.h>
 #endif
 
@@ -45,12 +46,10 @@ QString hangUpReason(const QSerialPort &port)
 #endif
 }
 
-#ifdef Q_OS_UNIX
 QString notFoundReason()
 {
     return QString::fromLocal8Bit(std::strerror(ENOENT));
 }
-#endif
 
 } // namespace
 
@@ -115,6 +114,8 @@ void CMSComm::SetPortOpen(bool open)
 void CMSComm::open()
 {
     const serial::PortAssignment port = serial::portFor(m_commPort);
+    if (port.device.isEmpty() && !port.goneDevice.isEmpty())
+        throw CommError(msg::missingDevice(m_commPort, port.goneDevice, notFoundReason()));
     if (port.device.isEmpty())
         throw CommError(msg::noDevice(m_commPort));
 

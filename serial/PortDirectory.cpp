@@ -1,5 +1,7 @@
 #include "serial/PortDirectory.h"
 
+#include "serial/PublishedLink.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -59,8 +61,9 @@ QList<PortLink> readLinks()
     const QFileInfoList entries = folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QRegularExpressionMatch match = name.match(entry.fileName());
-        if (match.hasMatch() && entry.isSymLink())
-            links.append({match.captured(1).toInt(), entry.absoluteFilePath(), entry.symLinkTarget()});
+        if (!match.hasMatch() || !entry.isSymLink() || removeIfStale(entry.absoluteFilePath()))
+            continue;
+        links.append({match.captured(1).toInt(), entry.absoluteFilePath(), entry.symLinkTarget()});
     }
     return links;
 }
@@ -81,24 +84,27 @@ QString portLinkFolder()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/kelvaro/ports");
 }
 
-QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<SerialDevice> &devices, int count)
+QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const QList<SerialDevice> &devices,
+                                            int count)
 {
     QList<PortAssignment> ports;
     for (int number = 1; number <= count; ++number)
-        ports.append({number, {}, {}, {}});
+        ports.append({number, {}, {}, {}, {}});
 
-    QStringList linked;
+    QStringList present; // every device that exists, linked or not
     for (const PortLink &link : links) {
         if (link.number < 1 || link.number > count)
             continue;
         PortAssignment &port = ports[link.number - 1];
         port.link = link.link;
         port.device = link.target;
-        linked.append(canonical(link.target));
+        present.append(canonical(link.target));
     }
+    const QStringList linked = present;
 
     QList<SerialDevice> rest;
     for (const SerialDevice &device : devices) {
+        present.append(canonical(device.path));
         if (!linked.contains(canonical(device.path)))
             rest.append(device);
     }
@@ -110,17 +116,48 @@ QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<Seri
         return naturalLess(a.path, b.path);
     });
 
-    auto next = rest.cbegin();
-    for (PortAssignment &port : ports) {
-        if (next == rest.cend())
+    // Devices that have a number keep it, unless a link took it meanwhile;
+    // then the new ones fill the lowest free numbers.
+    QHash<QString, int> numbers;
+    QList<const SerialDevice *> unnumbered;
+    for (const SerialDevice &device : rest) {
+        const int number = m_numbers.value(canonical(device.path), 0);
+        if (number >= 1 && number <= count && ports[number - 1].device.isEmpty()) {
+            ports[number - 1].device = device.path;
+            ports[number - 1].description = device.description;
+            numbers.insert(canonical(device.path), number);
+        } else {
+            unnumbered.append(&device);
+        }
+    }
+    auto free = ports.begin();
+    for (const SerialDevice *device : unnumbered) {
+        while (free != ports.end() && !free->device.isEmpty())
+            ++free;
+        if (free == ports.end())
             break;
-        if (!port.link.isEmpty())
+        free->device = device->path;
+        free->description = device->description;
+        numbers.insert(canonical(device->path), free->number);
+    }
+    m_numbers = numbers;
+
+    for (PortAssignment &port : ports) {
+        if (!port.device.isEmpty()) {
+            m_named.insert(port.number, port.device);
             continue;
-        port.device = next->path;
-        port.description = next->description;
-        ++next;
+        }
+        const QString last = m_named.value(port.number);
+        // Gone, not merely unoffered: the path of a stale link may well exist.
+        if (!last.isEmpty() && !present.contains(canonical(last)) && !QFileInfo::exists(last))
+            port.goneDevice = last;
     }
     return ports;
+}
+
+QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<SerialDevice> &devices, int count)
+{
+    return PortNumbering().assign(links, devices, count);
 }
 
 QList<PortAssignment> currentPorts(int count)
@@ -128,22 +165,27 @@ QList<PortAssignment> currentPorts(int count)
 #ifdef Q_OS_WIN
     QList<PortAssignment> ports;
     for (int number = 1; number <= count; ++number)
-        ports.append({number, QStringLiteral("COM%1").arg(number), {}, {}});
+        ports.append({number, QStringLiteral("COM%1").arg(number), {}, {}, {}});
     return ports;
 #else
-    return assignPorts(readLinks(), presentDevices(), count);
+    static PortNumbering numbering; // for as long as the program runs
+    return numbering.assign(readLinks(), presentDevices(), count);
 #endif
 }
 
 PortAssignment portFor(int number)
 {
     if (number < 1 || number > kPortCount)
-        return {number, {}, {}, {}};
+        return {number, {}, {}, {}, {}};
     return currentPorts(kPortCount).at(number - 1);
 }
 
 QString describePort(const PortAssignment &port)
 {
+    if (port.device.isEmpty() && !port.goneDevice.isEmpty())
+        return QCoreApplication::translate("PortDirectory", "COM%1：没有设备（原来的 %2 已不存在）")
+            .arg(port.number)
+            .arg(port.goneDevice);
     if (port.device.isEmpty())
         return QCoreApplication::translate("PortDirectory", "COM%1：没有设备").arg(port.number);
     QString text = QStringLiteral("COM%1：%2").arg(port.number).arg(port.device);

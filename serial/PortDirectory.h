@@ -1,10 +1,13 @@
 // Which device a port number names. On Windows COM n is the device "COMn". On
 // Linux a link COMn in the per-user port folder comes first (so that a user, a
 // test or the simulator can map any device, pseudo-terminals included); the
-// numbers that no link takes go, in order, to the serial devices present, USB
-// adapters first.
+// numbers that no link takes go to the serial devices present, USB adapters
+// first, and stay theirs: a device keeps its number for as long as the program
+// runs and the device exists, so that no item changes its device under the
+// user's hands.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,17 +32,32 @@ struct PortAssignment {
     QString device;      // empty: no device stands behind the number
     QString description;
     QString link;        // the COMn link that named it, if any
+    QString goneDevice;  // with no device: the one it last named, which went away
+};
+
+// Numbers for the devices as they come and go. Links take their own numbers;
+// a device that had a number keeps it while it is present; a new device takes
+// the lowest number that neither a link nor a present device holds, USB
+// adapters first, then the rest, each in natural order.
+class PortNumbering {
+public:
+    QList<PortAssignment> assign(const QList<PortLink> &links, const QList<SerialDevice> &devices,
+                                 int count = kPortCount);
+
+private:
+    QHash<QString, int> m_numbers; // canonical path of a present device → its number
+    QHash<int, QString> m_named;   // number → the device it named last
 };
 
 // $XDG_RUNTIME_DIR/kelvaro/ports (Qt's fallback when the variable is unset).
 QString portLinkFolder();
 
-// Numbers 1 to count: links first, then the devices that no link names, USB
-// adapters (ttyUSB, ttyACM) before the rest, each group in natural order.
+// Numbers 1 to count as a program that has just started gives them.
 QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<SerialDevice> &devices,
                                   int count = kPortCount);
 
-// The assignment as the machine stands now.
+// The assignment as the machine stands now, numbered as this program has
+// numbered the devices so far. Stale links are removed on the way.
 QList<PortAssignment> currentPorts(int count = kPortCount);
 PortAssignment portFor(int number);
 

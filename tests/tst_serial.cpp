@@ -87,6 +87,7 @@ private slots:
 
     void portNumbersNameDevices_data();
     void portNumbersNameDevices();
+    void numbersStayWithTheirDevices();
     void settingsTextParses_data();
     void settingsTextParses();
 
@@ -150,6 +151,50 @@ void SerialTest::portNumbersNameDevices()
     for (int i = 0; i < serial::kPortCount; ++i) {
         QCOMPARE(ports[i].number, i + 1);
         QCOMPARE(ports[i].device, i < expected.size() ? expected[i] : QString());
+    }
+}
+
+// Devices and links come and go; each step gives what is there and what the
+// numbers must name (a path; "-path" for a number whose device went away).
+void SerialTest::numbersStayWithTheirDevices()
+{
+    struct Step {
+        const char *what;
+        QList<serial::PortLink> links;
+        QStringList devices;
+        QStringList expected;
+    };
+    const QString sim = QStringLiteral("/dev/pts/7");
+    const serial::PortLink simLink{1, QStringLiteral("/run/COM1"), sim};
+    const QString usb0 = QStringLiteral("/dev/ttyUSB0");
+    const QString acm0 = QStringLiteral("/dev/ttyACM0");
+    const QString s0 = QStringLiteral("/dev/ttyS0");
+    const QString usb9 = QStringLiteral("/dev/ttyUSB9");
+    const Step steps[] = {
+        {"at start, as ever", {simLink}, {s0, usb0}, {sim, usb0, s0}},
+        {"the simulator stops: nothing moves up", {}, {s0, usb0}, {u'-' + sim, usb0, s0}},
+        {"a new device takes the lowest free number", {}, {s0, acm0, usb0}, {acm0, usb0, s0}},
+        {"a device goes", {}, {s0, acm0}, {acm0, u'-' + usb0, s0}},
+        {"and comes back to the lowest free number", {}, {usb0, s0, acm0}, {acm0, usb0, s0}},
+        {"a link takes its number from a device, which moves to a free one",
+         {{3, QStringLiteral("/run/COM3"), usb9}}, {usb0, s0, acm0}, {acm0, usb0, usb9, s0}},
+        {"the simulator again", {simLink, {3, QStringLiteral("/run/COM3"), usb9}}, {usb0, s0},
+         {sim, usb0, usb9, s0}},
+    };
+    serial::PortNumbering numbering;
+    for (const Step &step : steps) {
+        QList<serial::SerialDevice> present;
+        for (const QString &device : step.devices)
+            present.append({device, {}});
+        const QList<serial::PortAssignment> ports = numbering.assign(step.links, present);
+        QCOMPARE(ports.size(), serial::kPortCount);
+        for (int i = 0; i < serial::kPortCount; ++i) {
+            const QString expected = i < step.expected.size() ? step.expected[i] : QString();
+            const bool gone = expected.startsWith(u'-');
+            QVERIFY2(ports[i].device == (gone ? QString() : expected) && ports[i].goneDevice == (gone ? expected.mid(1) : QString()),
+                     qPrintable(QStringLiteral("%1: COM%2 names \"%3\" (gone: \"%4\")")
+                                    .arg(QLatin1String(step.what)).arg(i + 1).arg(ports[i].device, ports[i].goneDevice)));
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -46,6 +47,8 @@ private slots:
     void wrongBaudRateGivesGarbageUntilReopened();
     void badInputIsAnsweredNotFatal();
     void linkGoesWithTheSimulator();
+    void killedSimulatorsLinkIsNeverOpened();
+    void numberOfAStoppedSimulatorSaysItsDeviceIsGone();
 };
 
 void SimTest::cleanup()
@@ -237,7 +240,7 @@ void SimTest::badInputIsAnsweredNotFatal()
 void SimTest::linkGoesWithTheSimulator()
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim");
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         QProcess simulator;
         simulator.setProcessChannelMode(QProcess::MergedChannels);
         simulator.start(program, {QStringLiteral("--port"), QStringLiteral("7")});
@@ -246,8 +249,10 @@ void SimTest::linkGoesWithTheSimulator()
         QTRY_VERIFY(QFileInfo(link).isSymLink());
         ::kill(static_cast<pid_t>(simulator.processId()), signal);
         QVERIFY(simulator.waitForFinished(5000));
+        QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
         QCOMPARE(simulator.exitCode(), 0);
         QVERIFY(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link));
+        QVERIFY(!QFileInfo::exists(link + QStringLiteral(".lock")));
     }
     // With no port given it takes the first that names no device.
     QProcess simulator;
@@ -257,6 +262,87 @@ void SimTest::linkGoesWithTheSimulator()
     QVERIFY(simulator.readLine().startsWith("kelvaro-sim: COM"));
     simulator.terminate();
     QVERIFY(simulator.waitForFinished(5000));
+}
+
+// A simulator killed outright leaves its link behind, and the kernel soon gives
+// its pseudo-terminal to another program. That link is never offered nor
+// opened, whoever finds it removes it, and the next simulator takes the number.
+void SimTest::killedSimulatorsLinkIsNeverOpened()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim");
+    const QString link = serial::portLinkFolder() + QStringLiteral("/COM1");
+    QProcess simulator;
+    simulator.start(program, {QStringLiteral("--port"), QStringLiteral("1")});
+    QVERIFY(simulator.waitForStarted());
+    QTRY_VERIFY(QFileInfo(link).isSymLink());
+    ::kill(static_cast<pid_t>(simulator.processId()), SIGKILL);
+    QVERIFY(simulator.waitForFinished(5000));
+    QVERIFY(QFileInfo(link).isSymLink()); // left behind
+
+    // Another program's terminal now stands where the link points.
+    Pty stranger;
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(stranger.devicePath(), link));
+
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    QComboBox *ports = console.selector(IDC_PORT);
+    ports->showPopup();
+    QVERIFY2(!ports->itemData(0, Qt::ToolTipRole).toString().contains(stranger.devicePath()),
+             qPrintable(ports->itemData(0, Qt::ToolTipRole).toString()));
+    ports->hidePopup();
+    QVERIFY(!QFileInfo(link).isSymLink()); // removed by whoever found it
+    QVERIFY(!QFileInfo::exists(link + QStringLiteral(".lock")));
+    console.openPort(1);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    stranger.write("typed in a terminal");
+    QTest::qWait(50);
+    QCOMPARE(received(console), QByteArray());
+
+    // The next simulator takes COM1 over.
+    QProcess next;
+    next.start(program, {QStringLiteral("--port"), QStringLiteral("1")});
+    QVERIFY(next.waitForStarted());
+    QTRY_VERIFY(QFileInfo(link).isSymLink());
+    console.click(IDC_OPEN);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(console.dlg().m_comm.GetPortOpen());
+    console.click(IDC_READCHN);
+    QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
+    next.terminate();
+    QVERIFY(next.waitForFinished(5000));
+}
+
+// A simulator that stops leaves its number empty, saying which device it had;
+// the other numbers keep their devices.
+void SimTest::numberOfAStoppedSimulatorSaysItsDeviceIsGone()
+{
+    QString error;
+    auto simulator = std::make_unique<sim::Simulator>(sim::Options{1, 0, {}});
+    QVERIFY2(simulator->start(&error), qPrintable(error));
+    const QString device = simulator->devicePath();
+    Pty other;
+    other.publishAs(2);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    QComboBox *ports = console.selector(IDC_PORT);
+    ports->showPopup();
+    ports->hidePopup();
+    QVERIFY(ports->itemData(0, Qt::ToolTipRole).toString().contains(device));
+
+    simulator.reset();
+    ports->showPopup();
+    ports->hidePopup();
+    QCOMPARE(ports->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("COM1：没有设备（原来的 %1 已不存在）").arg(device));
+    QVERIFY(ports->itemData(1, Qt::ToolTipRole).toString().contains(other.devicePath()));
+    console.openPort(1);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("COM1 对应的设备 %1 不存在").arg(device)),
+             qPrintable(boxes.last().text));
+    console.openPort(2);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(console.dlg().m_comm.deviceName(), QFileInfo(other.devicePath()).canonicalFilePath());
 }
 
 KELVARO_TEST_MAIN(SimTest)

@@ -67,8 +67,7 @@ Simulator::Simulator(Options options, QObject *parent)
 
 Simulator::~Simulator()
 {
-    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).symLinkTarget() == m_devicePath)
-        QFile::remove(m_linkPath);
+    m_link.withdraw();
     m_readable.reset();
     m_writable.reset();
     if (m_master >= 0)
@@ -114,9 +113,7 @@ bool Simulator::start(QString *error)
 
     QDir().mkpath(serial::portLinkFolder());
     m_linkPath = serial::portLinkFolder() + QStringLiteral("/COM%1").arg(m_port);
-    QFile::remove(m_linkPath); // a link left behind by a simulator that was killed
-    if (!QFile::link(m_devicePath, m_linkPath)) {
-        *error = QStringLiteral("cannot make the link %1").arg(m_linkPath);
+    if (!m_link.publish(m_linkPath, m_devicePath, error)) {
         m_linkPath.clear();
         return false;
     }

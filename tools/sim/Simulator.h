@@ -8,6 +8,7 @@
 
 #include "tools/sim/CarModel.h"
 #include "tools/sim/ModuleModel.h"
+#include "serial/PublishedLink.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,6 +68,7 @@ private:
     int m_port = 0;
     QString m_devicePath;
     QString m_linkPath;
+    serial::PublishedLink m_link;
     std::unique_ptr<QSocketNotifier> m_readable;
     std::unique_ptr<QSocketNotifier> m_writable;
     QByteArray m_pending;   // bytes of the command still arriving

@@ -48,11 +48,13 @@ int main(int argc, char *argv[])
     settings.telemetryMs = options.value(QStringLiteral("telemetry")).toInt();
     settings.logFile = options.value(QStringLiteral("log"));
 
-    // Ctrl+C and SIGTERM end the event loop, so that the link is removed.
+    // Ctrl+C, SIGTERM, a closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the
+    // event loop, so that the link is removed. SIGKILL leaves it behind, but
+    // its lock goes: a stale link that nobody offers.
     if (::pipe(signalPipe) != 0)
         return 1;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(signal, onSignal);
     QSocketNotifier signalled(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalled, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 
