@@ -148,8 +148,9 @@ QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const 
             continue;
         }
         const QString last = m_named.value(port.number);
-        // Gone, not merely unoffered: the path of a stale link may well exist.
-        if (!last.isEmpty() && !present.contains(canonical(last)) && !QFileInfo::exists(last))
+        // A path that exists again may be another device by the same name (the
+        // kernel reuses pseudo-terminal numbers at once): the one named is gone.
+        if (!last.isEmpty() && !present.contains(canonical(last)))
             port.goneDevice = last;
     }
     return ports;

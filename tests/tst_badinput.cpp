@@ -113,10 +113,15 @@ void BadInputTest::userInput_data()
     QTest::newRow("1 MB typed into the receive view") << true << Scenario([](Context &c) {
         c.console.receiveView()->setFocus();
         c.console.receiveView()->insertText(megabyte('r'));
+        c.console.click(IDC_SEND); // pulls: the edit is taken in
+        QCOMPARE(c.console.dlg().m_strReceive.bytes(), megabyte('r').toLatin1());
         c.line.write("+tail");
         QTRY_COMPARE(c.console.receiveView()->length(), 1024 * 1024 + 5);
-        c.console.click(IDC_SEND); // pulls: the edit is taken in, with what arrived
-        QCOMPARE(c.console.dlg().m_strReceive.bytes(), megabyte('r').toLatin1() + "+tail");
+        c.console.receiveView()->insertText(QStringLiteral("typed, not taken in"));
+        c.line.write("!");
+        // Arriving bytes show the receive text whole, in place of what was typed.
+        QTRY_COMPARE(c.console.receiveView()->text(), QString(megabyte('r') + QStringLiteral("+tail!")));
+        QCOMPARE(c.console.dlg().m_strReceive.bytes(), megabyte('r').toLatin1() + "+tail!");
         QCOMPARE(c.boxes.count(), 0);
     });
 

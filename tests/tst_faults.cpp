@@ -114,8 +114,8 @@ void FaultsTest::openedAndClosedAHundredTimes()
     }
     QCOMPARE(hungUpWhileOpen, 34);
     QCOMPARE(boxes.count(), hungUpWhileOpen); // each hang-up said once
-    QTest::qWait(50); // Qt deletes the notifiers of a closed port later
-    QCOMPARE(openDescriptors(), descriptors); // nothing leaked
+    // Nothing leaked (Qt deletes the notifiers of a closed port later).
+    QTRY_COMPARE(openDescriptors(), descriptors);
     QVERIFY(console.dlg().m_strReceive.bytes().startsWith("round 0;round 1;"));
     QVERIFY(console.dlg().m_strReceive.bytes().endsWith("round 99;"));
 }

@@ -288,7 +288,7 @@ void SimTest::killedSimulatorsLinkIsNeverOpened()
     MessageBoxes boxes;
     QComboBox *ports = console.selector(IDC_PORT);
     ports->showPopup();
-    QVERIFY2(!ports->itemData(0, Qt::ToolTipRole).toString().contains(stranger.devicePath()),
+    QVERIFY2(ports->itemData(0, Qt::ToolTipRole).toString().startsWith(QStringLiteral("COM1：没有设备")),
              qPrintable(ports->itemData(0, Qt::ToolTipRole).toString()));
     ports->hidePopup();
     QVERIFY(!QFileInfo(link).isSymLink()); // removed by whoever found it

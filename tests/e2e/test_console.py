@@ -222,13 +222,12 @@ class ConsoleAgainstSimulator(unittest.TestCase):
         wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
         d.simulator.send_signal(signal.SIGTERM)  # the far end of the line closes
         d.simulator.wait(10)
-        time.sleep(1)
+        self.assertIn("已断开连接", d.message_box())  # said at once, the port shown closed
 
         d.click("CLEAR")  # the window still answers
         self.assertEqual(d.read_box("RECEIVE"), b"")
         d.click("READCFG")
-        self.assertIn("已断开连接", d.message_box())
-        d.click("CLOSE")
+        self.assertIn("串口没有打开", d.message_box())
         d.start_simulator()  # back again
         d.click("OPEN")
         d.click("READCHN")
