@@ -269,6 +269,7 @@ int main(int argc, char *argv[])
     options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, random, or floor"),
                        QStringLiteral("workload")});
     options.addOption({QStringLiteral("growth"), QStringLiteral("only the cost as the text grows, and memory")});
+    options.addOption({QStringLiteral("cap"), QStringLiteral("only the cost below and at the receive limit")});
     options.process(app);
     const bool quick = options.isSet(QStringLiteral("quick"));
     const QString only = options.value(QStringLiteral("only"));
@@ -301,6 +302,48 @@ int main(int argc, char *argv[])
         return ours;
     };
 
+    if (options.isSet(QStringLiteral("cap"))) {
+        // The receive limit at 16 MiB held (a memory budget of 96 MiB): the
+        // cost per KiB of W1 while the text grows towards it, and once the
+        // oldest lines go every 4 MiB; the mean over 8 MiB, trims included.
+        qputenv("KELVARO_RECEIVE_LIMIT_MB", "96");
+        CTAMRIVODlg dlg;
+        dlg.show();
+        (void)QTest::qWaitForWindowExposed(&dlg);
+        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        const auto through = [&](const QByteArray &data) {
+            StallMeter stalls;
+            stalls.start();
+            const double cpu = testing::processCpuSeconds();
+            const QByteArray tail = data.right(256);
+            const pid_t feeder = feed(line.masterFd(), data);
+            runUntil([&] { return qsizetype(dlg.m_strReceive.bytes().endsWith(tail)); }, 1, 600000, 10);
+            idleFor(50);
+            waitpid(feeder, nullptr, 0);
+            stalls.stop();
+            return std::pair{(testing::processCpuSeconds() - cpu) * 1e6 / (data.size() / 1024.0), stalls.worstMs};
+        };
+        const qint64 residentBefore = testing::residentBytes();
+        // Each run continues the numbering of the lines, so that tails differ.
+        qsizetype fed = 0;
+        const auto next = [&](qsizetype size) {
+            QByteArray data = linesWorkload(fed + size).sliced(fed);
+            fed += size;
+            return data;
+        };
+        through(next(2 * kMiB));
+        const auto [below, belowStall] = through(next(8 * kMiB));
+        std::printf("below the limit (2 to 10 MiB held): %.2f us CPU per KiB, worst stall %.1f ms\n", below,
+                    belowStall);
+        through(next(32 * kMiB));
+        const auto [at, atStall] = through(next(8 * kMiB));
+        std::printf("at the limit (%.1f MiB held, 50 MiB received): %.2f us CPU per KiB, worst stall %.1f ms; "
+                    "ratio %.2f\n",
+                    dlg.m_strReceive.size() / double(kMiB), at, atStall, at / below);
+        std::printf("resident memory: %.0f MiB more than before the first byte\n",
+                    (testing::residentBytes() - residentBefore) / double(kMiB));
+        return 0;
+    }
     if (only == QStringLiteral("floor")) {
         // What the event loop alone costs at W3's rate: a QSerialPort on the same
         // line that only reads, in the same application, without the console.

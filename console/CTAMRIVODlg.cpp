@@ -5,6 +5,7 @@
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
 #include "console/MultiLineEdit.h"
+#include "console/ReceiveLimit.h"
 #include "console/Selectors.h"
 #include "console/TextCodec.h"
 #include "resources/ConsoleTemplate.h"
@@ -388,6 +389,7 @@ void CTAMRIVODlg::OnCommEvent()
     case CMSComm::comEvReceive:
         m_strReceive.append(withoutZeroBytes(m_comm.GetInput()));
         PushFields();
+        KeepReceiveWithinLimit();
         break;
     case CMSComm::comEventDisconnected: {
         // Said at once, not at the next write, and the port shown closed, so
@@ -402,6 +404,35 @@ void CTAMRIVODlg::OnCommEvent()
     ScrollReceiveToEnd();
 }
 
+void CTAMRIVODlg::KeepReceiveWithinLimit()
+{
+    const QByteArray &held = m_strReceive.bytes();
+    if (held.size() <= console::kSmallestReceiveLimit)
+        return;
+    // Measured once the window runs, when what the program itself needs of the
+    // address space is mapped.
+    if (m_receiveLimit == 0)
+        m_receiveLimit = console::receiveLimitBytes();
+    if (held.size() <= m_receiveLimit)
+        return;
+    // Down to three quarters of the limit, so that this happens once per
+    // quarter of it received: the cost per byte stays flat. The cut falls
+    // after a line break where one is near, else on a character boundary.
+    const qsizetype excess = held.size() - m_receiveLimit / 4 * 3;
+    qsizetype cut = held.indexOf('\n', excess);
+    if (cut >= 0 && cut - excess < m_receiveLimit / 8)
+        ++cut;
+    else
+        cut = console::TextCodec::locale().completePrefix(QByteArrayView(held).first(excess));
+    m_receiveDropped += cut - std::min(cut, m_receiveNotice);
+    const QByteArray notice =
+        console::TextCodec::locale().encode(tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】")
+                                                .arg(m_receiveDropped))
+        + "\r\n";
+    m_exchange.replaceFront(m_strReceive, cut, notice);
+    m_receiveNotice = notice.size();
+}
+
 void CTAMRIVODlg::OnSend()
 {
     PullFields();
@@ -411,6 +442,8 @@ void CTAMRIVODlg::OnSend()
 void CTAMRIVODlg::OnClear()
 {
     m_strReceive = QByteArray();
+    m_receiveNotice = 0;
+    m_receiveDropped = 0;
     PushFields();
 }
 

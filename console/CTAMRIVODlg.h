@@ -97,6 +97,9 @@ private:
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
     void UpdatePortToolTips();
+    // Past the limit the oldest received lines go, and the first line of the
+    // receive text says how much went.
+    void KeepReceiveWithinLimit();
 
     // Serial port (open and close).
     void OnOpenPort();
@@ -125,6 +128,9 @@ private:
 
     void DefaultSysCommand(quint32 nID, qint64 lParam);
 
+    qsizetype m_receiveLimit = 0; // not measured yet
+    qint64 m_receiveDropped = 0; // received bytes dropped so far
+    qsizetype m_receiveNotice = 0; // bytes of the notice at the front of the receive text
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
     app::WindowMenu *m_windowMenu = nullptr;

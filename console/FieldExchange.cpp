@@ -33,6 +33,12 @@ public:
         agree(shown);
     }
 
+    void replaceFront(qsizetype bytes, QByteArrayView with) override
+    {
+        m_field.replaceFront(bytes, with);
+        push();
+    }
+
     void push() override
     {
         if (m_field.revision() == m_agreedRevision)
@@ -63,11 +69,23 @@ private:
 // receive text grows that way) or, after any other change, the whole field.
 class MultiLineBinding final : public FieldBinding {
 public:
-    MultiLineBinding(MultiLineEdit *view, TextField &field)
+    MultiLineBinding(MultiLineEdit *view, TextField &field, const TextCodec &codec)
         : FieldBinding(field)
         , m_view(view)
         , m_field(field)
+        , m_codec(codec)
     {
+    }
+
+    void replaceFront(qsizetype bytes, QByteArrayView with) override
+    {
+        push();
+        // The view shows the field: it drops the characters of those bytes.
+        const QByteArrayView front = QByteArrayView(m_field.bytes()).first(bytes);
+        const qsizetype characters = shownLength(front);
+        m_field.replaceFront(bytes, with);
+        m_view->replaceFront(characters, m_codec.decode(with));
+        agree(true);
     }
 
     void pull() override
@@ -106,6 +124,21 @@ public:
     }
 
 private:
+    // How many characters the view shows for bytes at the start of the field,
+    // which end on a character boundary: after the last line feed, as many as
+    // the view's text holds up to its line feed of the same count.
+    qsizetype shownLength(QByteArrayView bytes) const
+    {
+        const qsizetype lineFeeds = bytes.count('\n');
+        if (lineFeeds == 0 || !bytes.endsWith('\n'))
+            return m_codec.decode(bytes).size();
+        const QString &text = m_view->text();
+        qsizetype at = -1;
+        for (qsizetype n = 0; n < lineFeeds; ++n)
+            at = text.indexOf(u'\n', at + 1);
+        return at + 1;
+    }
+
     // What the box was given is kept (shared, so free) for a pull that finds the
     // field replaced behind the box's back. A field that grows by appends (the
     // receive text) keeps no copy: sharing would make every append copy it all.
@@ -119,6 +152,7 @@ private:
 
     MultiLineEdit *m_view;
     TextField &m_field;
+    const TextCodec &m_codec;
     qsizetype m_agreedSize = 0;
     quint64 m_agreedRevision = kNeverAgreed;
     QByteArray m_agreedBytes;
@@ -141,7 +175,7 @@ void FieldExchange::bind(QLineEdit *box, TextField &field)
 
 void FieldExchange::bind(MultiLineEdit *box, TextField &field)
 {
-    m_bindings.push_back(std::make_unique<MultiLineBinding>(box, field));
+    m_bindings.push_back(std::make_unique<MultiLineBinding>(box, field, m_codec));
 }
 
 void FieldExchange::pullAll()
@@ -154,6 +188,15 @@ void FieldExchange::pushAll()
 {
     for (const auto &binding : m_bindings)
         binding->push();
+}
+
+void FieldExchange::replaceFront(TextField &field, qsizetype bytes, QByteArrayView with)
+{
+    for (const auto &binding : m_bindings) {
+        if (&binding->field() == &field)
+            return binding->replaceFront(bytes, with);
+    }
+    field.replaceFront(bytes, with);
 }
 
 QString FieldExchange::lostCharacters(const TextField &field) const

@@ -28,6 +28,9 @@ public:
     virtual ~FieldBinding() = default;
     virtual void pull() = 0;
     virtual void push() = 0;
+    // Replaces the field's first bytes and what its box shows of them, without
+    // showing the rest anew where the box can help it.
+    virtual void replaceFront(qsizetype bytes, QByteArrayView with) = 0;
 
     const TextField &field() const { return m_boundField; }
     // The characters of the box that its field could not take in at the last
@@ -54,6 +57,8 @@ public:
     void pushAll();
 
     QByteArray codecName() const { return m_codec.name(); }
+    // The field's first bytes replaced, and its box brought up to date.
+    void replaceFront(TextField &field, qsizetype bytes, QByteArrayView with);
     // What the box bound to field held at the last pull that its field lacks.
     QString lostCharacters(const TextField &field) const;
 

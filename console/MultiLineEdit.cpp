@@ -98,6 +98,22 @@ void MultiLineEdit::setBytes(QByteArrayView bytes)
     scheduleFrame();
 }
 
+void MultiLineEdit::replaceFront(qsizetype length, QStringView with)
+{
+    length = std::clamp<qsizetype>(length, 0, m_text.size());
+    const qsizetype linesBefore = m_text.lineCount();
+    m_text.replace(0, length, with);
+    const qsizetype delta = with.size() - length;
+    const auto moved = [&](qsizetype position) { return std::max(position + delta, with.size()); };
+    m_anchor = moved(m_anchor);
+    m_caret = moved(m_caret);
+    m_topLine = std::clamp<qsizetype>(m_topLine + m_text.lineCount() - linesBefore, 0, maxTopLine());
+    m_desiredX = -1;
+    m_changedFromLine = -1; // all of it is drawn anew
+    dropGlyphCache();
+    repaintAll();
+}
+
 QByteArray MultiLineEdit::bytes(QString *lost) const
 {
     return m_decoder.codec().encode(m_text.text(), lost) + m_decoder.pending();

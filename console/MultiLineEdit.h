@@ -32,6 +32,10 @@ public:
     // Bytes in: appended to what the view shows, or shown in place of it all.
     void appendBytes(QByteArrayView bytes);
     void setBytes(QByteArrayView bytes);
+    // Replaces the first length characters, as the field behind the view does
+    // with its oldest bytes: not an edit of the user's, and only the lines in
+    // sight are drawn anew.
+    void replaceFront(qsizetype length, QStringView with);
     // The view's text as bytes: the shown text encoded, then the bytes of a
     // character that has not been completed yet. Characters the encoding cannot
     // hold are listed in lost, where given.

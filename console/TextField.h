@@ -32,6 +32,13 @@ public:
         ++m_revision;
     }
 
+    // Replaces the first length bytes: how the receive text lets its oldest go.
+    void replaceFront(qsizetype length, QByteArrayView with)
+    {
+        m_bytes.replace(0, length, with);
+        m_lastReplacement = ++m_revision;
+    }
+
     const QByteArray &bytes() const { return m_bytes; }
     qsizetype size() const { return m_bytes.size(); }
 

@@ -12,11 +12,19 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
+#include "console/ReceiveLimit.h"
+
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <limits>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace testing;
@@ -38,6 +46,61 @@ QByteArray pattern(qsizetype size)
     return bytes;
 }
 
+// Lines of every length from 1 to 99 bytes, numbered, so that any piece of it
+// is found in one place only.
+QByteArray numberedLines(qsizetype size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + 128);
+    for (qint64 n = 0; bytes.size() < size; ++n)
+        bytes += QByteArray::number(n) + ':' + QByteArray(n % 90, 'a' + char(n % 26)) + "\r\n";
+    return bytes.first(size);
+}
+
+// Writes bytes to the line while the console reads them, then waits until it
+// has taken the last of them in.
+void flood(Pty &line, ConsoleFixture &console, const QByteArray &bytes)
+{
+    constexpr qsizetype kChunk = 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunk)
+        line.write(bytes.sliced(at, std::min(kChunk, bytes.size() - at)));
+    const QByteArray tail = bytes.last(std::min<qsizetype>(bytes.size(), 4096));
+    QTRY_VERIFY_WITH_TIMEOUT(console.dlg().m_strReceive.bytes().endsWith(tail), 60000);
+}
+
+constexpr qsizetype kSmallestKept = 1024 * 1024;
+
+// What the console holds past its limit (or within at most limit, where the
+// console measured its own): one notice line, then the end of what
+// came, whole from a character on; the view, a copy of it all and a pull agree.
+void checkHeldAfterFlood(ConsoleFixture &console, const QByteArray &sent, qsizetype limit, bool withScreen = true)
+{
+    const QByteArray held = console.dlg().m_strReceive.bytes();
+    QVERIFY2(held.size() <= limit, qPrintable(QStringLiteral("%1 > %2").arg(held.size()).arg(limit)));
+    const qsizetype noticeEnd = held.indexOf("\r\n") + 2;
+    const QString notice = QString::fromUtf8(held.first(noticeEnd));
+    static const QRegularExpression dropped(QStringLiteral("^【接收窗口只保留最近接收的内容：较早的 (\\d+) 字节已丢弃"));
+    const QRegularExpressionMatch match = dropped.match(notice);
+    QVERIFY2(match.hasMatch(), qPrintable(notice));
+    QCOMPARE(held.count("【接收窗口只保留"), 1); // said once
+    const QByteArray body = held.sliced(noticeEnd);
+    QVERIFY(sent.endsWith(body));
+    QVERIFY(body.size() >= (withScreen ? limit / 2 : kSmallestKept));
+    QCOMPARE(match.captured(1).toLongLong(), sent.size() - body.size());
+    QVERIFY(!QString::fromUtf8(body.first(std::min<qsizetype>(body.size(), 8))).startsWith(QChar::ReplacementCharacter));
+    if (!withScreen)
+        return;
+
+    console::MultiLineEdit *view = console.receiveView();
+    QCOMPARE(view->text(), QString::fromUtf8(held));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), view->text());
+    console.dlg().PullFields();
+    QCOMPARE(console.dlg().m_strReceive.bytes(), held);
+}
+
 } // namespace
 
 class FaultsTest : public QObject {
@@ -50,6 +113,14 @@ private slots:
     void farEndThatDoesNotRead();
     void deviceRemovedBetweenChoosingAndOpening();
     void linkToAPlainFileIsRefused();
+    void receiveLimitFollowsTheMachine_data();
+    void receiveLimitFollowsTheMachine();
+    void receiveTextStaysWithinItsLimit_data();
+    void receiveTextStaysWithinItsLimit();
+    void floodUnderAnAddressSpaceLimitDoesNotAbort();
+
+private:
+    void floodUnderAnAddressSpaceLimitHere();
 };
 
 void FaultsTest::cleanup()
@@ -202,6 +273,115 @@ void FaultsTest::linkToAPlainFileIsRefused()
     file.seek(0);
     QCOMPARE(file.readAll(), QByteArray("not a serial line"));
     QCOMPARE(QFileInfo(file.fileName()).lastModified(), modified);
+}
+
+void FaultsTest::receiveLimitFollowsTheMachine_data()
+{
+    constexpr quint64 kGiB = 1024 * 1024 * 1024;
+    constexpr quint64 kNone = std::numeric_limits<quint64>::max();
+    constexpr qsizetype kPerByte = console::kMemoryPerHeldByte;
+    QTest::addColumn<quint64>("physical");
+    QTest::addColumn<quint64>("processLimit");
+    QTest::addColumn<quint64>("used");
+    QTest::addColumn<quint64>("configured");
+    QTest::addColumn<qsizetype>("held");
+    QTest::newRow("a quarter of the machine") << 24 * kGiB << kNone << kGiB << quint64(0) << qsizetype(6 * kGiB / kPerByte);
+    QTest::newRow("an address space limit") << 24 * kGiB << 4 * kGiB << kGiB << quint64(0)
+                                            << qsizetype(3 * kGiB / 2 / kPerByte);
+    QTest::newRow("a limit already used up") << 24 * kGiB << kGiB << 2 * kGiB << quint64(0)
+                                             << console::kSmallestReceiveLimit;
+    QTest::newRow("configured") << 24 * kGiB << kNone << kGiB << 96 * 1024 * 1024ull
+                                << qsizetype(96 * 1024 * 1024 / kPerByte);
+    QTest::newRow("configured, but the limit is lower") << 24 * kGiB << 2 * kGiB << kGiB << 8 * kGiB
+                                                        << qsizetype(kGiB / 2 / kPerByte);
+    QTest::newRow("memory not known") << quint64(0) << quint64(0) << quint64(0) << quint64(0) << qsizetype(kGiB / kPerByte);
+}
+
+void FaultsTest::receiveLimitFollowsTheMachine()
+{
+    QFETCH(quint64, physical);
+    QFETCH(quint64, processLimit);
+    QFETCH(quint64, used);
+    QFETCH(quint64, configured);
+    QTEST(console::receiveLimitFor(physical, processLimit, used, configured), "held");
+}
+
+void FaultsTest::receiveTextStaysWithinItsLimit_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    constexpr qsizetype kSent = 1536 * 1024;
+    QTest::newRow("lines") << numberedLines(kSent);
+    QTest::newRow("one endless line") << pattern(kSent);
+    QTest::newRow("an endless line of Chinese") << QStringLiteral("串口数据位停止位").toUtf8().repeated(kSent / 24);
+}
+
+void FaultsTest::receiveTextStaysWithinItsLimit()
+{
+    QFETCH(QByteArray, sent);
+    qputenv("KELVARO_RECEIVE_LIMIT_MB", "1");
+    const qsizetype limit = console::receiveLimitBytes();
+    QCOMPARE(limit, 1024 * 1024 / console::kMemoryPerHeldByte);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+
+    flood(line, console, sent);
+    qunsetenv("KELVARO_RECEIVE_LIMIT_MB");
+    checkHeldAfterFlood(console, sent, limit);
+    QCOMPARE(boxes.count(), 0);
+
+    console.click(IDC_CLEAR); // a new text, without the notice
+    line.write("after");
+    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("after"));
+}
+
+// With its address space limited (prlimit --as=...), the console's limit follows,
+// so that a flood never ends in an abort that loses every byte. The limit is
+// set in a child process, which runs the test's other half.
+void FaultsTest::floodUnderAnAddressSpaceLimitDoesNotAbort()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves terabytes of address space: no limit fits it");
+#endif
+    if (qEnvironmentVariableIsSet("KELVARO_TEST_UNDER_RLIMIT")) {
+        floodUnderAnAddressSpaceLimitHere();
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARO_TEST_UNDER_RLIMIT"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("floodUnderAnAddressSpaceLimitDoesNotAbort")});
+    QVERIFY(child.waitForFinished(240000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : FaultsTest::floodUnderAnAddressSpaceLimitDoesNotAbort()"), output.constData());
+}
+
+void FaultsTest::floodUnderAnAddressSpaceLimitHere()
+{
+    // 512 MiB beyond what the program uses now, with the flood made; it is
+    // more than the console could hold in that without its limit.
+    const QByteArray sent = numberedLines(128 * 1024 * 1024);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + 512 * 1024 * 1024, RLIM_INFINITY};
+    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    const qsizetype held = console::receiveLimitBytes();
+    QVERIFY(held <= 256 * 1024 * 1024 / console::kMemoryPerHeldByte);
+
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console; // measures its limit once the window runs: less than held
+    MessageBoxes boxes;
+    console.openPort(1);
+    flood(line, console, sent);
+    checkHeldAfterFlood(console, sent, held, false);
+    QCOMPARE(boxes.count(), 0);
 }
 
 KELVARO_TEST_MAIN(FaultsTest)
