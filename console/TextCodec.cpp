@@ -27,6 +27,28 @@ TextCodec::Structure structureOf(const QByteArray &name)
     return TextCodec::Structure::SingleByte;
 }
 
+#ifdef Q_OS_WIN
+// The Windows code page that a name stands for, 0 for none known: a Qt without
+// ICU converts only through the system's ANSI code page, by number.
+UINT codePageOf(const QByteArray &name)
+{
+    const QByteArray n = name.toUpper().replace('-', "").replace('_', "");
+    if (n.startsWith("CP"))
+        return n.mid(2).toUInt();
+    if (n == "GBK" || n == "GB2312" || n == "EUCCN")
+        return 936;
+    if (n == "GB18030")
+        return 54936;
+    if (n == "BIG5" || n == "BIG5HKSCS")
+        return 950;
+    if (n == "SHIFTJIS" || n == "SJIS")
+        return 932;
+    if (n == "EUCKR")
+        return 949;
+    return 0;
+}
+#endif
+
 QByteArray localeCodesetName()
 {
 #ifdef Q_OS_WIN
@@ -135,7 +157,7 @@ TextCodec::TextCodec(const QByteArray &name)
     , m_structure(structureOf(name))
 {
 #ifdef Q_OS_WIN
-    if (m_structure != Structure::Utf8 && name == localeCodesetName()) {
+    if (m_structure != Structure::Utf8 && codePageOf(name) == GetACP()) {
         m_encoder = QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless);
         m_decoder = QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     }

@@ -53,6 +53,7 @@ QString canonical(const QString &path)
     return resolved.isEmpty() ? path : resolved;
 }
 
+#ifndef Q_OS_WIN
 QList<PortLink> readLinks()
 {
     QList<PortLink> links;
@@ -67,6 +68,7 @@ QList<PortLink> readLinks()
     }
     return links;
 }
+#endif
 
 QList<SerialDevice> presentDevices()
 {
@@ -164,9 +166,15 @@ QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<Seri
 QList<PortAssignment> currentPorts(int count)
 {
 #ifdef Q_OS_WIN
+    // Windows names its ports itself; what it says of them goes in the tool tips.
+    const QList<SerialDevice> present = presentDevices();
     QList<PortAssignment> ports;
-    for (int number = 1; number <= count; ++number)
-        ports.append({number, QStringLiteral("COM%1").arg(number), {}, {}, {}});
+    for (int number = 1; number <= count; ++number) {
+        const QString name = QStringLiteral("COM%1").arg(number);
+        const auto known = std::find_if(present.begin(), present.end(),
+                                        [&](const SerialDevice &device) { return device.path.endsWith(name); });
+        ports.append({number, name, known != present.end() ? known->description : QString(), {}, {}});
+    }
     return ports;
 #else
     static PortNumbering numbering; // for as long as the program runs

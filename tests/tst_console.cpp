@@ -137,7 +137,12 @@ void ConsoleTest::pullEncodesTypedTextInTheLocaleEncoding()
     console.type(console.lineEdit(IDC_PANID), QStringLiteral(" 网络 0x1 "));
     console.type(console.lineEdit(IDC_DURATION), QString());
     console.dlg().PullFields();
+#ifdef Q_OS_WIN
+    // The ANSI code page, 936 (GBK) where the suite runs.
+    QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray(" \xcd\xf8\xc2\xe7 0x1 "));
+#else
     QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray(" \xe7\xbd\x91\xe7\xbb\x9c 0x1 "));
+#endif
     QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray());
 }
 

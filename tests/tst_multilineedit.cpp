@@ -18,6 +18,14 @@ using console::WrappedText;
 
 namespace {
 
+// Windows converts only through its own code page (936 under Wine's zh_CN):
+// rows of other encodings have nothing to test there.
+#define SKIP_WITHOUT_CODEC(codec)                                                                                  \
+    do {                                                                                                         \
+        if (TextCodec(codec).name() != (codec))                                                                  \
+            QSKIP("this system converts no text of that encoding");                                              \
+    } while (false)
+
 QStringList lineTexts(const WrappedText &text)
 {
     QStringList lines;
@@ -100,6 +108,7 @@ void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter()
     QFETCH(QByteArray, codec);
     QFETCH(QByteArray, bytes);
     QFETCH(int, prefix);
+    SKIP_WITHOUT_CODEC(codec);
     QCOMPARE(TextCodec(codec).completePrefix(bytes), prefix);
 }
 
@@ -126,10 +135,13 @@ void MultiLineEditTest::encodeNamesWhatItCannotHold()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, lost);
+    SKIP_WITHOUT_CODEC(codec);
     const TextCodec converter(codec);
     QString found = QStringLiteral("not set");
-    QCOMPARE(converter.encode(text, &found), bytes);
+    const QByteArray encoded = converter.encode(text, &found);
     QCOMPARE(found, lost);
+    if (lost.isEmpty()) // what stands for a lost character is the converter's own
+        QCOMPARE(encoded, bytes);
     QCOMPARE(converter.encode(QStringLiteral("ok"), &found), QByteArray("ok")); // nothing carried over
     QCOMPARE(found, QString());
 }
@@ -149,6 +161,7 @@ void MultiLineEditTest::splitCharactersDecodeWhole()
 {
     QFETCH(QByteArray, codec);
     QFETCH(QByteArray, bytes);
+    SKIP_WITHOUT_CODEC(codec);
     const TextCodec textCodec(codec);
     const QString whole = textCodec.decode(bytes);
     // Cut at every place, and byte by byte: the text is the same.
