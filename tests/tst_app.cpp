@@ -137,6 +137,9 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay_data()
 
 void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the item is in the window system's own menu: tests/e2e/test_wine.py opens it");
+#endif
     QFETCH(QString, way);
     ConsoleFixture console;
     console.type(console.lineEdit(IDC_DURATION), QStringLiteral("555"));
@@ -183,6 +186,9 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
 
 void AppTest::altSpaceOpensTheWindowMenu()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the item is in the window system's own menu: tests/e2e/test_wine.py opens it");
+#endif
     ConsoleFixture console;
     bool menuShown = false;
     whenShown<QMenu>([&](QMenu *menu) {
@@ -196,6 +202,9 @@ void AppTest::altSpaceOpensTheWindowMenu()
 
 void AppTest::editBoxesKeepTheirOwnContextMenu()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the item is in the window system's own menu: tests/e2e/test_wine.py opens it");
+#endif
     ConsoleFixture console;
     QString firstItem;
     whenShown<QMenu>([&](QMenu *menu) {
@@ -211,6 +220,12 @@ void AppTest::editBoxesKeepTheirOwnContextMenu()
 
 void AppTest::closeCommandEndsTheConsole()
 {
+#ifdef Q_OS_WIN
+    // Close goes to the window system's own handling, which needs a real
+    // window handle: tests/e2e/test_wine.py ends the console with Alt+F4.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        QSKIP("the offscreen platform has no window handles");
+#endif
     ConsoleFixture console;
     QSignalSpy ended(&console.dlg(), &QDialog::finished);
     console.dlg().OnSysCommand(app::SC_CLOSE, 0);
@@ -232,6 +247,9 @@ void AppTest::windowShowsTheIcon()
 
 void AppTest::noDisplaySaysSoInOneLine()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows always has its display");
+#endif
     const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
     if (program.isEmpty())
         QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
