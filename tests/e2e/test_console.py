@@ -234,5 +234,32 @@ class ConsoleAgainstSimulator(unittest.TestCase):
         wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer after reopening")
 
 
+class ConsoleEndsOnSignals(unittest.TestCase):
+    """kill, Ctrl+C and a closed session end the console as 关闭 and its close box
+    do: the port's settings restored, its lock file gone, exit status 0."""
+
+    def test_each_signal(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=signal.Signals(number).name):
+                d = Desktop()
+                try:
+                    d.start_simulator()
+                    device = os.path.realpath(os.path.join(d.runtime, "kelvaro", "ports", "COM1"))
+                    settings = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
+                    lock = "/run/lock/LCK.." + device[len("/dev/"):].replace("/", "_")
+                    d.start_console()
+                    d.click("OPEN")
+                    d.click("READCHN")
+                    wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
+                    self.assertTrue(os.path.exists(lock) or not os.path.isdir("/run/lock"), lock)
+                    d.console.send_signal(number)
+                    self.assertEqual(d.console.wait(10), 0)
+                    self.assertFalse(os.path.exists(lock), lock)
+                    after = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
+                    self.assertEqual(after, settings)
+                finally:
+                    d.close()
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
