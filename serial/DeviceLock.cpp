@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -55,6 +57,13 @@ DeviceLock::Result DeviceLock::acquire(const QString &path)
         m_reason = systemReason(ENOTTY);
         ::close(fd);
         return Result::NotTerminal;
+    }
+    // A holder that set exclusive mode only: root passes it, so ask.
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+        m_reason = QStringLiteral("exclusive mode, TIOCEXCL");
+        ::close(fd);
+        return Result::Held;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

@@ -20,7 +20,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace testing;
@@ -370,6 +372,8 @@ void SerialTest::oneDeviceHasOneHolder_data()
     QTest::newRow("a second control, the same number") << QStringLiteral("same");
     QTest::newRow("a second control, another link") << QStringLiteral("link");
     QTest::newRow("another program's flock") << QStringLiteral("flock");
+    // Seen as held even by root, whom the kernel lets past TIOCEXCL.
+    QTest::newRow("another program's exclusive mode") << QStringLiteral("exclusive");
 }
 
 void SerialTest::oneDeviceHasOneHolder()
@@ -384,6 +388,9 @@ void SerialTest::oneDeviceHasOneHolder()
     if (holder == QStringLiteral("flock")) {
         otherProgram = ::open(QFile::encodeName(line.devicePath()).constData(), O_RDWR | O_NOCTTY);
         QCOMPARE(::flock(otherProgram, LOCK_EX | LOCK_NB), 0);
+    } else if (holder == QStringLiteral("exclusive")) {
+        otherProgram = ::open(QFile::encodeName(line.devicePath()).constData(), O_RDWR | O_NOCTTY);
+        QCOMPARE(::ioctl(otherProgram, TIOCEXCL), 0);
     } else {
         openPort(first, 1);
     }
@@ -395,7 +402,10 @@ void SerialTest::oneDeviceHasOneHolder()
              qPrintable(error));
     QVERIFY(!second.GetPortOpen());
 
-    // The holder lets go: now it opens.
+    // The holder lets go: now it opens. (Exclusive mode stays with the
+    // terminal until its holder clears it, as QSerialPort does on closing.)
+    if (holder == QStringLiteral("exclusive"))
+        QCOMPARE(::ioctl(otherProgram, TIOCNXCL), 0);
     if (otherProgram >= 0)
         ::close(otherProgram);
     else
