@@ -135,7 +135,7 @@ void CMSComm::open()
     case Lock::Result::NoDevice:
         throw CommError(msg::missingDevice(m_commPort, device, m_lock.reason()));
     case Lock::Result::NotPermitted:
-        throw CommError(msg::notPermitted(device, m_lock.reason()));
+        throw CommError(msg::notPermitted(device, m_lock.reason(), serial::DeviceLock::accessOf(device)));
     case Lock::Result::Held:
         throw CommError(msg::heldByOther(device, m_lock.reason()));
     case Lock::Result::NotTerminal:

@@ -2,11 +2,17 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -75,6 +81,30 @@ DeviceLock::Result DeviceLock::acquire(const QString &path)
     return Result::Locked;
 }
 
+messages::DeviceAccess DeviceLock::accessOf(const QString &path)
+{
+    messages::DeviceAccess access;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return access;
+    access.mode = info.st_mode & 0777;
+    if (const passwd *owner = ::getpwuid(info.st_uid))
+        access.owner = QString::fromLocal8Bit(owner->pw_name);
+    else
+        access.owner = QString::number(info.st_uid);
+    if (const group *deviceGroup = ::getgrgid(info.st_gid))
+        access.group = QString::fromLocal8Bit(deviceGroup->gr_name);
+    else
+        access.group = QString::number(info.st_gid);
+    // The groups of this process: those of the session, as the kernel checks them.
+    access.userInGroup = ::getegid() == info.st_gid;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(count, 0)));
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+        access.userInGroup = access.userInGroup || std::find(groups.begin(), groups.end(), info.st_gid) != groups.end();
+    return access;
+}
+
 void DeviceLock::release()
 {
     if (m_fd >= 0) {
@@ -84,6 +114,11 @@ void DeviceLock::release()
 }
 
 #else
+
+messages::DeviceAccess DeviceLock::accessOf(const QString &)
+{
+    return {};
+}
 
 // Windows opens serial devices for one holder only by itself.
 DeviceLock::Result DeviceLock::acquire(const QString &)

@@ -6,6 +6,8 @@
 // program may be using.
 #pragma once
 
+#include "serial/PortMessages.h"
+
 #include <QString>
 
 namespace serial {
@@ -31,6 +33,8 @@ public:
 
     // The system's reason for the last failure.
     QString reason() const { return m_reason; }
+    // Who may open the device at path, for a refusal's advice.
+    static messages::DeviceAccess accessOf(const QString &path);
 
 private:
     int m_fd = -1;

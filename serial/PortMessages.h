@@ -11,7 +11,14 @@ QString alreadyOpen();
 QString invalidSettings(const QString &settings);
 QString noDevice(int number);
 QString missingDevice(int number, const QString &device, const QString &reason);
-QString notPermitted(const QString &device, const QString &reason);
+// Who may open a device, as far as its owner, group and mode tell.
+struct DeviceAccess {
+    QString owner;
+    QString group;
+    unsigned mode = 0;        // the permission bits, 0660 say
+    bool userInGroup = false; // the user is a member of the device's group
+};
+QString notPermitted(const QString &device, const QString &reason, const DeviceAccess &access);
 QString heldByOther(const QString &device, const QString &reason);
 QString notTerminal(int number, const QString &device, const QString &reason);
 QString openFailed(const QString &device, const QString &reason);

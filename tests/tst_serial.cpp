@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -101,6 +102,9 @@ private slots:
     void failedOpeningKeepsTheValuesSet();
     void closingAClosedPortDoesNothing();
     void aForbiddenDeviceNamesTheDialoutGroup();
+    void permissionAdviceFitsTheCause_data();
+    void permissionAdviceFitsTheCause();
+    void deviceAccessIsReadFromTheDevice();
     void oneDeviceHasOneHolder_data();
     void oneDeviceHasOneHolder();
     void aFullLineQueuesTheBytes();
@@ -360,10 +364,51 @@ void SerialTest::aForbiddenDeviceNamesTheDialoutGroup()
         QSKIP("cannot become another user here");
     QCOMPARE(WEXITSTATUS(status), int(serial::DeviceLock::Result::NotPermitted));
 
-    const QString message = msg::notPermitted(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"));
-    QVERIFY(message.contains(QStringLiteral("dialout")));
-    QVERIFY(message.contains(QStringLiteral("/dev/ttyUSB0")));
     QVERIFY(!msg::heldByOther(QStringLiteral("/dev/ttyUSB0"), {}).contains(QStringLiteral("dialout")));
+}
+
+// The advice fits the cause: joining the device's group helps only where that
+// group may read and write it and the user is not in it yet.
+void SerialTest::permissionAdviceFitsTheCause_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<bool>("inGroup");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("outside dialout") << QStringLiteral("root") << QStringLiteral("dialout") << 0660u << false
+                                     << QStringLiteral("请把当前用户加入该组（sudo usermod -aG dialout $USER）");
+    QTest::newRow("a terminal of tty, 620") << QStringLiteral("alice") << QStringLiteral("tty") << 0620u << true
+                                            << QStringLiteral("组 tty 的成员也不能读写它，加入哪个组都没有用");
+    QTest::newRow("root only, 600") << QStringLiteral("root") << QStringLiteral("root") << 0600u << false
+                                    << QStringLiteral("它属于用户 root、组 root，权限 600");
+    QTest::newRow("in the group, refused all the same") << QStringLiteral("root") << QStringLiteral("dialout") << 0660u
+                                                        << true << QStringLiteral("当前用户已在它所属的 dialout 组中");
+}
+
+void SerialTest::permissionAdviceFitsTheCause()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, group);
+    QFETCH(unsigned, mode);
+    QFETCH(bool, inGroup);
+    QFETCH(QString, advice);
+    const QString message = msg::notPermitted(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"),
+                                              {owner, group, mode, inGroup});
+    QVERIFY2(message.startsWith(QStringLiteral("没有权限打开串口设备 /dev/ttyUSB0（Permission denied）")), qPrintable(message));
+    QVERIFY2(message.contains(advice), qPrintable(message));
+    QCOMPARE(message.contains(QStringLiteral("usermod")), !inGroup && (mode & 060) == 060);
+}
+
+void SerialTest::deviceAccessIsReadFromTheDevice()
+{
+    Pty line; // a pseudo-terminal: the user's own, as a terminal window's is
+    QCOMPARE(::chmod(QFile::encodeName(line.devicePath()).constData(), 0620), 0);
+    const msg::DeviceAccess access = serial::DeviceLock::accessOf(line.devicePath());
+    QCOMPARE(access.mode, 0620u);
+    const QFileInfo info(line.devicePath());
+    QCOMPARE(access.owner, info.owner());
+    QCOMPARE(access.group, info.group());
 }
 
 void SerialTest::oneDeviceHasOneHolder_data()
