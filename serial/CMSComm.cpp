@@ -140,6 +140,8 @@ void CMSComm::open()
         throw CommError(msg::heldByOther(device, m_lock.reason()));
     case Lock::Result::NotTerminal:
         throw CommError(msg::notTerminal(m_commPort, device, m_lock.reason()));
+    case Lock::Result::StaleLock:
+        throw CommError(msg::staleLock(device, m_lock.staleLockFile(), m_lock.reason()));
     case Lock::Result::Failed:
         throw CommError(msg::openFailed(device, m_lock.reason()));
     }

@@ -1,6 +1,8 @@
 #include "serial/DeviceLock.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/ioctl.h>
@@ -36,10 +39,53 @@ QString systemReason(int error)
 
 } // namespace
 
+QString DeviceLock::lockFileOf(const QString &device)
+{
+    // As QSerialPort names and places it: "pts/3" becomes LCK..pts_3.
+    QString name = device;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.prepend(QLatin1String("/LCK.."));
+    const QStringList folders{QStringLiteral("/var/lock"),       QStringLiteral("/etc/locks"),
+                              QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
+                              QStringLiteral("/tmp"),            QStringLiteral("/var/tmp"),
+                              QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+                              QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+    for (const QString &folder : folders) {
+        const QFileInfo info(folder);
+        if (info.isReadable() && (QFile::exists(folder + name) || info.isWritable()))
+            return folder + name;
+    }
+    return {};
+}
+
+DeviceLock::Result DeviceLock::checkLockFile(const QString &device)
+{
+    const QString path = lockFileOf(device);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return Result::Locked;
+    const qint64 pid = file.readLine().trimmed().toLongLong();
+    file.close();
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+        // Its process is gone: the lock is stale and nobody holds the device.
+        if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+            return Result::Locked;
+        m_reason = systemReason(errno);
+        m_staleLockFile = path;
+        return Result::StaleLock;
+    }
+    return Result::Locked; // a live holder: its lock refuses the opening with its own words
+}
+
 DeviceLock::Result DeviceLock::acquire(const QString &path)
 {
     release();
     m_reason.clear();
+    m_staleLockFile.clear();
+    if (const Result stale = checkLockFile(path); stale != Result::Locked)
+        return stale;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -116,6 +162,11 @@ void DeviceLock::release()
 #else
 
 messages::DeviceAccess DeviceLock::accessOf(const QString &)
+{
+    return {};
+}
+
+QString DeviceLock::lockFileOf(const QString &)
 {
     return {};
 }

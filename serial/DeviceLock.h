@@ -20,6 +20,7 @@ public:
         NotPermitted, // the user may not open it
         Held,         // another program holds it
         NotTerminal,  // it is no serial device
+        StaleLock,    // a lock file of a process that is gone, which this user cannot remove
         Failed,       // any other reason
     };
 
@@ -33,12 +34,21 @@ public:
 
     // The system's reason for the last failure.
     QString reason() const { return m_reason; }
+    // The lock file that QSerialPort takes for the device (LCK..name in the
+    // first lock folder it may use), and the process that wrote it.
+    static QString lockFileOf(const QString &device);
+    // Where the last acquire found a stale lock file it could not remove.
+    QString staleLockFile() const { return m_staleLockFile; }
     // Who may open the device at path, for a refusal's advice.
     static messages::DeviceAccess accessOf(const QString &path);
 
 private:
+    // A stale lock file is taken over where permitted: the next opening may go on.
+    Result checkLockFile(const QString &device);
+
     int m_fd = -1;
     QString m_reason;
+    QString m_staleLockFile;
 };
 
 } // namespace serial

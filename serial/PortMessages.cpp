@@ -62,6 +62,13 @@ QString heldByOther(const QString &device, const QString &reason)
         .arg(device, reason);
 }
 
+QString staleLock(const QString &device, const QString &lockFile, const QString &reason)
+{
+    return tr("串口设备 %1 没有被占用，但留下了失效的锁文件 %2：写下它的进程已经不在了，"
+              "而当前用户无法删除它（%3）。\n请删除它（sudo rm %2），再按“打开”。")
+        .arg(device, lockFile, reason);
+}
+
 QString notTerminal(int number, const QString &device, const QString &reason)
 {
     return tr("COM%1 对应的 %2 不是串口设备（%3），没有打开它。\n请选择另一个串口号。").arg(number).arg(device, reason);

@@ -20,6 +20,7 @@ struct DeviceAccess {
 };
 QString notPermitted(const QString &device, const QString &reason, const DeviceAccess &access);
 QString heldByOther(const QString &device, const QString &reason);
+QString staleLock(const QString &device, const QString &lockFile, const QString &reason);
 QString notTerminal(int number, const QString &device, const QString &reason);
 QString openFailed(const QString &device, const QString &reason);
 QString disconnected(const QString &device, const QString &reason);

@@ -105,6 +105,7 @@ private slots:
     void permissionAdviceFitsTheCause_data();
     void permissionAdviceFitsTheCause();
     void deviceAccessIsReadFromTheDevice();
+    void staleLockFileIsTakenOverOrNamed();
     void oneDeviceHasOneHolder_data();
     void oneDeviceHasOneHolder();
     void aFullLineQueuesTheBytes();
@@ -409,6 +410,52 @@ void SerialTest::deviceAccessIsReadFromTheDevice()
     const QFileInfo info(line.devicePath());
     QCOMPARE(access.owner, info.owner());
     QCOMPARE(access.group, info.group());
+}
+
+// A lock file left by a process that is gone holds nothing: taken over where
+// this user may remove it, and named, with how to remove it, where not.
+void SerialTest::staleLockFileIsTakenOverOrNamed()
+{
+    Pty line;
+    const QString lockFile = serial::DeviceLock::lockFileOf(line.devicePath());
+    QVERIFY(!lockFile.isEmpty());
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const auto writeStaleLock = [&] {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(gone) + "\nKelvaro\nsomehost\n");
+    };
+
+    writeStaleLock();
+    serial::DeviceLock lock;
+    QCOMPARE(lock.acquire(line.devicePath()), serial::DeviceLock::Result::Locked);
+    QVERIFY(!QFile::exists(lockFile));
+    lock.release();
+
+    // Another user, who may open the device but not remove root's file in the
+    // sticky lock folder.
+    writeStaleLock();
+    QCOMPARE(::chmod(QFile::encodeName(line.devicePath()).constData(), 0666), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::getuid() != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        serial::DeviceLock other;
+        const serial::DeviceLock::Result result = other.acquire(line.devicePath());
+        _exit(result == serial::DeviceLock::Result::StaleLock && other.staleLockFile() == lockFile ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QFile::remove(lockFile);
+    if (WEXITSTATUS(status) == 100)
+        QSKIP("cannot become another user here");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QString message = msg::staleLock(line.devicePath(), lockFile, QStringLiteral("Operation not permitted"));
+    QVERIFY(message.contains(QStringLiteral("sudo rm %1").arg(lockFile)));
+    QVERIFY(!message.contains(QStringLiteral("已被另一个程序占用")));
 }
 
 void SerialTest::oneDeviceHasOneHolder_data()
