@@ -3,6 +3,8 @@
 #include "resources/Resources.h"
 #include "resources/resource.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
@@ -35,10 +37,24 @@ WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand)
     }
 #else
     m_menu = new QMenu(window);
+    // As in the system menu it stands for: a separator, then the item.
+    m_menu->addSeparator();
     m_menu->addAction(text, this, [this] { m_onSystemCommand(IDM_ABOUTBOX, 0); });
     auto *altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
     connect(altSpace, &QShortcut::activated, this,
             [this] { popup(m_window->mapToGlobal(QPoint(0, 0))); });
+    // The context-menu keys of every desktop ask the focused control for its
+    // menu: an edit box opens its own, anything else passes it on to the
+    // window, which opens this one.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto *shortcut = new QShortcut(keys, window);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            QWidget *focus = m_window->focusWidget() ? m_window->focusWidget() : m_window;
+            const QPoint at = focus->rect().center();
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+            QApplication::sendEvent(focus, &request);
+        });
+    }
 #endif
 }
 

@@ -68,7 +68,8 @@ private slots:
     void aboutBoxMatchesItsTemplate();
     void aboutBoxOpensFromTheWindowMenuAndClosesEachWay_data();
     void aboutBoxOpensFromTheWindowMenuAndClosesEachWay();
-    void altSpaceOpensTheWindowMenu();
+    void keysOpenTheWindowMenu_data();
+    void keysOpenTheWindowMenu();
     void editBoxesKeepTheirOwnContextMenu();
     void closeCommandEndsTheConsole();
     void windowShowsTheIcon();
@@ -150,7 +151,8 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
     bool aboutCentred = false;
     whenShown<QMenu>([&](QMenu *menu) {
         const QList<QAction *> actions = menu->actions();
-        menuHadTheItem = actions.size() == 1 && actions.first()->text() == QStringLiteral("关于 TAMRIVO(&A)...");
+        menuHadTheItem = actions.size() == 2 && actions.first()->isSeparator()
+                      && actions.last()->text() == QStringLiteral("关于 TAMRIVO(&A)...");
         whenShown<CAboutDlg>([&](CAboutDlg *about) {
             aboutShown = true;
             aboutCentred = (about->geometry().center() - console.dlg().geometry().center()).manhattanLength() < 4;
@@ -184,20 +186,42 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
     QVERIFY(!console.dlg().m_comm.GetPortOpen());
 }
 
-void AppTest::altSpaceOpensTheWindowMenu()
+void AppTest::keysOpenTheWindowMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<bool>("windowMenu");
+    QTest::newRow("Alt+Space") << int(Qt::Key_Space) << int(Qt::AltModifier) << IDC_SEND << true;
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << 0 << IDC_SEND << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << IDC_OPEN << true;
+    QTest::newRow("Menu key in an edit box: its own menu") << int(Qt::Key_Menu) << 0 << IDC_PANID << false;
+    QTest::newRow("Shift+F10 in an edit box: its own menu") << int(Qt::Key_F10) << int(Qt::ShiftModifier)
+                                                             << IDC_DURATION << false;
+}
+
+void AppTest::keysOpenTheWindowMenu()
 {
 #ifdef Q_OS_WIN
     QSKIP("On Windows the item is in the window system's own menu: tests/e2e/test_wine.py opens it");
 #endif
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, focus);
+    QFETCH(bool, windowMenu);
     ConsoleFixture console;
-    bool menuShown = false;
+    bool shown = false;
+    bool wasWindowMenu = false;
     whenShown<QMenu>([&](QMenu *menu) {
-        menuShown = menu->actions().size() == 1;
+        shown = true;
+        wasWindowMenu = menu->actions().size() == 2 && menu->actions().last()->text().contains(QStringLiteral("TAMRIVO"));
         menu->close();
     });
-    console.button(IDC_SEND)->setFocus();
-    QTest::keyClick(console.button(IDC_SEND), Qt::Key_Space, Qt::AltModifier);
-    QTRY_VERIFY(menuShown);
+    QWidget *target = console.dlg().GetDlgItem(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(shown);
+    QCOMPARE(wasWindowMenu, windowMenu);
 }
 
 void AppTest::editBoxesKeepTheirOwnContextMenu()
