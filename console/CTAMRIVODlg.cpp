@@ -11,6 +11,7 @@
 #include "resources/ConsoleTemplate.h"
 #include "resources/Resources.h"
 #include "resources/SelectorBox.h"
+#include "resources/WindowCentring.h"
 #include "resources/resource.h"
 #include "serial/CommError.h"
 #include "serial/PortDirectory.h"
@@ -124,6 +125,7 @@ CTAMRIVODlg::CTAMRIVODlg(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     m_controls = resources::buildDialog(this, resources::consoleTemplate());
+    resources::centreWhenShown(this, [this] { return resources::screenArea(this); });
     OnInitDialog();
 }
 

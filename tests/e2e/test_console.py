@@ -58,7 +58,7 @@ def wait_for(condition, what, timeout=15.0):
 class Desktop:
     """Xvfb with a window manager, the simulator and the console."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x800"):
         self.processes = []
         self.runtime = tempfile.mkdtemp(prefix="kelvaro-e2e-")
         os.chmod(self.runtime, 0o700)
@@ -67,7 +67,7 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.start(["Xvfb", display, "-screen", "0", "1024x800x24", "-nolisten", "tcp"])
+        self.start(["Xvfb", display, "-screen", "0", screen + "x24", "-nolisten", "tcp"])
         wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0, "Xvfb")
         self.start(["openbox"])
         self.layout = json.loads(subprocess.run([PRINT_LAYOUT], env=self.env, capture_output=True,
@@ -128,6 +128,17 @@ class Desktop:
         self.key("ctrl+a", "Delete")
         self.xdotool("type", "--delay", "20", text)
         time.sleep(0.1)
+
+    def outer_geometry(self, window):
+        """Where the window stands with its frame: x, y, width, height."""
+        info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True).stdout
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        width, height = int(values["Width"]), int(values["Height"])
+        extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=self.env, capture_output=True,
+                                 text=True).stdout
+        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(",")) if "=" in extents else (0,) * 4
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def clipboard(self):
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env, capture_output=True,
@@ -232,6 +243,39 @@ class ConsoleAgainstSimulator(unittest.TestCase):
         d.click("OPEN")
         d.click("READCHN")
         wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer after reopening")
+
+
+class WindowsAreCentred(unittest.TestCase):
+    """The console on the screen and the About box on the console, frame included,
+    within a pixel, on two screen sizes."""
+
+    def assert_centred(self, outer, area):
+        x, y, width, height = outer
+        ax, ay, aw, ah = area
+        self.assertLessEqual(abs((x + width / 2) - (ax + aw / 2)), 1, (outer, area))
+        self.assertLessEqual(abs((y + height / 2) - (ay + ah / 2)), 1, (outer, area))
+
+    def test_two_screen_sizes(self):
+        for screen in ("1024x800", "1600x1000"):
+            with self.subTest(screen=screen):
+                d = Desktop(screen)
+                try:
+                    d.start_console()
+                    width, height = (int(v) for v in screen.split("x"))
+                    console = wait_for(lambda: d.outer_geometry(d.window)[2] > d.layout["client"][0] and
+                                       d.outer_geometry(d.window), "the console's frame")
+                    time.sleep(0.5)
+                    console = d.outer_geometry(d.window)
+                    self.assert_centred(console, (0, 0, width, height))
+                    d.click("SEND", button=3)  # the window menu, on a control that is no edit box
+                    d.key("a")
+                    about = wait_for(lambda: d.xdotool("search", "--onlyvisible", "--name", "^关于 Kelvaro$").split(),
+                                     "the About box")[0]
+                    time.sleep(0.5)
+                    self.assert_centred(d.outer_geometry(about), console)
+                    d.key("Escape")
+                finally:
+                    d.close()
 
 
 class ConsoleEndsOnSignals(unittest.TestCase):

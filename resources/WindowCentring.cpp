@@ -1,0 +1,91 @@
+#include "resources/WindowCentring.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace resources {
+namespace {
+
+// How long after showing a frame that arrives still centres the window (a
+// window manager frames a window within a few frames), and how often to look:
+// the frame's arrival sends the window no event of its own.
+constexpr int kFramingPeriodMs = 2000;
+constexpr int kFramingCheckMs = 25;
+
+class Centring : public QObject {
+public:
+    Centring(QWidget *window, std::function<QRect()> area)
+        : QObject(window)
+        , m_window(window)
+        , m_area(std::move(area))
+    {
+        window->installEventFilter(this);
+        m_check.setInterval(kFramingCheckMs);
+        connect(&m_check, &QTimer::timeout, this, [this] {
+            if (m_shown.elapsed() >= kFramingPeriodMs)
+                m_check.stop();
+            else if (frame() != m_centredWith)
+                centre();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_shown.start();
+            centre();
+            m_check.start();
+            break;
+        case QEvent::Hide:
+            m_check.stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QMargins frame() const
+    {
+        return m_window->windowHandle() ? m_window->windowHandle()->frameMargins() : QMargins();
+    }
+
+    void centre()
+    {
+        const QRect area = m_area();
+        const QMargins margins = frame();
+        const QSize outer = m_window->size().grownBy(margins);
+        // The frame's top left: QWidget::move places the frame of a window.
+        m_window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        m_centredWith = margins;
+    }
+
+    QWidget *m_window;
+    std::function<QRect()> m_area;
+    QElapsedTimer m_shown;
+    QTimer m_check;
+    QMargins m_centredWith{-1, -1, -1, -1};
+};
+
+} // namespace
+
+void centreWhenShown(QWidget *window, std::function<QRect()> area)
+{
+    new Centring(window, std::move(area));
+}
+
+QRect screenArea(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace resources
