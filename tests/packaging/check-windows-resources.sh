@@ -24,4 +24,16 @@ done
 if grep -qi 'Common-Controls' <<<"$manifest"; then
   echo "the manifest must not ask for the themed common controls" >&2; exit 1
 fi
+# The icon holds the size the window template names, 78 x 78, beside the usual
+# ones, each 32-bit with alpha (the ICO directory: width, height, bits per pixel).
+python3 - "$source_dir/resources/icons/kelvaro.ico" <<'PY' || exit 1
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+_, kind, count = struct.unpack_from("<HHH", data)
+entries = [struct.unpack_from("<BBBBHHII", data, 6 + 16 * i) for i in range(count)]
+sizes = {(w or 256, h or 256): bpp for w, h, _, _, _, bpp, _, _ in entries}
+if kind != 1 or sizes.get((78, 78)) != 32 or any(bpp != 32 for bpp in sizes.values()) \
+        or not {(16, 16), (32, 32), (48, 48), (256, 256)} <= set(sizes):
+    sys.exit("the icon's sizes and depths are not as they must be: %s" % sorted(sizes.items()))
+PY
 echo "Windows resources compile: $(stat -c %s "$out/Kelvaro.res.o") bytes"
