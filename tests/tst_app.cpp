@@ -73,6 +73,7 @@ private slots:
     void editBoxesKeepTheirOwnContextMenu();
     void closeCommandEndsTheConsole();
     void windowShowsTheIcon();
+    void noDisplaySaysSoInOneLine_data();
     void noDisplaySaysSoInOneLine();
 };
 
@@ -269,27 +270,48 @@ void AppTest::windowShowsTheIcon()
     QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the car
 }
 
+void AppTest::noDisplaySaysSoInOneLine_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no display at all") << QString() << QString() << QStringLiteral("no display");
+    QTest::newRow("no server there") << QStringLiteral(":399") << QString() << QStringLiteral("DISPLAY=:399");
+    QTest::newRow("no display name") << QStringLiteral("garbage") << QString() << QStringLiteral("DISPLAY=garbage");
+    QTest::newRow("a Wayland display that is not there") << QString() << QStringLiteral("wayland-99")
+                                                         << QStringLiteral("WAYLAND_DISPLAY=wayland-99");
+    QTest::newRow("neither") << QStringLiteral(":398") << QStringLiteral("wayland-98")
+                             << QStringLiteral("WAYLAND_DISPLAY=wayland-98");
+}
+
 void AppTest::noDisplaySaysSoInOneLine()
 {
 #ifdef Q_OS_WIN
     QSKIP("Windows always has its display");
 #endif
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, said);
     const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
     if (program.isEmpty())
         QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!wayland.isEmpty())
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
     QProcess console;
     console.setProcessEnvironment(environment);
     console.start(program, {});
     QVERIFY(console.waitForFinished(10000));
     QCOMPARE(console.exitStatus(), QProcess::NormalExit); // no abort
     QCOMPARE(console.exitCode(), 1);
-    const QString said = QString::fromUtf8(console.readAllStandardError()).trimmed();
-    QVERIFY2(!said.contains(u'\n'), qPrintable(said));
-    QVERIFY(said.contains(QStringLiteral("no display")));
-    QVERIFY(said.contains(QStringLiteral("tools/screenshot")));
+    const QString line = QString::fromUtf8(console.readAllStandardError()).trimmed();
+    QVERIFY2(!line.contains(u'\n'), qPrintable(line));
+    QVERIFY2(line.contains(said), qPrintable(line));
+    QVERIFY(line.contains(QStringLiteral("tools/screenshot")));
 }
 
 KELVARO_TEST_MAIN(AppTest)
