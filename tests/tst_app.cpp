@@ -10,10 +10,12 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/TestMain.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -73,6 +75,7 @@ private slots:
     void editBoxesKeepTheirOwnContextMenu();
     void closeCommandEndsTheConsole();
     void windowShowsTheIcon();
+    void missingChineseFontIsSaid();
     void noDisplaySaysSoInOneLine_data();
     void noDisplaySaysSoInOneLine();
 };
@@ -268,6 +271,39 @@ void AppTest::windowShowsTheIcon()
     const QImage image = icon.pixmap(78).toImage();
     QVERIFY(image.hasAlphaChannel());
     QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the car
+}
+
+// A machine without a Chinese font (fontconfig given only DejaVu): said at
+// start on standard error, in a line that needs no Chinese font, once.
+void AppTest::missingChineseFontIsSaid()
+{
+#ifdef Q_OS_WIN
+    QSKIP("fontconfig is the Unix font system");
+#endif
+    const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
+    if (program.isEmpty())
+        QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
+    QTemporaryDir fonts;
+    QFile config(fonts.filePath(QStringLiteral("fonts.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                 "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>" + QFile::encodeName(fonts.path()) +
+                 "</cachedir></fontconfig>");
+    config.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess console;
+    console.setProcessEnvironment(environment);
+    console.start(program, {});
+    console.setReadChannel(QProcess::StandardError);
+    QVERIFY(console.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(console.canReadLine(), 10000);
+    const QString line = QString::fromUtf8(console.readLine()).trimmed();
+    console.kill(); // the warning box waits for its OK
+    console.waitForFinished();
+    QVERIFY2(line.startsWith(QStringLiteral("Kelvaro: No font with Chinese characters is installed")), qPrintable(line));
+    QVERIFY(line.contains(QStringLiteral("fonts-noto-cjk")));
 }
 
 void AppTest::noDisplaySaysSoInOneLine_data()
