@@ -19,12 +19,14 @@ endif()
 
 set(CPACK_PACKAGE_NAME kelvaro)
 set(CPACK_PACKAGE_VENDOR "Kelvaro 开发组")
-set(CPACK_PACKAGE_CONTACT "Kelvaro 开发组 <kelvaro@kelvaro.example.org>")
+# No address of ours is real yet: the package names none.
+set(CPACK_PACKAGE_CONTACT "Kelvaro 开发组")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://kelvaro.example.org")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The installed program carries no debug information.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The Qt libraries come from dpkg-shlibdeps; the platform plugins and the font
 # are not linked, so they are named here.

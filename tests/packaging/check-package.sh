@@ -23,4 +23,10 @@ for expected in libqt6widgets6 libqt6serialport6 libqt6gui6 fonts-noto-cjk; do
   grep -q "$expected" <<<"$depends" || { echo "the package does not depend on $expected: $depends" >&2; exit 1; }
 done
 [[ $(dpkg-deb --field "$deb" Version) == 1.0.0.1 ]]
+# Stripped: no debug information in what users install, and no made-up address.
+dpkg-deb -x "$deb" "$out/root"
+file "$out/root/usr/bin/Kelvaro" | grep -q ", stripped" || { echo "the packaged program is not stripped" >&2; exit 1; }
+if dpkg-deb --info "$deb" | grep -q "example\.org"; then
+  echo "the package names a placeholder address" >&2; exit 1
+fi
 echo "$(basename "$deb"): $(wc -l <<<"$contents") entries; Depends: $depends"
