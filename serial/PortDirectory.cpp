@@ -58,7 +58,10 @@ QList<PortLink> readLinks()
 {
     QList<PortLink> links;
     static const QRegularExpression name(QStringLiteral("^COM([1-9][0-9]*)$"));
-    const QDir folder(portLinkFolder());
+    const QString where = portLinkFolder();
+    if (where.isEmpty())
+        return links;
+    const QDir folder(where);
     const QFileInfoList entries = folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QRegularExpressionMatch match = name.match(entry.fileName());
@@ -83,7 +86,9 @@ QList<SerialDevice> presentDevices()
 
 QString portLinkFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/kelvaro/ports");
+    // Empty when Qt finds no usable runtime folder: never a folder at the root.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/kelvaro/ports");
 }
 
 QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const QList<SerialDevice> &devices,

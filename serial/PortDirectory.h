@@ -49,7 +49,8 @@ private:
     QHash<int, QString> m_named;   // number → the device it named last
 };
 
-// $XDG_RUNTIME_DIR/kelvaro/ports (Qt's fallback when the variable is unset).
+// $XDG_RUNTIME_DIR/kelvaro/ports (Qt's fallback when the variable is unset);
+// empty when there is no usable runtime folder.
 QString portLinkFolder();
 
 // Numbers 1 to count as a program that has just started gives them.

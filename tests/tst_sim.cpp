@@ -17,9 +17,12 @@
 #include <QJsonObject>
 #include <QComboBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using namespace testing;
 
@@ -48,6 +51,10 @@ private slots:
     void badInputIsAnsweredNotFatal();
     void linkGoesWithTheSimulator();
     void killedSimulatorsLinkIsNeverOpened();
+    void badArgumentsAreRefused_data();
+    void badArgumentsAreRefused();
+    void aLogThatCannotBeWrittenIsSaid();
+    void noRuntimeFolderIsSaid();
     void numberOfAStoppedSimulatorSaysItsDeviceIsGone();
 };
 
@@ -312,6 +319,100 @@ void SimTest::killedSimulatorsLinkIsNeverOpened()
     QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
     next.terminate();
     QVERIFY(next.waitForFinished(5000));
+}
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString error;
+};
+
+Run runSimulator(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess simulator;
+    simulator.setProcessEnvironment(environment);
+    simulator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"), arguments);
+    if (!simulator.waitForFinished(5000)) {
+        simulator.kill();
+        simulator.waitForFinished();
+        return {};
+    }
+    return {simulator.exitStatus() == QProcess::NormalExit ? simulator.exitCode() : -1,
+            QString::fromUtf8(simulator.readAllStandardError()).trimmed()};
+}
+
+} // namespace
+
+void SimTest::badArgumentsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a port that is no number") << QStringList{QStringLiteral("--port"), QStringLiteral("abc")}
+                                              << QStringLiteral("--port takes a number from 1 to 16, not \"abc\"");
+    QTest::newRow("a number and more") << QStringList{QStringLiteral("--port"), QStringLiteral("1x")}
+                                       << QStringLiteral("not \"1x\"");
+    QTest::newRow("a port out of range") << QStringList{QStringLiteral("--port"), QStringLiteral("17")}
+                                         << QStringLiteral("not \"17\"");
+    QTest::newRow("telemetry that is no number") << QStringList{QStringLiteral("--telemetry"), QStringLiteral("abc")}
+                                                 << QStringLiteral("--telemetry takes a number of milliseconds");
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << QStringLiteral("bogus");
+    QTest::newRow("a stray argument") << QStringList{QStringLiteral("COM3")} << QStringLiteral("unexpected argument \"COM3\"");
+}
+
+void SimTest::badArgumentsAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const Run run = runSimulator(arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(!run.error.contains(u'\n') && run.error.startsWith(QStringLiteral("kelvaro-sim: ")), qPrintable(run.error));
+    QVERIFY2(run.error.contains(said), qPrintable(run.error));
+}
+
+void SimTest::aLogThatCannotBeWrittenIsSaid()
+{
+    const Run missing = runSimulator({QStringLiteral("--log"), QStringLiteral("/nonexistent/folder/sim.log")});
+    QCOMPARE(missing.status, 1);
+    QVERIFY2(missing.error.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(missing.error));
+
+    // A disk that fills: said once, and the answers go on.
+    QProcess simulator;
+    simulator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
+                    {QStringLiteral("--port"), QStringLiteral("9"), QStringLiteral("--log"), QStringLiteral("/dev/full")});
+    QVERIFY(simulator.waitForStarted());
+    const QString link = serial::portLinkFolder() + QStringLiteral("/COM9");
+    QTRY_VERIFY(QFileInfo(link).isSymLink());
+    ConsoleFixture console;
+    console.openPort(9);
+    for (int i = 0; i < 3; ++i) {
+        console.click(IDC_CLEAR);
+        console.click(IDC_READCHN);
+        QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
+    }
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+    const QString said = QString::fromUtf8(simulator.readAllStandardError());
+    QCOMPARE(said.count(QStringLiteral("cannot write the log /dev/full further")), 1);
+    QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
+}
+
+// Where Qt finds no usable runtime folder (here its fallback is a file), the
+// simulator says so and makes no folder at the root of the filesystem.
+void SimTest::noRuntimeFolderIsSaid()
+{
+    QTemporaryDir temp;
+    QFile blocker(temp.filePath(QStringLiteral("runtime-%1").arg(qEnvironmentVariable("USER", QStringLiteral("root")))));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const bool rootFolderBefore = QFileInfo::exists(QStringLiteral("/kelvaro"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    const Run run = runSimulator({QStringLiteral("--port"), QStringLiteral("5")}, environment);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.error.contains(QStringLiteral("no usable runtime folder")), qPrintable(run.error));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("/kelvaro")), rootFolderBefore);
 }
 
 // A simulator that stops leaves its number empty, saying which device it had;

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -111,8 +112,14 @@ bool Simulator::start(QString *error)
         return false;
     }
 
-    QDir().mkpath(serial::portLinkFolder());
-    m_linkPath = serial::portLinkFolder() + QStringLiteral("/COM%1").arg(m_port);
+    const QString folder = serial::portLinkFolder();
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("no usable runtime folder for the port links: set XDG_RUNTIME_DIR to a folder "
+                                "of your own with mode 0700");
+        return false;
+    }
+    QDir().mkpath(folder);
+    m_linkPath = folder + QStringLiteral("/COM%1").arg(m_port);
     if (!m_link.publish(m_linkPath, m_devicePath, error)) {
         m_linkPath.clear();
         return false;
@@ -121,7 +128,7 @@ bool Simulator::start(QString *error)
     if (!m_options.logFile.isEmpty()) {
         m_log.setFileName(m_options.logFile);
         if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            *error = QStringLiteral("cannot write the log %1").arg(m_options.logFile);
+            *error = QStringLiteral("cannot write the log %1: %2").arg(m_options.logFile, m_log.errorString());
             return false;
         }
     }
@@ -228,7 +235,13 @@ void Simulator::log(const QByteArray &command, const QByteArray &reply)
         {QStringLiteral("left"), m_car.state().leftSpeed},
         {QStringLiteral("right"), m_car.state().rightSpeed},
     };
-    m_log.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+    if (m_log.write(line) != line.size() && !m_logFailed) {
+        // Said once; the module and the car answer on.
+        m_logFailed = true;
+        std::fprintf(stderr, "kelvaro-sim: cannot write the log %s further: %s; the answers go on\n",
+                     qUtf8Printable(m_options.logFile), qUtf8Printable(m_log.errorString()));
+    }
 }
 
 } // namespace sim

@@ -79,6 +79,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_silentUntil = 0; // the module is restarting
     QFile m_log;
+    bool m_logFailed = false;
 };
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // trying and testing the console without hardware.
 #include "tools/sim/Simulator.h"
 #include "tools/sim/StatusScreen.h"
+#include "serial/PortDirectory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,11 +42,32 @@ int main(int argc, char *argv[])
                        QStringLiteral("ms")});
     options.addOption({QStringLiteral("log"), QStringLiteral("Append one JSON line per command received to <file>."),
                        QStringLiteral("file")});
-    options.process(app);
+    // Words it cannot take are refused with status 2, as command-line tools do.
+    const auto refuse = [](const QString &why) {
+        std::fprintf(stderr, "kelvaro-sim: %s (see --help)\n", qUtf8Printable(why));
+        return 2;
+    };
+    if (!options.parse(app.arguments()))
+        return refuse(options.errorText());
+    if (options.isSet(QStringLiteral("help")))
+        options.showHelp(0);
+    if (!options.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument \"%1\"").arg(options.positionalArguments().first()));
 
     sim::Options settings;
-    settings.port = options.value(QStringLiteral("port")).toInt();
-    settings.telemetryMs = options.value(QStringLiteral("telemetry")).toInt();
+    bool ok = true;
+    if (options.isSet(QStringLiteral("port"))) {
+        const QString port = options.value(QStringLiteral("port"));
+        settings.port = port.toInt(&ok);
+        if (!ok || settings.port < 1 || settings.port > serial::kPortCount)
+            return refuse(QStringLiteral("--port takes a number from 1 to %1, not \"%2\"").arg(serial::kPortCount).arg(port));
+    }
+    if (options.isSet(QStringLiteral("telemetry"))) {
+        const QString every = options.value(QStringLiteral("telemetry"));
+        settings.telemetryMs = every.toInt(&ok);
+        if (!ok || settings.telemetryMs < 1)
+            return refuse(QStringLiteral("--telemetry takes a number of milliseconds above 0, not \"%1\"").arg(every));
+    }
     settings.logFile = options.value(QStringLiteral("log"));
 
     // Ctrl+C, SIGTERM, a closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the
