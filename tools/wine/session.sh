@@ -14,15 +14,6 @@ wine_session_stop() {
   return 0
 }
 
-# A display number whose lock file and socket are both absent.
-wine_free_display() {
-  local n
-  for n in $(seq 90 190); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || { echo "$n"; return; }
-  done
-  return 1
-}
-
 wine_font_links() {
   # Windows-drawn menus (the system menu) look for CJK glyphs through FontLink.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
@@ -52,11 +43,12 @@ wine_session_start() {
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=
   export WINEPREFIX=$cache/wine-prefix
   local display
-  display=$(wine_free_display) || { echo "no free X display number" >&2; return 1; }
+  display=$(tools/free-display) || return 1
   export DISPLAY=:$display
   Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
   wine_xvfb=$!
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  kill -0 "$wine_xvfb" 2>/dev/null || { echo "Xvfb did not start on $DISPLAY" >&2; return 1; }
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "Making the Wine prefix $WINEPREFIX"
     "$wine_exe" wineboot --init >/dev/null 2>&1
