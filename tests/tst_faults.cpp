@@ -57,15 +57,26 @@ QByteArray numberedLines(qsizetype size)
     return bytes.first(size);
 }
 
+// How many bytes the console has taken in: those it holds past its notice line
+// and those the notice says it dropped.
+qint64 takenIn(ConsoleFixture &console)
+{
+    const QByteArray &held = console.dlg().m_strReceive.bytes();
+    static const QByteArray notice = QStringLiteral("【接收窗口只保留最近接收的内容：较早的 ").toUtf8();
+    if (!held.startsWith(notice))
+        return held.size();
+    const qsizetype numberEnd = held.indexOf(' ', notice.size());
+    return held.mid(notice.size(), numberEnd - notice.size()).toLongLong() + held.size() - (held.indexOf("\r\n") + 2);
+}
+
 // Writes bytes to the line while the console reads them, then waits until it
-// has taken the last of them in.
+// has taken every one of them in.
 void flood(Pty &line, ConsoleFixture &console, const QByteArray &bytes)
 {
     constexpr qsizetype kChunk = 64 * 1024;
     for (qsizetype at = 0; at < bytes.size(); at += kChunk)
         line.write(bytes.sliced(at, std::min(kChunk, bytes.size() - at)));
-    const QByteArray tail = bytes.last(std::min<qsizetype>(bytes.size(), 4096));
-    QTRY_VERIFY_WITH_TIMEOUT(console.dlg().m_strReceive.bytes().endsWith(tail), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(takenIn(console), bytes.size(), 60000);
 }
 
 constexpr qsizetype kSmallestKept = 1024 * 1024;
