@@ -257,8 +257,11 @@ void CTAMRIVODlg::Write(QByteArrayView bytes)
     try {
         m_comm.SetOutput(bytes);
     } catch (const CommError &) {
-        if (m_comm.isDisconnected())
-            OnClosePort(); // the device is gone: the window shows the port closed
+        if (m_comm.isDisconnected()) {
+            // The device is gone: what it sent is kept, and the window shows the port closed.
+            ReceiveWaiting();
+            OnClosePort();
+        }
         throw;
     }
 }
@@ -389,9 +392,7 @@ void CTAMRIVODlg::OnCommEvent()
 {
     switch (m_comm.GetCommEvent()) {
     case CMSComm::comEvReceive:
-        m_strReceive.append(withoutZeroBytes(m_comm.GetInput()));
-        PushFields();
-        KeepReceiveWithinLimit();
+        ReceiveWaiting();
         break;
     case CMSComm::comEventDisconnected: {
         // Said at once, not at the next write, and the port shown closed, so
@@ -404,6 +405,13 @@ void CTAMRIVODlg::OnCommEvent()
         break;
     }
     ScrollReceiveToEnd();
+}
+
+void CTAMRIVODlg::ReceiveWaiting()
+{
+    m_strReceive.append(withoutZeroBytes(m_comm.GetInput()));
+    PushFields();
+    KeepReceiveWithinLimit();
 }
 
 void CTAMRIVODlg::KeepReceiveWithinLimit()

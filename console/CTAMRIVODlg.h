@@ -97,6 +97,8 @@ private:
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
     void UpdatePortToolTips();
+    // Every byte waiting into the receive text, and the boxes shown anew.
+    void ReceiveWaiting();
     // Past the limit the oldest received lines go, and the first line of the
     // receive text says how much went.
     void KeepReceiveWithinLimit();

@@ -1,5 +1,6 @@
 #include "serial/CMSComm.h"
 
+#include "serial/ArrivalPacing.h"
 #include "serial/CommError.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortMessages.h"
@@ -57,6 +58,9 @@ CMSComm::CMSComm(QObject *parent)
     : QObject(parent)
 {
     m_port.setReadBufferSize(m_inBufferSize);
+    m_coalesce.setSingleShot(true);
+    m_coalesce.setTimerType(Qt::PreciseTimer);
+    connect(&m_coalesce, &QTimer::timeout, this, &CMSComm::raiseReceive);
     connect(&m_port, &QSerialPort::readyRead, this, &CMSComm::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &CMSComm::onError);
 }
@@ -186,6 +190,9 @@ void CMSComm::close()
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
     m_dropPending = false;
+    m_coalesce.stop();
+    m_stash.clear();
+    m_lastArrival.invalidate();
     m_portOpen = false;
 }
 
@@ -193,6 +200,12 @@ QByteArray CMSComm::GetInput()
 {
     if (!m_portOpen)
         throw CommError(msg::notOpen());
+    if (!m_stash.isEmpty()) {
+        const qsizetype take = m_inputLen > 0 ? std::min<qsizetype>(m_inputLen, m_stash.size()) : m_stash.size();
+        const QByteArray bytes = m_stash.first(take);
+        m_stash.remove(0, take);
+        return bytes;
+    }
     if (!m_port.isOpen())
         return {};
     return m_inputLen > 0 ? m_port.read(m_inputLen) : m_port.readAll();
@@ -229,7 +242,21 @@ void CMSComm::SetOutput(QByteArrayView bytes)
 
 void CMSComm::onReadyRead()
 {
-    if (m_rThreshold > 0 && m_port.bytesAvailable() >= m_rThreshold) {
+    const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > serial::kQuietLineMs;
+    m_lastArrival.start();
+    const bool bufferFull = m_port.readBufferSize() > 0 && m_port.bytesAvailable() >= m_port.readBufferSize();
+    const int waitMs = serial::coalesceMs(int(m_port.baudRate()), int(m_port.readBufferSize()));
+    if (afterQuiet || bufferFull || waitMs == 0) {
+        m_coalesce.stop();
+        raiseReceive();
+    } else if (!m_coalesce.isActive()) {
+        m_coalesce.start(waitMs);
+    }
+}
+
+void CMSComm::raiseReceive()
+{
+    if (m_rThreshold > 0 && m_port.bytesAvailable() + m_stash.size() >= m_rThreshold) {
         m_commEvent = comEvReceive;
         emit OnComm();
     }
@@ -276,6 +303,12 @@ void CMSComm::dropDevice(const QString &reason)
     const qint64 unsent = m_port.bytesToWrite();
     m_disconnectMessage = unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes - unsent, unsent)
                                      : msg::disconnected(m_device, reason);
+    // Bytes that waited to be taken are not lost with the device: they are
+    // taken before the hang-up is reported.
+    m_coalesce.stop();
+    m_stash += m_port.readAll();
+    if (!m_stash.isEmpty())
+        QTimer::singleShot(0, this, &CMSComm::raiseReceive);
     if (m_writing) {
         m_dropPending = true; // QSerialPort is in the middle of the write: close after it
         return;

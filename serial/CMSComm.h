@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QSerialPort>
+#include <QTimer>
 #include <QString>
 
 class CMSComm : public QObject {
@@ -52,6 +54,10 @@ public:
 
     // The device the open port reads and writes; empty while closed.
     QString deviceName() const { return m_device; }
+    // Bytes received that Input has not taken yet, and whether the control
+    // waits for more of a stream before it raises the receive event.
+    qint64 bytesWaiting() const { return m_stash.size() + (m_port.isOpen() ? m_port.bytesAvailable() : 0); }
+    bool waitsForMore() const { return m_coalesce.isActive(); }
     // Bytes accepted by Output that the line has not taken yet.
     qint64 bytesToWrite() const { return m_port.bytesToWrite(); }
     // Whether the device went away while the port was open, and what to tell
@@ -67,10 +73,15 @@ private:
     void close();
     void applySettings();
     void onReadyRead();
+    void raiseReceive();
     void onError(QSerialPort::SerialPortError error);
     void dropDevice(const QString &reason);
 
     QSerialPort m_port;
+    // Pacing of the receive event: when the last bytes came, and the wait for more.
+    QElapsedTimer m_lastArrival;
+    QTimer m_coalesce;
+    QByteArray m_stash; // bytes read out of a port that had to close before they were taken
     serial::DeviceLock m_lock;
     short m_commPort = 1;
     long m_inputMode = comInputModeText;

@@ -1,0 +1,32 @@
+// When the port control raises its receive event. A lone answer after a quiet
+// line is taken at once; while bytes keep coming they are taken at most every
+// few tens of milliseconds, in bigger pieces, so that a steady stream (a USB
+// adapter hands over data every millisecond) wakes the console tens of times a
+// second instead of hundreds or a thousand; a full read buffer is taken at once,
+// so that bursts run at full speed.
+//
+// Why that is safe for a real UART: the bytes of the wait collect in
+// QSerialPort's read buffer (InBufferSize bytes), which it keeps filling from the
+// descriptor. Only when that buffer is full does QSerialPort stop reading and the
+// kernel hold the bytes (about 4 KiB in the line discipline of a UART, then the
+// driver throttles or drops). The wait is a quarter of the time the line needs to
+// fill the read buffer, so at every baud rate the buffer is at most a quarter
+// full when it is taken: four times short of making QSerialPort stop, sixteen
+// times short of the kernel's 4 KiB (at 1024 bytes).
+#pragma once
+
+#include <QtGlobal>
+
+namespace serial {
+
+// The longest wait: two frames of the view at 25 Hz, below what the eye sees
+// as a delay of the stream.
+inline constexpr int kMaxCoalesceMs = 30;
+// Arrivals further apart than this begin anew: the first is taken at once.
+inline constexpr int kQuietLineMs = 50;
+
+// How long to wait for more bytes at a baud rate (start, 8 data and 1 stop
+// bit: 10 bits a byte), for a read buffer of bufferBytes.
+int coalesceMs(int baudRate, int bufferBytes);
+
+} // namespace serial
