@@ -1,6 +1,7 @@
 // The serial link on real lines (pseudo-terminals, the test holding the far
 // end): which device a number names, opening and its refusals, one holder per
 // device, every byte both ways, and a device that goes away.
+#include "serial/ArrivalPacing.h"
 #include "serial/CMSComm.h"
 #include "serial/CommError.h"
 #include "serial/DeviceLock.h"
@@ -109,6 +110,11 @@ private slots:
     void oneDeviceHasOneHolder_data();
     void oneDeviceHasOneHolder();
     void aFullLineQueuesTheBytes();
+    void streamWaitFitsEveryBaudRate();
+    void streamedBytesArriveWholeAndInOrder_data();
+    void streamedBytesArriveWholeAndInOrder();
+    void aLoneAnswerIsTakenAtOnce();
+    void bytesWaitingWhenTheDeviceGoesAreKept();
     void unpluggedDeviceStopsTheControlListening();
 };
 
@@ -523,6 +529,106 @@ void SerialTest::aFullLineQueuesTheBytes()
     QVERIFY(!comm.isDisconnected());
     QCOMPARE(line.readAtLeast(bytes.size() + 4), bytes + "tail");
     QCOMPARE(comm.bytesToWrite(), 0);
+}
+
+// At every baud rate of the list, the wait for more of a stream lets at most a
+// quarter of the read buffer fill: QSerialPort never stops reading the line,
+// and the kernel's 4 KiB never fill.
+void SerialTest::streamWaitFitsEveryBaudRate()
+{
+    constexpr int kBuffer = 1024;
+    for (const int baud : serial::kBaudRates) {
+        const int waitMs = serial::coalesceMs(baud, kBuffer);
+        const double bytesInTheWait = baud / 10.0 * waitMs / 1000.0;
+        QVERIFY2(waitMs > 0 && waitMs <= serial::kMaxCoalesceMs, qPrintable(QString::number(baud)));
+        QVERIFY2(bytesInTheWait <= kBuffer / 4.0, qPrintable(QStringLiteral("%1 baud: %2 bytes").arg(baud).arg(bytesInTheWait)));
+    }
+    QCOMPARE(serial::coalesceMs(115200, kBuffer), 22);
+    QCOMPARE(serial::coalesceMs(9600, kBuffer), serial::kMaxCoalesceMs);
+}
+
+void SerialTest::streamedBytesArriveWholeAndInOrder_data()
+{
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<int>("everyMs");
+    QTest::addColumn<int>("chunks");
+    QTest::newRow("a byte every millisecond, as USB adapters deliver") << 1 << 1 << 300;
+    QTest::newRow("115 bytes every 10 ms (115200 baud)") << 115 << 10 << 30;
+    QTest::newRow("pieces as the wait ends") << 40 << 22 << 20;
+    QTest::newRow("one byte short of the read buffer") << 1023 << 5 << 6;
+    QTest::newRow("the read buffer exactly") << 1024 << 5 << 6;
+    QTest::newRow("one byte past it") << 1025 << 5 << 6;
+    QTest::newRow("bursts of many buffers") << 10000 << 3 << 5;
+}
+
+void SerialTest::streamedBytesArriveWholeAndInOrder()
+{
+    QFETCH(int, chunk);
+    QFETCH(int, everyMs);
+    QFETCH(int, chunks);
+    Pty line;
+    line.publishAs(1);
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 1);
+    QByteArray sent;
+    for (int i = 0; i < chunks; ++i) {
+        QByteArray piece(chunk, '\0');
+        for (int j = 0; j < chunk; ++j)
+            piece[j] = static_cast<char>('!' + (sent.size() + j) % 90);
+        line.write(piece);
+        sent += piece;
+        QTest::qWait(everyMs);
+    }
+    QTRY_COMPARE(receiver.bytes.size(), sent.size());
+    QCOMPARE(receiver.bytes, sent);
+    QVERIFY(receiver.largestRead <= 1024);
+    // A stream of small pieces is taken in bigger ones (the first comes at once).
+    if (chunk * 4 <= 1024)
+        QVERIFY2(receiver.events.size() < chunks, qPrintable(QString::number(receiver.events.size())));
+}
+
+void SerialTest::aLoneAnswerIsTakenAtOnce()
+{
+    Pty line;
+    line.publishAs(1);
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 1);
+    for (int answer = 0; answer < 3; ++answer) {
+        QTest::qWait(serial::kQuietLineMs + 20); // a quiet line
+        const qsizetype before = receiver.bytes.size();
+        line.write("OK\r\n");
+        QTRY_COMPARE(receiver.bytes.size(), before + 4);
+        QVERIFY(!comm.waitsForMore()); // taken with its arrival, not after a wait
+    }
+    // In a stream the control waits for more.
+    line.write("a");
+    QTRY_COMPARE(receiver.bytes.size(), 13);
+    line.write("b");
+    QTRY_VERIFY(comm.bytesWaiting() == 1);
+    QVERIFY(comm.waitsForMore());
+    QTRY_COMPARE(receiver.bytes.right(2), QByteArray("ab"));
+}
+
+// Bytes the control has read but not yet raised when the far end hangs up go to
+// the console before the hang-up does.
+void SerialTest::bytesWaitingWhenTheDeviceGoesAreKept()
+{
+    auto line = std::make_unique<Pty>();
+    line->publishAs(1);
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 1);
+    line->write("first");
+    QTRY_COMPARE(receiver.bytes, QByteArray("first"));
+    line->write("last words");
+    QTRY_COMPARE(comm.bytesWaiting(), 10);
+    QVERIFY(comm.waitsForMore());
+    line->closeMaster();
+    QTRY_VERIFY(receiver.events.contains(CMSComm::comEventDisconnected));
+    QCOMPARE(receiver.bytes, QByteArray("firstlast words"));
+    QCOMPARE(receiver.events.last(), CMSComm::comEventDisconnected);
 }
 
 void SerialTest::unpluggedDeviceStopsTheControlListening()
