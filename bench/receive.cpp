@@ -24,7 +24,9 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -71,6 +73,10 @@ QByteArray randomWorkload(qsizetype size)
 
 // Writes data to the far end of the line from a child process, as fast as the
 // line takes it or paced at bytesPerSecond.
+// Paced writes come every writeEveryMs (W3: 10 ms as from a UART, 1 ms as a USB
+// adapter hands data over).
+int g_writeEveryMs = 10;
+
 pid_t feed(int master, const QByteArray &data, double bytesPerSecond = 0)
 {
     const pid_t child = fork();
@@ -80,7 +86,8 @@ pid_t feed(int master, const QByteArray &data, double bytesPerSecond = 0)
     // wait for room with poll().
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const qsizetype chunk = bytesPerSecond > 0 ? 80 : 64 * 1024;
+    const qsizetype chunk = bytesPerSecond > 0 ? std::max<qsizetype>(1, qsizetype(bytesPerSecond * g_writeEveryMs / 1000))
+                                               : 64 * 1024;
     for (qsizetype done = 0; done < data.size();) {
         if (bytesPerSecond > 0) {
             const double due = done / bytesPerSecond;
@@ -258,6 +265,28 @@ bool viewShowsTheEnd(CTAMRIVODlg &dlg)
     return lastLineInSight && all.startsWith(shown) && all.size() - shown.size() <= 1;
 }
 
+// Calls back after each paint of a widget.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *widget, std::function<void()> after)
+        : m_widget(widget)
+        , m_after(std::move(after))
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatch() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, m_after); // once the paint is done
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_after;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -270,6 +299,8 @@ int main(int argc, char *argv[])
                        QStringLiteral("workload")});
     options.addOption({QStringLiteral("growth"), QStringLiteral("only the cost as the text grows, and memory")});
     options.addOption({QStringLiteral("cap"), QStringLiteral("only the cost below and at the receive limit")});
+    options.addOption({QStringLiteral("steady"),
+                       QStringLiteral("only W3 with writes every 10 ms and every 1 ms against its floor, and a lone answer")});
     options.process(app);
     const bool quick = options.isSet(QStringLiteral("quick"));
     const QString only = options.value(QStringLiteral("only"));
@@ -284,8 +315,9 @@ int main(int argc, char *argv[])
     std::printf("|---|---|---|---|---|---|---|\n");
 
     const auto consoleRun = [&](const char *name, const QByteArray &data, int baselineMs, double rate = 0,
-                                bool measureStalls = true) {
+                                bool measureStalls = true, bool drawView = true) {
         CTAMRIVODlg dlg;
+        dlg.m_editReceive->setVisible(drawView); // hidden: what drawing the stream costs, by difference
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
@@ -293,7 +325,7 @@ int main(int argc, char *argv[])
         if (!ours.complete || dlg.m_strReceive.size() != expectedHeld(data))
             std::printf("INCOMPLETE: %lld of %lld bytes held\n", static_cast<long long>(dlg.m_strReceive.size()),
                         static_cast<long long>(expectedHeld(data)));
-        if (!viewShowsTheEnd(dlg))
+        if (drawView && !viewShowsTheEnd(dlg))
             std::printf("THE VIEW DOES NOT SHOW THE END of %s\n", name);
         std::optional<Result> baseline;
         if (baselineMs > 0)
@@ -344,25 +376,77 @@ int main(int argc, char *argv[])
                     (testing::residentBytes() - residentBefore) / double(kMiB));
         return 0;
     }
-    if (only == QStringLiteral("floor")) {
-        // What the event loop alone costs at W3's rate: a QSerialPort on the same
-        // line that only reads, in the same application, without the console.
+    // What reading costs without the console: a QSerialPort on the same line, in
+    // the same application, that reads and decodes into a QString and shows
+    // nothing. Its CPU seconds and share of a core.
+    const auto floorRun = [&](const QByteArray &data, double rate) {
         QSerialPort port;
         port.setPortName(line.devicePath());
         port.setReadBufferSize(1024);
         if (!port.open(QIODevice::ReadWrite))
-            return 1;
+            return std::pair{-1.0, -1.0};
         qsizetype got = 0;
-        QObject::connect(&port, &QSerialPort::readyRead, &port, [&] { got += port.readAll().size(); });
-        const QByteArray data = linesWorkload(11520 * 30);
+        QString text;
+        console::StreamDecoder decoder(console::TextCodec::locale());
+        QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
+            const QByteArray bytes = port.readAll();
+            got += bytes.size();
+            decoder.decodeAppend(bytes, text);
+        });
         const double cpu = testing::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        const pid_t feeder = feed(line.masterFd(), data, 11520);
-        runUntil([&] { return got; }, data.size(), 600000, 200);
-        std::printf("floor: a QSerialPort that only reads W3: %.2f %% of a core\n",
-                    100.0 * (testing::processCpuSeconds() - cpu) / (wall.nsecsElapsed() / 1e9));
+        const pid_t feeder = feed(line.masterFd(), data, rate);
+        runUntil([&] { return got; }, data.size(), 600000, rate > 0 ? 200 : 10);
+        const double spent = testing::processCpuSeconds() - cpu;
+        const double share = 100.0 * spent / (wall.nsecsElapsed() / 1e9);
         waitpid(feeder, nullptr, 0);
+        return std::pair{spent, share};
+    };
+    if (only == QStringLiteral("floor")) {
+        for (const int every : {10, 1}) {
+            g_writeEveryMs = every;
+            std::printf("floor: a QSerialPort that only reads W3, writes every %d ms: %.2f %% of a core\n", every,
+                        floorRun(linesWorkload(11520 * 30), 11520).second);
+        }
+        std::printf("floor: the same reading 16 MiB of W1: %.3f s\n", floorRun(linesWorkload(16 * kMiB), 0).first);
+        return 0;
+    }
+    if (options.isSet(QStringLiteral("steady"))) {
+        // W3 both ways against its floor, and a lone answer after a quiet second.
+        for (const int every : {10, 1}) {
+            g_writeEveryMs = every;
+            const QByteArray w3 = linesWorkload(11520 * 30);
+            const double floor = floorRun(w3, 11520).second;
+            const Result r = consoleRun(qPrintable(QStringLiteral("W3, writes every %1 ms").arg(every)), w3, 0, 11520, false);
+            const double ours = 100.0 * r.cpu / r.wall;
+            const Result undrawn = consoleRun("the same, the receive view hidden", w3, 0, 11520, false, false);
+            std::printf("W3 writes every %d ms: %.2f %% of a core, floor %.2f %%, ratio %.2f; "
+                        "with the receive view hidden %.2f %%\n",
+                        every, ours, floor, ours / floor, 100.0 * undrawn.cpu / undrawn.wall);
+        }
+        CTAMRIVODlg dlg;
+        dlg.show();
+        (void)QTest::qWaitForWindowExposed(&dlg);
+        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        std::vector<double> latencies;
+        for (int answer = 0; answer < 10; ++answer) {
+            idleFor(1000);
+            QElapsedTimer sinceWrite;
+            bool painted = false;
+            PaintWatch watch(dlg.m_editReceive->viewport(), [&] {
+                if (!painted && dlg.m_editReceive->text().endsWith(QStringLiteral("OK\r\n"))) {
+                    painted = true;
+                    latencies.push_back(sinceWrite.nsecsElapsed() / 1e6);
+                }
+            });
+            sinceWrite.start();
+            line.write("OK\r\n");
+            runUntil([&] { return qsizetype(painted); }, 1, 5000, 1);
+        }
+        std::sort(latencies.begin(), latencies.end());
+        std::printf("a lone 4-byte answer after 1 s of quiet, written to painted: median %.1f ms, worst %.1f ms of %zu\n",
+                    latencies[latencies.size() / 2], latencies.back(), latencies.size());
         return 0;
     }
     if (!only.isEmpty()) {
@@ -383,6 +467,8 @@ int main(int argc, char *argv[])
     consoleRun("W2 no line break, 1 MiB", endlessWorkload(kMiB), 20000);
     consoleRun("W1 lines", linesWorkload(16 * kMiB), 20000);
     consoleRun("W2 no line break", endlessWorkload(16 * kMiB), 20000);
+    std::printf("burst floor (a bare QSerialPort reading and decoding 16 MiB): W1 %.3f s, W2 %.3f s\n",
+                floorRun(linesWorkload(16 * kMiB), 0).first, floorRun(endlessWorkload(16 * kMiB), 0).first);
     consoleRun("random bytes", randomWorkload(16 * kMiB), 0);
     {
         const QByteArray w3 = linesWorkload(11520 * 30);
