@@ -13,7 +13,7 @@ namespace {
 // How long after showing a frame that arrives still centres the window (a
 // window manager frames a window within a few frames), and how often to look:
 // the frame's arrival sends the window no event of its own.
-constexpr int kFramingPeriodMs = 2000;
+constexpr int kFramingPeriodMs = 5000;
 constexpr int kFramingCheckMs = 25;
 
 class Centring : public QObject {
@@ -42,6 +42,11 @@ public:
             m_shown.start();
             centre();
             m_check.start();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_check.isActive() && frame() != m_centredWith)
+                centre();
             break;
         case QEvent::Hide:
             m_check.stop();

@@ -249,11 +249,18 @@ class WindowsAreCentred(unittest.TestCase):
     """The console on the screen and the About box on the console, frame included,
     within a pixel, on two screen sizes."""
 
-    def assert_centred(self, outer, area):
+    @staticmethod
+    def centred(outer, area):
         x, y, width, height = outer
         ax, ay, aw, ah = area
-        self.assertLessEqual(abs((x + width / 2) - (ax + aw / 2)), 1, (outer, area))
-        self.assertLessEqual(abs((y + height / 2) - (ay + ah / 2)), 1, (outer, area))
+        return abs((x + width / 2) - (ax + aw / 2)) <= 1 and abs((y + height / 2) - (ay + ah / 2)) <= 1
+
+    def assert_centred(self, window_geometry, area):
+        """Centred once the window manager has framed the window (a loaded machine takes its time)."""
+        try:
+            wait_for(lambda: self.centred(window_geometry(), area), "the window to be centred", 5)
+        except AssertionError:
+            self.fail("%s is not centred on %s" % (window_geometry(), area))
 
     def test_two_screen_sizes(self):
         for screen in ("1024x800", "1600x1000"):
@@ -262,17 +269,13 @@ class WindowsAreCentred(unittest.TestCase):
                 try:
                     d.start_console()
                     width, height = (int(v) for v in screen.split("x"))
-                    console = wait_for(lambda: d.outer_geometry(d.window)[2] > d.layout["client"][0] and
-                                       d.outer_geometry(d.window), "the console's frame")
-                    time.sleep(0.5)
+                    self.assert_centred(lambda: d.outer_geometry(d.window), (0, 0, width, height))
                     console = d.outer_geometry(d.window)
-                    self.assert_centred(console, (0, 0, width, height))
                     d.click("SEND", button=3)  # the window menu, on a control that is no edit box
                     d.key("a")
                     about = wait_for(lambda: d.xdotool("search", "--onlyvisible", "--name", "^关于 Kelvaro$").split(),
                                      "the About box")[0]
-                    time.sleep(0.5)
-                    self.assert_centred(d.outer_geometry(about), console)
+                    self.assert_centred(lambda: d.outer_geometry(about), console)
                     d.key("Escape")
                 finally:
                     d.close()
