@@ -15,6 +15,8 @@ namespace {
 // the frame's arrival sends the window no event of its own.
 constexpr int kFramingPeriodMs = 5000;
 constexpr int kFramingCheckMs = 25;
+// A window system that keeps placing the window elsewhere is not fought for long.
+constexpr int kMaxCorrections = 10;
 
 class Centring : public QObject {
 public:
@@ -28,8 +30,8 @@ public:
         connect(&m_check, &QTimer::timeout, this, [this] {
             if (m_shown.elapsed() >= kFramingPeriodMs)
                 m_check.stop();
-            else if (frame() != m_centredWith)
-                centre();
+            else if (frame() != m_centredWith || (framePosition() != m_wanted && m_corrections++ < kMaxCorrections))
+                centre(); // framed since, or placed by the window system elsewhere than asked
         });
     }
 
@@ -40,6 +42,7 @@ public:
         switch (event->type()) {
         case QEvent::Show:
             m_shown.start();
+            m_corrections = 0;
             centre();
             m_check.start();
             break;
@@ -63,13 +66,23 @@ private:
         return m_window->windowHandle() ? m_window->windowHandle()->frameMargins() : QMargins();
     }
 
+    QPoint framePosition() const
+    {
+        return m_window->windowHandle() ? m_window->windowHandle()->framePosition() : m_window->pos();
+    }
+
     void centre()
     {
         const QRect area = m_area();
         const QMargins margins = frame();
         const QSize outer = m_window->size().grownBy(margins);
-        // The frame's top left: QWidget::move places the frame of a window.
-        m_window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        m_wanted = QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        // Through the window, whose frame margins these are: the widget's own
+        // idea of its frame can lag behind.
+        if (QWindow *window = m_window->windowHandle())
+            window->setFramePosition(m_wanted);
+        else
+            m_window->move(m_wanted);
         m_centredWith = margins;
     }
 
@@ -78,6 +91,8 @@ private:
     QElapsedTimer m_shown;
     QTimer m_check;
     QMargins m_centredWith{-1, -1, -1, -1};
+    QPoint m_wanted;
+    int m_corrections = 0;
 };
 
 } // namespace
