@@ -209,9 +209,7 @@ void CTAMRIVODlg::Dispatch(Handler handler)
 {
     try {
         (this->*handler)();
-    } catch (const CommError &error) {
-        ReportError(error.message());
-    } catch (const console::InputError &error) {
+    } catch (const UserError &error) {
         ReportError(error.message());
     }
 }

@@ -18,6 +18,8 @@ import tempfile
 import time
 import unittest
 
+from waiting import wait_for
+
 KELVARO, SIMULATOR, PRINT_LAYOUT = sys.argv[1:4]
 
 # Control numbers, as in resources/resource.h.
@@ -43,16 +45,6 @@ COMMANDS = [
     ("SETSPEED", b'{"Car":"SetSpeed","Value":[250,250]}'),
     ("RESTART", b"AT+RESTART"),  # last: the module is silent for a moment afterwards
 ]
-
-
-def wait_for(condition, what, timeout=15.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
 
 
 class Desktop:

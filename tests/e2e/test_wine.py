@@ -18,6 +18,8 @@ import sys
 import time
 import unittest
 
+from waiting import wait_for
+
 KELVARO_EXE, PRINT_LAYOUT = sys.argv[1:3]
 SCREENSHOTS = sys.argv[3] if len(sys.argv) > 3 else None
 WINE = "/usr/lib/wine/wine64"
@@ -25,16 +27,6 @@ LOG = os.environ["KELVARO_WINE_SIM_LOG"]
 
 IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
            FORWARD=1029)
-
-
-def wait_for(condition, what, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def run(*command, **kwargs):
