@@ -46,11 +46,6 @@ public:
             centre();
             m_check.start();
             break;
-        case QEvent::Move:
-        case QEvent::Resize:
-            if (m_check.isActive() && frame() != m_centredWith)
-                centre();
-            break;
         case QEvent::Hide:
             m_check.stop();
             break;
