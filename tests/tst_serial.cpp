@@ -38,6 +38,18 @@ void openPort(CMSComm &comm, int number)
     serial::openPort(comm, {number - 1, 4, 3, 0});
 }
 
+// Polls every millisecond: the control's waits for more bytes last a few tens of
+// milliseconds, shorter than QTRY_VERIFY's steps.
+template<typename Done>
+bool spinUntil(const Done &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000)
+        QTest::qWait(1);
+    return done();
+}
+
 QString openError(CMSComm &comm, int number)
 {
     try {
@@ -602,13 +614,30 @@ void SerialTest::aLoneAnswerIsTakenAtOnce()
         QTRY_COMPARE(receiver.bytes.size(), before + 4);
         QVERIFY(!comm.waitsForMore()); // taken with its arrival, not after a wait
     }
-    // In a stream the control waits for more.
-    line.write("a");
-    QTRY_COMPARE(receiver.bytes.size(), 13);
-    line.write("b");
-    QTRY_VERIFY(comm.bytesWaiting() == 1);
-    QVERIFY(comm.waitsForMore());
-    QTRY_COMPARE(receiver.bytes.right(2), QByteArray("ab"));
+    // In a stream the control waits for more. A loaded machine can take longer
+    // than a quiet line between the two writes, which makes the second a lone
+    // answer; such a round proves nothing and is tried again.
+    bool sawWait = false;
+    for (int round = 0; round < 5 && !sawWait; ++round) {
+        QTest::qWait(serial::kQuietLineMs + 20);
+        const qsizetype before = receiver.bytes.size();
+        line.write("a");
+        QVERIFY(spinUntil([&] { return receiver.bytes.size() == before + 1; }));
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        line.write("b");
+        QVERIFY(spinUntil([&] { return comm.bytesWaiting() == 1 || receiver.bytes.size() == before + 2; }));
+        if (comm.bytesWaiting() == 1) {
+            QVERIFY(comm.waitsForMore());
+            sawWait = true;
+        } else {
+            QVERIFY2(sinceFirst.elapsed() > serial::kQuietLineMs / 2,
+                     "the second byte of a stream was taken at once");
+        }
+        QVERIFY(spinUntil([&] { return receiver.bytes.size() == before + 2; }));
+        QCOMPARE(receiver.bytes.right(2), QByteArray("ab"));
+    }
+    QVERIFY(sawWait);
 }
 
 // Bytes the control has read but not yet raised when the far end hangs up go to
@@ -621,9 +650,9 @@ void SerialTest::bytesWaitingWhenTheDeviceGoesAreKept()
     Receiver receiver(comm);
     openPort(comm, 1);
     line->write("first");
-    QTRY_COMPARE(receiver.bytes, QByteArray("first"));
-    line->write("last words");
-    QTRY_COMPARE(comm.bytesWaiting(), 10);
+    QVERIFY(spinUntil([&] { return receiver.bytes == "first"; }));
+    line->write("last words"); // within a quiet line's time: the control waits for more
+    QVERIFY(spinUntil([&] { return comm.bytesWaiting() == 10; }));
     QVERIFY(comm.waitsForMore());
     line->closeMaster();
     QTRY_VERIFY(receiver.events.contains(CMSComm::comEventDisconnected));
