@@ -238,24 +238,30 @@ void FaultsTest::farEndThatDoesNotRead()
 
 void FaultsTest::deviceRemovedBetweenChoosingAndOpening()
 {
+    // The user's link names the adapter by its udev name, as in /dev/serial/by-id,
+    // which goes with the adapter. (A pseudo-terminal's own number can be taken
+    // by a test running beside this one as soon as it is free.)
     auto line = std::make_unique<Pty>();
-    const QString device = line->devicePath();
+    QTemporaryDir byId;
+    const QString adapter = byId.filePath(QStringLiteral("usb-Kelvaro_ZigBee-if00"));
+    QVERIFY(QFile::link(line->devicePath(), adapter));
     QDir().mkpath(serial::portLinkFolder());
-    QVERIFY(QFile::link(device, Pty::linkPath(2))); // a link of the user's own, which stays
+    QVERIFY(QFile::link(adapter, Pty::linkPath(2))); // a link of the user's own, which stays
     ConsoleFixture console;
     MessageBoxes boxes;
     console.choose(IDC_PORT, 1);
     QComboBox *ports = console.selector(IDC_PORT);
     ports->showPopup();
-    QVERIFY(ports->itemData(1, Qt::ToolTipRole).toString().contains(device));
+    QVERIFY(ports->itemData(1, Qt::ToolTipRole).toString().contains(adapter));
     ports->hidePopup();
 
-    line.reset(); // the device goes away; its link stays behind
-    QVERIFY(!QFileInfo::exists(device));
+    // The adapter is unplugged: its device and its udev name go; the user's link stays.
+    QVERIFY(QFile::remove(adapter));
+    line.reset();
     console.click(IDC_OPEN);
 
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("COM2 对应的设备 %1 不存在").arg(device)),
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("COM2 对应的设备 %1 不存在").arg(adapter)),
              qPrintable(boxes.last().text));
     QVERIFY(!console.dlg().m_comm.GetPortOpen());
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
