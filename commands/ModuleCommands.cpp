@@ -32,16 +32,15 @@ QByteArray restartModule()
     return QByteArrayLiteral("AT+RESTART");
 }
 
-QByteArray setUart(int uartChannel, int baudIndex, int flowControl)
+QByteArray setUart(int uartChannel, int baudRate, int flowControl)
 {
-    return "AT+SETUART " + QByteArray::number(uartChannel) + ' '
-         + QByteArray::number(kModuleBaudRates.at(static_cast<size_t>(baudIndex))) + ' '
+    return "AT+SETUART " + QByteArray::number(uartChannel) + ' ' + QByteArray::number(baudRate) + ' '
          + QByteArray::number(flowControl) + ' ';
 }
 
-QByteArray setChannel(int channelIndex)
+QByteArray setChannel(int channel)
 {
-    return "AT+SETCHN " + QByteArray::number(channelIndex + kFirstChannel);
+    return "AT+SETCHN " + QByteArray::number(channel);
 }
 
 QByteArray setPanId(QByteArrayView panId)

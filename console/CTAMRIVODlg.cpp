@@ -56,31 +56,6 @@ const CTAMRIVODlg::MessageEntry CTAMRIVODlg::kMessageMap[] = {
 
 namespace {
 
-// How the refusal of a selector without a selected item names it.
-QString selectorName(int id)
-{
-    switch (id) {
-    case IDC_PORT:
-        return CTAMRIVODlg::tr("“串口控制”中的“串口号”");
-    case IDC_BAUD:
-        return CTAMRIVODlg::tr("“串口控制”中的“波特率”");
-    case IDC_DATABITS:
-        return CTAMRIVODlg::tr("“串口控制”中的“数据位”");
-    case IDC_STOPBITS:
-        return CTAMRIVODlg::tr("“串口控制”中的“停止位”");
-    case IDC_UARTCHANNEL:
-        return CTAMRIVODlg::tr("“配置ZigBee”中的“串口通道”");
-    case IDC_MODULEBAUD:
-        return CTAMRIVODlg::tr("“配置ZigBee”中的“波特率”");
-    case IDC_FLOWCTRL:
-        return CTAMRIVODlg::tr("“配置ZigBee”中的“流控制”");
-    case IDC_CHANNEL:
-        return CTAMRIVODlg::tr("“配置ZigBee”中的“信道”");
-    default:
-        return {};
-    }
-}
-
 // How a refusal of a box's text names the box.
 QString boxName(int id)
 {
@@ -102,9 +77,9 @@ QString boxName(int id)
     }
 }
 
-int selection(const QComboBox *selector, int id)
+int selected(const QComboBox *selector, const resources::SelectorTable &table)
 {
-    return console::requireSelection(*selector, selectorName(id));
+    return console::requireValue(*selector, table);
 }
 
 // Bytes of value 0 never enter the receive text.
@@ -139,7 +114,7 @@ QWidget *CTAMRIVODlg::GetDlgItem(int id) const
 void CTAMRIVODlg::OnInitDialog()
 {
     // The framework's part: the item lists, the control objects, one push.
-    resources::fillSelectors(m_controls, resources::consoleSelectorItems());
+    resources::fillSelectors(m_controls, resources::kSelectors);
     const auto selector = [this](int id) { return qobject_cast<QComboBox *>(GetDlgItem(id)); };
     m_editReceive = qobject_cast<console::MultiLineEdit *>(GetDlgItem(IDC_RECEIVE));
     m_cboUartChannel = selector(IDC_UARTCHANNEL);
@@ -167,14 +142,8 @@ void CTAMRIVODlg::OnInitDialog()
 
     GetDlgItem(IDC_CLOSE)->setEnabled(false);
 
-    m_cboPort->setCurrentIndex(0);
-    m_cboBaud->setCurrentIndex(4);
-    m_cboDataBits->setCurrentIndex(3);
-    m_cboStopBits->setCurrentIndex(0);
-    m_cboChannel->setCurrentIndex(0);
-    m_cboUartChannel->setCurrentIndex(0);
-    m_cboModuleBaud->setCurrentIndex(4);
-    m_cboFlowControl->setCurrentIndex(0);
+    for (const resources::SelectorTable *table : resources::kSelectors)
+        selector(table->id)->setCurrentIndex(table->initialRow);
 
     BindHandlers();
 
@@ -370,8 +339,10 @@ bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
 
 void CTAMRIVODlg::OnOpenPort()
 {
-    const serial::PortChoice choice{selection(m_cboPort, IDC_PORT), selection(m_cboBaud, IDC_BAUD),
-                                    selection(m_cboDataBits, IDC_DATABITS), selection(m_cboStopBits, IDC_STOPBITS)};
+    const serial::PortChoice choice{selected(m_cboPort, resources::kPortSelector),
+                                    selected(m_cboBaud, resources::kBaudSelector),
+                                    selected(m_cboDataBits, resources::kDataBitsSelector),
+                                    selected(m_cboStopBits, resources::kStopBitsSelector)};
     serial::openPort(m_comm, choice);
     GetDlgItem(IDC_OPEN)->setEnabled(false);
     GetDlgItem(IDC_CLOSE)->setEnabled(true);
@@ -489,15 +460,15 @@ void CTAMRIVODlg::OnRestartModule()
 
 void CTAMRIVODlg::OnSetUart()
 {
-    const int uartChannel = selection(m_cboUartChannel, IDC_UARTCHANNEL);
-    const int baud = selection(m_cboModuleBaud, IDC_MODULEBAUD);
-    const int flowControl = selection(m_cboFlowControl, IDC_FLOWCTRL);
+    const int uartChannel = selected(m_cboUartChannel, resources::kUartChannelSelector);
+    const int baud = selected(m_cboModuleBaud, resources::kModuleBaudSelector);
+    const int flowControl = selected(m_cboFlowControl, resources::kFlowControlSelector);
     IssueCommand(commands::setUart(uartChannel, baud, flowControl));
 }
 
 void CTAMRIVODlg::OnSetChannel()
 {
-    IssueCommand(commands::setChannel(selection(m_cboChannel, IDC_CHANNEL)));
+    IssueCommand(commands::setChannel(selected(m_cboChannel, resources::kChannelSelector)));
 }
 
 void CTAMRIVODlg::OnSetPanId()

@@ -24,4 +24,14 @@ int requireSelection(const QComboBox &selector, const QString &selectorName)
                              .arg(selectorName, selector.currentText()));
 }
 
+int requireValue(const QComboBox &selector, const resources::SelectorTable &table)
+{
+    const QString name = QCoreApplication::translate("Selectors", table.name);
+    if (const std::optional<int> value = table.valueAt(requireSelection(selector, name)))
+        return *value;
+    // Only a list filled from elsewhere than its table has such an item.
+    throw InputError(QCoreApplication::translate("Selectors", "%1中选中的项“%2”没有对应的值。")
+                         .arg(name, selector.currentText()));
+}
+
 } // namespace console

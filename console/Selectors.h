@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/InputError.h"
+#include "resources/SelectorTables.h"
 
 #include <QString>
 
@@ -17,5 +18,9 @@ std::optional<int> selectedIndex(const QComboBox &selector);
 
 // The selected index, or an InputError whose message names the selector.
 int requireSelection(const QComboBox &selector, const QString &selectorName);
+
+// The value behind the selected item of the selector its table describes, or
+// an InputError whose message names the selector.
+int requireValue(const QComboBox &selector, const resources::SelectorTable &table);
 
 } // namespace console

@@ -1,4 +1,4 @@
-// Template 102, the console window, and the item lists of its selectors.
+// Template 102, the console window.
 #include "resources/ConsoleTemplate.h"
 
 #include "resources/resource.h"
@@ -72,27 +72,6 @@ constexpr std::array<ControlTemplate, 55> kControls{{
     {IDC_STATIC, K::Label, "动作持续时间设置", 15, 279, 65, 8}, // 55
 }};
 
-constexpr const char *kPortItems[] = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
-                                      "COM7", "COM8", "COM9", "COM10", "COM11", "COM12",
-                                      "COM13", "COM14", "COM15", "COM16"};
-constexpr const char *kBaudItems[] = {"9600", "19200", "38400", "57600", "115200"};
-constexpr const char *kDataBitsItems[] = {"5", "6", "7", "8"};
-constexpr const char *kStopBitsItems[] = {"1", "2"};
-constexpr const char *kUartChannelItems[] = {"0", "1"};
-constexpr const char *kFlowControlItems[] = {"0", "1"};
-constexpr const char *kChannelItems[] = {"11", "12", "13", "14", "15", "16"};
-
-constexpr SelectorItems kSelectorItems[] = {
-    {IDC_PORT, kPortItems},
-    {IDC_BAUD, kBaudItems},
-    {IDC_DATABITS, kDataBitsItems},
-    {IDC_STOPBITS, kStopBitsItems},
-    {IDC_UARTCHANNEL, kUartChannelItems},
-    {IDC_MODULEBAUD, kBaudItems},
-    {IDC_FLOWCTRL, kFlowControlItems},
-    {IDC_CHANNEL, kChannelItems},
-};
-
 constexpr DialogTemplate kConsole{IDD_CONSOLE, kCaption, 385, 333, kControls};
 
 } // namespace
@@ -100,11 +79,6 @@ constexpr DialogTemplate kConsole{IDD_CONSOLE, kCaption, 385, 333, kControls};
 const DialogTemplate &consoleTemplate()
 {
     return kConsole;
-}
-
-std::span<const SelectorItems> consoleSelectorItems()
-{
-    return kSelectorItems;
 }
 
 } // namespace resources

@@ -1,4 +1,4 @@
-// Template 102: the console window, and the initialisation data of its selectors.
+// Template 102: the console window. Its selectors' items are in SelectorTables.h.
 #pragma once
 
 #include "resources/DialogTemplate.h"
@@ -6,6 +6,5 @@
 namespace resources {
 
 const DialogTemplate &consoleTemplate();
-std::span<const SelectorItems> consoleSelectorItems();
 
 } // namespace resources

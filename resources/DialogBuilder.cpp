@@ -144,14 +144,14 @@ BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate)
     return built;
 }
 
-void fillSelectors(const BuiltDialog &built, std::span<const SelectorItems> items)
+void fillSelectors(const BuiltDialog &built, std::span<const SelectorTable *const> tables)
 {
-    for (const SelectorItems &list : items) {
-        auto *selector = qobject_cast<QComboBox *>(built.byId.value(list.id));
+    for (const SelectorTable *table : tables) {
+        auto *selector = qobject_cast<QComboBox *>(built.byId.value(table->id));
         if (!selector)
             continue;
-        for (const char *item : list.items)
-            selector->addItem(QString::fromUtf8(item));
+        for (const SelectorRow &row : table->rows)
+            selector->addItem(QString::fromUtf8(row.text));
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "resources/DialogTemplate.h"
+#include "resources/SelectorTables.h"
 
 #include <QFont>
 #include <QHash>
@@ -27,7 +28,7 @@ struct BuiltDialog {
 
 BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate);
 
-// Fills each selector's list from the template's initialisation data.
-void fillSelectors(const BuiltDialog &built, std::span<const SelectorItems> items);
+// Fills each selector's list from its table.
+void fillSelectors(const BuiltDialog &built, std::span<const SelectorTable *const> tables);
 
 } // namespace resources

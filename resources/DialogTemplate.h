@@ -37,10 +37,4 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;
 };
 
-// The item list of one selector, in its fixed order.
-struct SelectorItems {
-    int id;
-    std::span<const char *const> items; // UTF-8
-};
-
 } // namespace resources

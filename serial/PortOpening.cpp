@@ -13,13 +13,11 @@ constexpr short kOutBufferSize = 512;
 
 void openPort(CMSComm &comm, const PortChoice &choice)
 {
-    comm.SetCommPort(static_cast<short>(choice.portIndex + 1));
+    comm.SetCommPort(static_cast<short>(choice.portNumber));
     comm.SetInputMode(CMSComm::comInputModeBinary);
     comm.SetInBufferSize(kInBufferSize);
     comm.SetOutBufferSize(kOutBufferSize);
-    comm.SetSettings(portSettingsText(kBaudRates.at(static_cast<size_t>(choice.baudIndex)),
-                                      kDataBits.at(static_cast<size_t>(choice.dataBitsIndex)),
-                                      kStopBits.at(static_cast<size_t>(choice.stopBitsIndex))));
+    comm.SetSettings(portSettingsText(choice.baudRate, choice.dataBits, choice.stopBits));
     if (!comm.GetPortOpen())
         comm.SetPortOpen(true);
     comm.SetRThreshold(1); // every arrival of bytes raises OnComm from now on

@@ -5,12 +5,12 @@ class CMSComm;
 
 namespace serial {
 
-// The selected items of the four serial selectors, as indexes.
+// The values of the four serial selectors' items.
 struct PortChoice {
-    int portIndex;
-    int baudIndex;
-    int dataBitsIndex;
-    int stopBitsIndex;
+    int portNumber;
+    int baudRate;
+    int dataBits;
+    int stopBits;
 };
 
 // Configures the control from the choice and opens the port; every byte

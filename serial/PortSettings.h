@@ -6,16 +6,9 @@
 #include <QSerialPort>
 #include <QStringView>
 
-#include <array>
 #include <optional>
 
 namespace serial {
-
-// The values behind the items of the baud rate, data bits and stop bits lists,
-// by index.
-inline constexpr std::array<int, 5> kBaudRates{9600, 19200, 38400, 57600, 115200};
-inline constexpr std::array<int, 4> kDataBits{5, 6, 7, 8};
-inline constexpr std::array<int, 2> kStopBits{1, 2};
 
 // "%d,n,%d,%d": parity is always none.
 QByteArray portSettingsText(int baudRate, int dataBits, int stopBits);

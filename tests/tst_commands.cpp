@@ -25,6 +25,7 @@ private slots:
     void eachButtonWritesItsCommand_data();
     void eachButtonWritesItsCommand();
     void setCommandsSendWhatWasJustTyped();
+    void everyItemOfTheModuleListsReachesTheLine();
     void commandsThatDoNotPullKeepTypedBoxes();
     void closedPortRefusesEachButton_data();
     void closedPortRefusesEachButton();
@@ -49,17 +50,10 @@ void CommandsTest::commandTextsAreExact_data()
     QTest::newRow("factory reset") << commands::factoryReset() << QByteArray("AT+RESET");
     QTest::newRow("restart") << commands::restartModule() << QByteArray("AT+RESTART");
 
-    const char *bauds[] = {"9600", "19200", "38400", "57600", "115200"};
-    for (int baud = 0; baud < 5; ++baud) {
-        for (int flow = 0; flow < 2; ++flow) {
-            const QByteArray expected = QByteArray("AT+SETUART 0 ") + bauds[baud] + " " + QByteArray::number(flow) + " ";
-            QTest::newRow(("set uart " + expected).constData()) << commands::setUart(0, baud, flow) << expected;
-        }
-    }
-    for (int index = 0; index < 6; ++index) {
-        const QByteArray expected = "AT+SETCHN " + QByteArray::number(11 + index);
-        QTest::newRow(expected.constData()) << commands::setChannel(index) << expected;
-    }
+    QTest::newRow("set uart initial") << commands::setUart(0, 115200, 0) << QByteArray("AT+SETUART 0 115200 0 ");
+    QTest::newRow("set uart slowest") << commands::setUart(1, 9600, 1) << QByteArray("AT+SETUART 1 9600 1 ");
+    QTest::newRow("set channel first") << commands::setChannel(11) << QByteArray("AT+SETCHN 11");
+    QTest::newRow("set channel last") << commands::setChannel(16) << QByteArray("AT+SETCHN 16");
     QTest::newRow("pan id initial") << commands::setPanId("0x1000") << QByteArray("AT+SETPANID 0x1000");
     QTest::newRow("pan id out of range") << commands::setPanId("0xFFFF") << QByteArray("AT+SETPANID 0xFFFF");
     QTest::newRow("pan id empty") << commands::setPanId("") << QByteArray("AT+SETPANID ");
@@ -185,6 +179,29 @@ void CommandsTest::setCommandsSendWhatWasJustTyped()
     console.choose(IDC_CHANNEL, 2);
     console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x0001"));
     QCOMPARE(line.readUntilIdle(), QByteArray());
+}
+
+// Each list's items, as the user sees them, are the numbers of the set commands.
+void CommandsTest::everyItemOfTheModuleListsReachesTheLine()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    for (int baud = 0; baud < console.selector(IDC_MODULEBAUD)->count(); ++baud) {
+        for (int flow = 0; flow < console.selector(IDC_FLOWCTRL)->count(); ++flow) {
+            console.choose(IDC_MODULEBAUD, baud);
+            console.choose(IDC_FLOWCTRL, flow);
+            console.click(IDC_SETUART);
+            QCOMPARE(line.readUntilIdle(), "AT+SETUART 0 " + console.selector(IDC_MODULEBAUD)->itemText(baud).toLatin1()
+                                               + ' ' + console.selector(IDC_FLOWCTRL)->itemText(flow).toLatin1() + ' ');
+        }
+    }
+    for (int channel = 0; channel < console.selector(IDC_CHANNEL)->count(); ++channel) {
+        console.choose(IDC_CHANNEL, channel);
+        console.click(IDC_SETCHN);
+        QCOMPARE(line.readUntilIdle(), "AT+SETCHN " + console.selector(IDC_CHANNEL)->itemText(channel).toLatin1());
+    }
 }
 
 void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()

@@ -24,7 +24,7 @@ namespace {
 
 void openPort(CMSComm &comm, int number)
 {
-    serial::openPort(comm, {number - 1, 4, 3, 0});
+    serial::openPort(comm, {number, 115200, 8, 1});
 }
 
 // The simulator's answer to one command, read until the answer is complete.

@@ -88,11 +88,12 @@ void ConsoleTest::freshConsoleHoldsItsInitialFields()
     QVERIFY(!dlg.m_comm.GetPortOpen());
 
     // Every list holds its items in the fixed order of the template's data.
-    for (const resources::SelectorItems &list : resources::consoleSelectorItems()) {
-        QComboBox *selector = console.selector(list.id);
-        QCOMPARE(selector->count(), static_cast<int>(list.items.size()));
+    for (const resources::SelectorTable *table : resources::kSelectors) {
+        QComboBox *selector = console.selector(table->id);
+        QCOMPARE(selector->count(), static_cast<int>(table->rows.size()));
         for (int i = 0; i < selector->count(); ++i)
-            QCOMPARE(selector->itemText(i), QString::fromUtf8(list.items[static_cast<size_t>(i)]));
+            QCOMPARE(selector->itemText(i), QString::fromUtf8(table->rows[static_cast<size_t>(i)].text));
+        QCOMPARE(selector->currentIndex(), table->initialRow);
     }
     QTRY_COMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_RECEIVE));
 }

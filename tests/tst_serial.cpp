@@ -1,6 +1,7 @@
 // The serial link on real lines (pseudo-terminals, the test holding the far
 // end): which device a number names, opening and its refusals, one holder per
 // device, every byte both ways, and a device that goes away.
+#include "resources/SelectorTables.h"
 #include "serial/ArrivalPacing.h"
 #include "serial/CMSComm.h"
 #include "serial/CommError.h"
@@ -35,7 +36,7 @@ namespace {
 // Opens COMn with 115200,n,8,1 as the console does.
 void openPort(CMSComm &comm, int number)
 {
-    serial::openPort(comm, {number - 1, 4, 3, 0});
+    serial::openPort(comm, {number, 115200, 8, 1});
 }
 
 // Polls every millisecond: the control's waits for more bytes last a few tens of
@@ -549,7 +550,7 @@ void SerialTest::aFullLineQueuesTheBytes()
 void SerialTest::streamWaitFitsEveryBaudRate()
 {
     constexpr int kBuffer = 1024;
-    for (const int baud : serial::kBaudRates) {
+    for (const auto &[text, baud] : resources::kBaudSelector.rows) {
         const int waitMs = serial::coalesceMs(baud, kBuffer);
         const double bytesInTheWait = baud / 10.0 * waitMs / 1000.0;
         QVERIFY2(waitMs > 0 && waitMs <= serial::kMaxCoalesceMs, qPrintable(QString::number(baud)));

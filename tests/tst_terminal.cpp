@@ -111,7 +111,6 @@ void TerminalTest::openingSetsTheChosenLine()
 
     QVERIFY(portIsOpen(console));
     QCOMPARE(console.dlg().m_comm.GetSettings(), settings);
-    QVERIFY(settings.size() >= 10 && settings.size() <= 12);
     const termios set = lineSettings(line);
     const speed_t speeds[] = {B9600, B19200, B38400, B57600, B115200};
     QCOMPARE(cfgetospeed(&set), speeds[baudIndex]);

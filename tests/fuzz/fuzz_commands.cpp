@@ -1,10 +1,12 @@
-// Fuzzes the command builders with any field texts and list indexes, checking
+// Fuzzes the command builders with any field texts and list items, checking
 // every command's bytes against the formula written out independently here.
 //
 // Input: four field texts separated by 0xFF (duration, left speed, right speed,
-// PAN ID), the last three bytes before them giving the list indexes.
+// PAN ID), the three bytes before them choosing the UART channel, module baud
+// rate and flow control items.
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
+#include "resources/SelectorTables.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 3)
         return 0;
-    const int uart = data[0] % 2;
-    const int baud = data[1] % 5;
-    const int flow = data[2] % 2;
+    const auto item = [](const resources::SelectorTable &table, uint8_t choice) {
+        return table.rows[choice % table.rows.size()];
+    };
+    const resources::SelectorRow uart = item(resources::kUartChannelSelector, data[0]);
+    const resources::SelectorRow baud = item(resources::kModuleBaudSelector, data[1]);
+    const resources::SelectorRow flow = item(resources::kFlowControlSelector, data[2]);
+    const resources::SelectorRow channel = item(resources::kChannelSelector, data[0]);
     std::vector<std::string> fields(1);
     for (size_t i = 3; i < size; ++i) {
         if (data[i] == 0xFF && fields.size() < 4)
@@ -63,11 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     expectEqual(commands::setSpeed(view(left), view(right)),
                 "{\"Car\":\"SetSpeed\",\"Value\":[" + left + "," + right + "]}", "set speed");
     expectEqual(commands::setPanId(view(panId)), "AT+SETPANID " + panId, "set PAN ID");
-    const char *bauds[] = {"9600", "19200", "38400", "57600", "115200"};
-    expectEqual(commands::setUart(uart, baud, flow),
-                "AT+SETUART " + std::to_string(uart) + " " + bauds[baud] + " " + std::to_string(flow) + " ",
-                "set UART");
-    const int channel = data[0] % 6;
-    expectEqual(commands::setChannel(channel), "AT+SETCHN " + std::to_string(11 + channel), "set channel");
+    expectEqual(commands::setUart(uart.value, baud.value, flow.value),
+                std::string("AT+SETUART ") + uart.text + " " + baud.text + " " + flow.text + " ", "set UART");
+    expectEqual(commands::setChannel(channel.value), std::string("AT+SETCHN ") + channel.text, "set channel");
     return 0;
 }

@@ -2,13 +2,14 @@
 
 #include <QList>
 
-#include <algorithm>
-#include <iterator>
-
 namespace sim {
 namespace {
 
-constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
+// "first-last" of a selector's values, for the error answers.
+QByteArray rangeOf(const resources::SelectorTable &table)
+{
+    return QByteArray(table.rows.front().text) + '-' + table.rows.back().text;
+}
 
 QByteArray line(const QByteArray &text)
 {
@@ -78,9 +79,12 @@ ModuleModel::Reply ModuleModel::handle(const QByteArray &command)
         if (values.size() != 3 || !parseNumber(values[0], &uart) || !parseNumber(values[1], &baud)
             || !parseNumber(values[2], &flow))
             return {error("AT+SETUART takes three numbers: channel, baud rate, flow control"), {}};
-        if ((uart != 0 && uart != 1) || (flow != 0 && flow != 1)
-            || std::find(std::begin(kBaudRates), std::end(kBaudRates), baud) == std::end(kBaudRates))
-            return {error("UART channel 0-1, baud rate 9600-115200, flow control 0-1"), {}};
+        if (!resources::kUartChannelSelector.offers(uart) || !resources::kModuleBaudSelector.offers(baud)
+            || !resources::kFlowControlSelector.offers(flow))
+            return {error("UART channel " + rangeOf(resources::kUartChannelSelector) + ", baud rate "
+                          + rangeOf(resources::kModuleBaudSelector) + ", flow control "
+                          + rangeOf(resources::kFlowControlSelector)),
+                    {}};
         m_settings.uartChannel = uart;
         m_settings.baudRate = baud;
         m_settings.flowControl = flow;
@@ -88,8 +92,8 @@ ModuleModel::Reply ModuleModel::handle(const QByteArray &command)
     }
     if (command.startsWith("AT+SETCHN ")) {
         int channel = 0;
-        if (!parseNumber(command.mid(10), &channel) || channel < 11 || channel > 16)
-            return {error("channel 11-16"), {}};
+        if (!parseNumber(command.mid(10), &channel) || !resources::kChannelSelector.offers(channel))
+            return {error("channel " + rangeOf(resources::kChannelSelector)), {}};
         m_settings.channel = channel;
         return {line("OK"), {}};
     }

@@ -2,15 +2,18 @@
 // each AT command, in text lines that end in CR LF.
 #pragma once
 
+#include "resources/SelectorTables.h"
+
 #include <QByteArray>
 
 namespace sim {
 
+// The factory settings are those that the console's selectors show first.
 struct ModuleSettings {
-    int uartChannel = 0;
-    int baudRate = 115200;
-    int flowControl = 0;
-    int channel = 11;
+    int uartChannel = resources::kUartChannelSelector.initialValue();
+    int baudRate = resources::kModuleBaudSelector.initialValue();
+    int flowControl = resources::kFlowControlSelector.initialValue();
+    int channel = resources::kChannelSelector.initialValue();
     QByteArray panId = "0x1000";
 
     friend bool operator==(const ModuleSettings &, const ModuleSettings &) = default;
@@ -25,7 +28,7 @@ public:
         QByteArray afterRestart;
     };
 
-    // Equal to the console's initial selections and fields.
+    // Equal to the console's initial selections and PAN ID.
     static ModuleSettings factorySettings() { return {}; }
 
     Reply handle(const QByteArray &command);
