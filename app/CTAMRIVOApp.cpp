@@ -2,7 +2,9 @@
 
 #include "app/FontCheck.h"
 #include "app/SignalQuit.h"
+#include "app/WindowMenu.h"
 #include "console/CTAMRIVODlg.h"
+#include "textview/TextCodec.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,8 +13,8 @@
 
 bool CTAMRIVOApp::InitInstance()
 {
-    CTAMRIVODlg dlg;
-    m_pMainWnd = &dlg;
+    CTAMRIVODlg dlg(textview::TextCodec::forLocale());
+    app::decorate(dlg);
     // kill, Ctrl+C and a closed session end the console (and any box open over
     // it) as their close boxes do.
     const app::SignalQuit quit([] { QApplication::closeAllWindows(); });
@@ -24,6 +26,5 @@ bool CTAMRIVOApp::InitInstance()
         QMessageBox::warning(&dlg, QCoreApplication::applicationName(), missing);
     }
     dlg.exec(); // how the console ended does not matter: the run ends with it
-    m_pMainWnd = nullptr;
     return false;
 }

@@ -1,8 +1,6 @@
 // The application: runs the console as the one main window for the whole run.
 #pragma once
 
-class QWidget;
-
 class CTAMRIVOApp {
 public:
     CTAMRIVOApp() = default;
@@ -10,7 +8,4 @@ public:
     // Constructs the console, makes it the main window and runs it modally;
     // the run ends when the console ends. Always false: nothing follows.
     bool InitInstance();
-
-    // The window that owns the application's message boxes and dialogs.
-    QWidget *m_pMainWnd = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/WindowMenu.h"
 
+#include "app/CAboutDlg.h"
+#include "console/CTAMRIVODlg.h"
 #include "resources/Resources.h"
 #include "resources/resource.h"
 
@@ -15,11 +17,6 @@
 #endif
 
 namespace app {
-
-bool isAboutCommand(quint32 command)
-{
-    return (command & 0xFFF0) == IDM_ABOUTBOX;
-}
 
 WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand)
     : QObject(window)
@@ -64,6 +61,25 @@ void WindowMenu::popup(const QPoint &globalPosition)
 {
     if (m_menu)
         m_menu->exec(globalPosition);
+}
+
+void decorate(CTAMRIVODlg &console)
+{
+    auto *windowMenu = new WindowMenu(&console, [&console](quint32 command, qint64 parameter) {
+        console.OnSysCommand(command, parameter);
+    });
+    console.setDecorations({
+        [&console] {
+            CAboutDlg dlgAbout(&console);
+            dlgAbout.exec();
+        },
+        [windowMenu](const QPoint &globalPosition) {
+            if (!windowMenu->menu())
+                return false;
+            windowMenu->popup(globalPosition);
+            return true;
+        },
+    });
 }
 
 } // namespace app

@@ -10,17 +10,11 @@
 
 #include <functional>
 
+class CTAMRIVODlg;
 class QMenu;
 class QWidget;
 
 namespace app {
-
-// System commands of the window menu, as the window system numbers them.
-inline constexpr quint32 SC_CLOSE = 0xF060;
-
-// Whether a system command opens the About box: its low 16 bits, with the low
-// four cleared, are the About command's number.
-bool isAboutCommand(quint32 command);
 
 class WindowMenu : public QObject {
     Q_OBJECT
@@ -40,5 +34,8 @@ private:
     SystemCommand m_onSystemCommand;
     QMenu *m_menu = nullptr;
 };
+
+// Gives the console its window menu's About item and the About box it opens.
+void decorate(CTAMRIVODlg &console);
 
 } // namespace app

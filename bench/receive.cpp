@@ -8,12 +8,12 @@
 //
 //   build/default/bench_receive [--quick]
 #include "console/CTAMRIVODlg.h"
-#include "console/MultiLineEdit.h"
-#include "console/TextCodec.h"
 #include "resources/resource.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "textview/MultiLineEdit.h"
+#include "textview/TextCodec.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -207,7 +207,7 @@ Result runBaseline(const QByteArray &data, int timeoutMs)
     QPlainTextEdit view;
     view.resize(572, 136);
     view.show();
-    const console::TextCodec &codec = console::TextCodec::locale();
+    const textview::TextCodec codec = textview::TextCodec::forLocale();
     QByteArray text;
     StallMeter stalls;
     Result result;
@@ -258,8 +258,8 @@ void printRow(const char *workload, qsizetype bytes, const Result &ours, const R
 // character not finished yet) and has its last line in sight.
 bool viewShowsTheEnd(CTAMRIVODlg &dlg)
 {
-    console::MultiLineEdit *view = dlg.m_editReceive;
-    const QString all = console::TextCodec::locale().decode(dlg.m_strReceive.bytes());
+    textview::MultiLineEdit *view = dlg.m_editReceive;
+    const QString all = textview::TextCodec::forLocale().decode(dlg.m_strReceive.bytes());
     const QString shown = view->text();
     const bool lastLineInSight = view->firstVisibleLine() + view->visibleLineCount() >= view->lineCount();
     return lastLineInSight && all.startsWith(shown) && all.size() - shown.size() <= 1;
@@ -316,7 +316,7 @@ int main(int argc, char *argv[])
 
     const auto consoleRun = [&](const char *name, const QByteArray &data, int baselineMs, double rate = 0,
                                 bool measureStalls = true, bool drawView = true) {
-        CTAMRIVODlg dlg;
+        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
         dlg.m_editReceive->setVisible(drawView); // hidden: what drawing the stream costs, by difference
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
@@ -339,7 +339,7 @@ int main(int argc, char *argv[])
         // cost per KiB of W1 while the text grows towards it, and once the
         // oldest lines go every 4 MiB; the mean over 8 MiB, trims included.
         qputenv("KELVARO_RECEIVE_LIMIT_MB", "96");
-        CTAMRIVODlg dlg;
+        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
@@ -387,7 +387,7 @@ int main(int argc, char *argv[])
             return std::pair{-1.0, -1.0};
         qsizetype got = 0;
         QString text;
-        console::StreamDecoder decoder(console::TextCodec::locale());
+        textview::StreamDecoder decoder(textview::TextCodec::forLocale());
         QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
             const QByteArray bytes = port.readAll();
             got += bytes.size();
@@ -425,7 +425,7 @@ int main(int argc, char *argv[])
                         "with the receive view hidden %.2f %%\n",
                         every, ours, floor, ours / floor, 100.0 * undrawn.cpu / undrawn.wall);
         }
-        CTAMRIVODlg dlg;
+        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
@@ -481,7 +481,7 @@ int main(int argc, char *argv[])
     // Cost per KiB as the text grows, and memory per byte held.
     for (const auto &[name, make] : {std::pair{"W1 lines", &linesWorkload}, std::pair{"W2 no line break", &endlessWorkload}}) {
         const qsizetype total = quick ? 16 * kMiB : 100 * kMiB;
-        CTAMRIVODlg dlg;
+        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();

@@ -7,6 +7,7 @@
 #include "console/CTAMRIVODlg.h"
 #include "resources/DialogBuilder.h"
 #include "tests/support/TestMain.h"
+#include "textview/TextCodec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,7 @@ int child(const QString &which, qint64 startedNs, int argc, char *argv[])
 {
     testing::prepareEnvironment();
     QApplication app(argc, argv);
-    QDialog *dialog = which == QStringLiteral("console") ? new CTAMRIVODlg : plainDialog();
+    QDialog *dialog = which == QStringLiteral("console") ? new CTAMRIVODlg(textview::TextCodec::forLocale()) : plainDialog();
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog))
         return 1;

@@ -1,13 +1,10 @@
 #include "console/CTAMRIVODlg.h"
 
-#include "app/CAboutDlg.h"
-#include "app/WindowMenu.h"
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
-#include "console/MultiLineEdit.h"
 #include "console/ReceiveLimit.h"
 #include "console/Selectors.h"
-#include "console/TextCodec.h"
+#include "console/SystemCommands.h"
 #include "resources/ConsoleTemplate.h"
 #include "resources/Resources.h"
 #include "resources/SelectorBox.h"
@@ -16,6 +13,8 @@
 #include "serial/CommError.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortOpening.h"
+#include "textview/MultiLineEdit.h"
+#include "textview/TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,14 +91,16 @@ QByteArray withoutZeroBytes(QByteArray bytes)
 
 } // namespace
 
-CTAMRIVODlg::CTAMRIVODlg(QWidget *parent)
+CTAMRIVODlg::CTAMRIVODlg(const textview::TextCodec &codec, QWidget *parent)
     : QDialog(parent)
     , m_hIcon(resources::mainFrameIcon())
-    , m_exchange(console::TextCodec::locale())
+    , m_exchange(codec)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    m_controls = resources::buildDialog(this, resources::consoleTemplate());
+    resources::WidgetFactories factories;
+    factories.multiLineEdit = [this](QWidget *within) { return new textview::MultiLineEdit(m_exchange.codec(), within); };
+    m_controls = resources::buildDialog(this, resources::consoleTemplate(), factories);
     resources::centreWhenShown(this, [this] { return resources::screenArea(this); });
     OnInitDialog();
 }
@@ -116,7 +117,7 @@ void CTAMRIVODlg::OnInitDialog()
     // The framework's part: the item lists, the control objects, one push.
     resources::fillSelectors(m_controls, resources::kSelectors);
     const auto selector = [this](int id) { return qobject_cast<QComboBox *>(GetDlgItem(id)); };
-    m_editReceive = qobject_cast<console::MultiLineEdit *>(GetDlgItem(IDC_RECEIVE));
+    m_editReceive = qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_RECEIVE));
     m_cboUartChannel = selector(IDC_UARTCHANNEL);
     m_cboFlowControl = selector(IDC_FLOWCTRL);
     m_cboChannel = selector(IDC_CHANNEL);
@@ -127,17 +128,15 @@ void CTAMRIVODlg::OnInitDialog()
     m_cboPort = selector(IDC_PORT);
 
     m_exchange.bind(m_editReceive, m_strReceive);
-    m_exchange.bind(qobject_cast<console::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
+    m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_RIGHTSPEED)), m_strRightSpeed);
     PushFields();
 
-    // The window menu's About item, and the icon as the window's big and small one.
-    m_windowMenu = new app::WindowMenu(this, [this](quint32 command, qint64 parameter) {
-        OnSysCommand(command, parameter);
-    });
+    // The icon as the window's big and small one. (The application adds the
+    // About item to the window menu.)
     setWindowIcon(m_hIcon);
 
     GetDlgItem(IDC_CLOSE)->setEnabled(false);
@@ -239,7 +238,7 @@ const QByteArray &CTAMRIVODlg::Writable(const console::TextField &field, int box
     if (!lost.isEmpty())
         throw console::InputError(tr("%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。\n"
                                      "请删去或换掉这些字符后再试。")
-                                      .arg(boxName(boxId), lost, QString::fromLatin1(m_exchange.codecName())));
+                                      .arg(boxName(boxId), lost, QString::fromLatin1(m_exchange.codec().name())));
     return field.bytes();
 }
 
@@ -251,9 +250,9 @@ void CTAMRIVODlg::ScrollReceiveToEnd()
 
 void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)
 {
-    if (app::isAboutCommand(nID)) {
-        CAboutDlg dlgAbout(this);
-        dlgAbout.exec();
+    if (console::isAboutCommand(nID)) {
+        if (m_decorations.showAboutBox)
+            m_decorations.showAboutBox();
         return;
     }
     DefaultSysCommand(nID, lParam);
@@ -267,7 +266,7 @@ void CTAMRIVODlg::DefaultSysCommand(quint32 nID, qint64 lParam)
     // The window manager owns moving, sizing and the rest; only Close reaches
     // the window from its menu here.
     Q_UNUSED(lParam);
-    if ((nID & 0xFFF0) == app::SC_CLOSE)
+    if ((nID & 0xFFF0) == console::SC_CLOSE)
         close();
 #endif
 }
@@ -294,8 +293,13 @@ void CTAMRIVODlg::contextMenuEvent(QContextMenuEvent *event)
 {
     // Edit boxes take their own context menu; everything else of the window
     // opens the window menu.
-    if (m_windowMenu->menu())
-        m_windowMenu->popup(event->globalPos());
+    if (m_decorations.popupWindowMenu)
+        m_decorations.popupWindowMenu(event->globalPos());
+}
+
+void CTAMRIVODlg::setDecorations(Decorations decorations)
+{
+    m_decorations = std::move(decorations);
 }
 
 void CTAMRIVODlg::accept()
@@ -402,10 +406,10 @@ void CTAMRIVODlg::KeepReceiveWithinLimit()
     if (cut >= 0 && cut - excess < m_receiveLimit / 8)
         ++cut;
     else
-        cut = console::TextCodec::locale().completePrefix(QByteArrayView(held).first(excess));
+        cut = m_exchange.codec().completePrefix(QByteArrayView(held).first(excess));
     m_receiveDropped += cut - std::min(cut, m_receiveNotice);
     const QByteArray notice =
-        console::TextCodec::locale().encode(tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】")
+        m_exchange.codec().encode(tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】")
                                                 .arg(m_receiveDropped))
         + "\r\n";
     m_exchange.replaceFront(m_strReceive, cut, notice);

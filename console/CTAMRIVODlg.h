@@ -11,23 +11,24 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <functional>
+
 class QComboBox;
 
-namespace app {
-class WindowMenu;
-}
-namespace console {
+namespace textview {
 class MultiLineEdit;
-}
+class TextCodec;
+} // namespace textview
 
 class CTAMRIVODlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTAMRIVODlg(QWidget *parent = nullptr);
+    // The fields hold text in codec's encoding.
+    explicit CTAMRIVODlg(const textview::TextCodec &codec, QWidget *parent = nullptr);
     ~CTAMRIVODlg() override;
 
     // Bound controls.
-    console::MultiLineEdit *m_editReceive = nullptr;
+    textview::MultiLineEdit *m_editReceive = nullptr;
     QComboBox *m_cboUartChannel = nullptr;
     QComboBox *m_cboFlowControl = nullptr;
     QComboBox *m_cboChannel = nullptr;
@@ -65,6 +66,16 @@ public:
     // A command of the window menu: the About command opens the About box,
     // every other command gets the window system's handling.
     void OnSysCommand(quint32 nID, qint64 lParam);
+
+    // What the application gives the window: the About box that the window
+    // menu's About command opens, and, where the window system's own menu
+    // cannot carry the About item, a menu of the window's own.
+    struct Decorations {
+        std::function<void()> showAboutBox;
+        // Opens the menu at a point of the screen; false where there is none.
+        std::function<bool(const QPoint &globalPosition)> popupWindowMenu;
+    };
+    void setDecorations(Decorations decorations);
 
 protected:
     void accept() override;
@@ -135,5 +146,5 @@ private:
     qsizetype m_receiveNotice = 0; // bytes of the notice at the front of the receive text
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
-    app::WindowMenu *m_windowMenu = nullptr;
+    Decorations m_decorations;
 };

@@ -1,13 +1,16 @@
 #include "console/FieldExchange.h"
 
-#include "console/MultiLineEdit.h"
-#include "console/TextCodec.h"
+#include "textview/MultiLineEdit.h"
+#include "textview/TextCodec.h"
 
 #include <QLineEdit>
 
 #include <limits>
 
 namespace console {
+
+using textview::MultiLineEdit;
+using textview::TextCodec;
 namespace {
 
 constexpr quint64 kNeverAgreed = std::numeric_limits<quint64>::max();

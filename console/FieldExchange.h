@@ -7,17 +7,19 @@
 // trip unchanged.
 #pragma once
 
-#include "console/TextCodec.h"
 #include "console/TextField.h"
+#include "textview/TextCodec.h"
 
 #include <memory>
 #include <vector>
 
 class QLineEdit;
 
-namespace console {
-
+namespace textview {
 class MultiLineEdit;
+}
+
+namespace console {
 
 class FieldBinding {
 public:
@@ -46,24 +48,24 @@ private:
 
 class FieldExchange {
 public:
-    explicit FieldExchange(const TextCodec &codec);
+    explicit FieldExchange(const textview::TextCodec &codec);
     ~FieldExchange();
 
     // Bindings are exchanged in the order they were made.
     void bind(QLineEdit *box, TextField &field);
-    void bind(MultiLineEdit *box, TextField &field);
+    void bind(textview::MultiLineEdit *box, TextField &field);
 
     void pullAll();
     void pushAll();
 
-    QByteArray codecName() const { return m_codec.name(); }
+    const textview::TextCodec &codec() const { return m_codec; }
     // The field's first bytes replaced, and its box brought up to date.
     void replaceFront(TextField &field, qsizetype bytes, QByteArrayView with);
     // What the box bound to field held at the last pull that its field lacks.
     QString lostCharacters(const TextField &field) const;
 
 private:
-    TextCodec m_codec;
+    textview::TextCodec m_codec;
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
 };
 

@@ -1,7 +1,5 @@
 #include "resources/DialogBuilder.h"
 
-#include "console/MultiLineEdit.h"
-
 #include "resources/DialogUnits.h"
 #include "resources/GroupFrame.h"
 #include "resources/Resources.h"
@@ -28,7 +26,7 @@ QString fromUtf8(const char *text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
-QWidget *makeWidget(const ControlTemplate &control, QWidget *parent)
+QWidget *makeWidget(const ControlTemplate &control, QWidget *parent, const WidgetFactories &factories)
 {
     switch (control.kind) {
     case ControlKind::GroupBox:
@@ -49,7 +47,8 @@ QWidget *makeWidget(const ControlTemplate &control, QWidget *parent)
         return button;
     }
     case ControlKind::MultiLineEdit:
-        return new console::MultiLineEdit(parent);
+        Q_ASSERT_X(factories.multiLineEdit, "buildDialog", "a multi-line edit box without a factory");
+        return factories.multiLineEdit(parent);
     case ControlKind::LineEdit: {
         auto *edit = new QLineEdit(parent);
         edit->setMaxLength(std::numeric_limits<int>::max());
@@ -96,7 +95,7 @@ QFont dialogFont()
     return font;
 }
 
-BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate)
+BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate, const WidgetFactories &factories)
 {
     dialog->setFont(dialogFont());
     dialog->setWindowTitle(fromUtf8(dialogTemplate.caption));
@@ -106,7 +105,7 @@ BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate)
     BuiltDialog built;
     built.rows.reserve(dialogTemplate.controls.size());
     for (const ControlTemplate &control : dialogTemplate.controls) {
-        QWidget *widget = makeWidget(control, dialog);
+        QWidget *widget = makeWidget(control, dialog, factories);
         built.rows.push_back(widget);
         if (!widget)
             continue;

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 
+#include <functional>
 #include <vector>
 
 class QDialog;
@@ -26,7 +27,14 @@ struct BuiltDialog {
     std::vector<QWidget *> rows;  // one per template row; null for the port control
 };
 
-BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate);
+// The widgets of the kinds that the window that owns the template provides.
+struct WidgetFactories {
+    std::function<QWidget *(QWidget *parent)> multiLineEdit;
+};
+
+// A template with a kind of control whose factory is missing is a programming
+// error: the build of it stops there.
+BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate, const WidgetFactories &factories = {});
 
 // Fills each selector's list from its table.
 void fillSelectors(const BuiltDialog &built, std::span<const SelectorTable *const> tables);

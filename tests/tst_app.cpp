@@ -3,6 +3,7 @@
 // window's icon, and starting without a display.
 #include "app/CAboutDlg.h"
 #include "app/WindowMenu.h"
+#include "console/SystemCommands.h"
 #include "resources/AboutTemplate.h"
 #include "resources/DialogUnits.h"
 #include "resources/Resources.h"
@@ -90,7 +91,7 @@ void AppTest::aboutCommandRule_data()
     QTest::newRow("31") << quint32(31) << true;
     QTest::newRow("32") << quint32(32) << false;
     QTest::newRow("bits above the low 16") << quint32(0x12340010) << true;
-    QTest::newRow("close") << app::SC_CLOSE << false;
+    QTest::newRow("close") << console::SC_CLOSE << false;
     QTest::newRow("move") << quint32(0xF010) << false;
 }
 
@@ -98,7 +99,7 @@ void AppTest::aboutCommandRule()
 {
     QFETCH(quint32, command);
     QFETCH(bool, about);
-    QCOMPARE(app::isAboutCommand(command), about);
+    QCOMPARE(console::isAboutCommand(command), about);
 }
 
 void AppTest::aboutBoxMatchesItsTemplate()
@@ -256,7 +257,7 @@ void AppTest::closeCommandEndsTheConsole()
 #endif
     ConsoleFixture console;
     QSignalSpy ended(&console.dlg(), &QDialog::finished);
-    console.dlg().OnSysCommand(app::SC_CLOSE, 0);
+    console.dlg().OnSysCommand(console::SC_CLOSE, 0);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().toInt(), int(QDialog::Rejected));
 }

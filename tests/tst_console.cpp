@@ -69,7 +69,7 @@ void ConsoleTest::freshConsoleShowsItsInitialState()
         QCOMPARE(box->text(), text);
     else if (auto *selector = qobject_cast<QComboBox *>(control))
         QCOMPARE(selector->currentText(), text);
-    else if (auto *view = qobject_cast<console::MultiLineEdit *>(control))
+    else if (auto *view = qobject_cast<textview::MultiLineEdit *>(control))
         QCOMPARE(view->text(), text);
     else if (auto *button = qobject_cast<QPushButton *>(control); button && !text.isEmpty())
         QCOMPARE(button->text(), text);

@@ -102,7 +102,7 @@ void checkHeldAfterFlood(ConsoleFixture &console, const QByteArray &sent, qsizet
     if (!withScreen)
         return;
 
-    console::MultiLineEdit *view = console.receiveView();
+    textview::MultiLineEdit *view = console.receiveView();
     QCOMPARE(view->text(), QString::fromUtf8(held));
     view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);

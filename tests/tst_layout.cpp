@@ -71,7 +71,7 @@ void LayoutTest::controlMatchesTemplate()
         QVERIFY(!qobject_cast<QPushButton *>(widget)->isDefault());
         break;
     case ControlKind::MultiLineEdit:
-        QVERIFY(qobject_cast<console::MultiLineEdit *>(widget));
+        QVERIFY(qobject_cast<textview::MultiLineEdit *>(widget));
         break;
     case ControlKind::LineEdit:
         QVERIFY(qobject_cast<QLineEdit *>(widget));

@@ -1,20 +1,20 @@
 // The receive view's parts: decoding bytes that arrive in pieces, breaking the
 // text into display lines, and the view as an editable box.
-#include "console/MultiLineEdit.h"
-#include "console/TextCodec.h"
-#include "console/WrappedText.h"
 #include "tests/support/TestMain.h"
+#include "textview/MultiLineEdit.h"
+#include "textview/TextCodec.h"
+#include "textview/WrappedText.h"
 
 #include <QClipboard>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 
-using console::CharWidths;
-using console::MultiLineEdit;
-using console::StreamDecoder;
-using console::TextCodec;
-using console::WrappedText;
+using textview::CharWidths;
+using textview::MultiLineEdit;
+using textview::StreamDecoder;
+using textview::TextCodec;
+using textview::WrappedText;
 
 namespace {
 
@@ -267,7 +267,7 @@ void MultiLineEditTest::caretPositionsFollowTheAdvances()
 
 void MultiLineEditTest::viewShowsSplitCharactersWhole()
 {
-    MultiLineEdit view(nullptr, TextCodec("UTF-8"));
+    MultiLineEdit view(TextCodec("UTF-8"));
     const QByteArray bytes = QStringLiteral("你好").toUtf8();
     view.appendBytes(bytes.first(1));
     QCOMPARE(view.text(), QString());
@@ -281,7 +281,7 @@ void MultiLineEditTest::viewShowsSplitCharactersWhole()
 
 void MultiLineEditTest::viewEditsLikeAnEditBox()
 {
-    MultiLineEdit view(nullptr, TextCodec("UTF-8"));
+    MultiLineEdit view(TextCodec("UTF-8"));
     view.resize(300, 120);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -332,7 +332,7 @@ void MultiLineEditTest::viewEditsLikeAnEditBox()
 void MultiLineEditTest::viewLeavesEnterToTheWindow()
 {
     QWidget window;
-    auto *view = new MultiLineEdit(&window, TextCodec("UTF-8"));
+    auto *view = new MultiLineEdit(TextCodec("UTF-8"), &window);
     window.show();
     view->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -343,7 +343,7 @@ void MultiLineEditTest::viewLeavesEnterToTheWindow()
 
 void MultiLineEditTest::viewScrollsTheCaretIntoSight()
 {
-    MultiLineEdit view(nullptr, TextCodec("UTF-8"));
+    MultiLineEdit view(TextCodec("UTF-8"));
     view.resize(300, 120);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -1,13 +1,13 @@
 // The console on a real serial line: opening and closing with the chosen
 // settings, receiving every byte exactly, sending the send box, clearing, and a
 // device that goes away, all through the window as a user works it.
-#include "console/TextCodec.h"
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "textview/TextCodec.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -40,9 +40,6 @@ bool portIsOpen(ConsoleFixture &console)
 
 class TerminalTest : public QObject {
     Q_OBJECT
-
-private:
-    void gbkCharacterSplitAcrossReadsHere();
 
 private slots:
     void cleanup();
@@ -255,7 +252,7 @@ void TerminalTest::receivedBytesEnterTheTextExactly()
         QTRY_COMPARE(console.dlg().m_strReceive.size(), expected);
     }
     QCOMPARE(console.dlg().m_strReceive.bytes(), text);
-    QCOMPARE(console.receiveView()->text(), console::TextCodec::locale().decode(text));
+    QCOMPARE(console.receiveView()->text(), textview::TextCodec("UTF-8").decode(text));
 }
 
 void TerminalTest::splitCharacterShowsWholeOnceComplete()
@@ -273,40 +270,12 @@ void TerminalTest::splitCharacterShowsWholeOnceComplete()
     QCOMPARE(console.receiveView()->text(), QStringLiteral("你好"));
 }
 
-// The locale is chosen once, when a program starts: the test runs again in a
-// child process whose locale uses GBK, made here with localedef.
+// A console whose locale uses GBK, as on a Chinese Windows.
 void TerminalTest::gbkCharacterSplitAcrossReads()
 {
-    if (console::TextCodec::locale().name() == "GBK") {
-        gbkCharacterSplitAcrossReadsHere();
-        return;
-    }
-    QTemporaryDir locales;
-    QProcess localedef;
-    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("zh_CN"), QStringLiteral("-f"),
-                                                  QStringLiteral("GBK"), locales.filePath(QStringLiteral("zh_CN.GBK"))});
-    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
-        QSKIP("this machine cannot make a GBK locale (localedef and the zh_CN data are needed)");
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LOCPATH"), locales.path());
-    environment.insert(QStringLiteral("KELVARO_TEST_LC_ALL"), QStringLiteral("zh_CN.GBK"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("gbkCharacterSplitAcrossReads")});
-    QVERIFY(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : TerminalTest::gbkCharacterSplitAcrossReads()"), output.constData());
-}
-
-void TerminalTest::gbkCharacterSplitAcrossReadsHere()
-{
-    QCOMPARE(console::TextCodec::locale().name(), QByteArray("GBK"));
     Pty line;
     line.publishAs(1);
-    ConsoleFixture console;
+    ConsoleFixture console(textview::TextCodec("GBK"));
     console.openPort(1);
     const QByteArray bytes("\xc4\xe3\xba\xc3"); // 你好 in GBK
     line.write(bytes.first(3));
@@ -395,7 +364,7 @@ void TerminalTest::receiveScrollsToTheEnd()
         lines += "line " + QByteArray::number(i) + "\r\n";
     line.write(lines);
     QTRY_COMPARE(console.dlg().m_strReceive.size(), lines.size());
-    console::MultiLineEdit *view = console.receiveView();
+    textview::MultiLineEdit *view = console.receiveView();
     QTRY_COMPARE(view->firstVisibleLine(), view->lineCount() - view->visibleLineCount());
     QCOMPARE(view->caretPosition(), view->length());
 }

@@ -3,6 +3,7 @@
 // number to its centre in the window's client area. The end-to-end tests use
 // it to click the real window where a person would.
 #include "console/CTAMRIVODlg.h"
+#include "textview/TextCodec.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -14,7 +15,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    CTAMRIVODlg dlg;
+    CTAMRIVODlg dlg(textview::TextCodec::forLocale());
     QJsonObject centres;
     const auto &controls = dlg.controls().byId;
     for (auto it = controls.cbegin(); it != controls.cend(); ++it) {

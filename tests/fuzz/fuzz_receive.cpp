@@ -8,11 +8,11 @@
 // Input: a list of steps. A step's first byte chooses it: 0-3 a chunk (the next
 // byte gives its length, the bytes after it its content), 4 a pull, 5 a push,
 // 6 a Send, 7 a typed character (the next byte).
-#include "console/TextCodec.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "textview/TextCodec.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,7 +78,7 @@ void check(const QByteArray &expected)
     CTAMRIVODlg &dlg = world.console->dlg();
     if (dlg.m_strReceive.bytes() != expected)
         fail("the receive text differs from the bytes received");
-    const console::TextCodec &codec = console::TextCodec::locale();
+    static const textview::TextCodec codec = textview::TextCodec::forLocale();
     const QString shown = codec.decode(QByteArrayView(expected).first(codec.completePrefix(expected)));
     if (world.console->receiveView()->text() != shown)
         fail("the view does not show the decoding of the bytes received");

@@ -1,5 +1,6 @@
 #include "tests/support/ConsoleFixture.h"
 
+#include "app/WindowMenu.h"
 #include "resources/resource.h"
 
 #include <QApplication>
@@ -9,9 +10,10 @@
 
 namespace testing {
 
-ConsoleFixture::ConsoleFixture()
-    : m_dlg(std::make_unique<CTAMRIVODlg>())
+ConsoleFixture::ConsoleFixture(const textview::TextCodec &codec)
+    : m_dlg(std::make_unique<CTAMRIVODlg>(codec))
 {
+    app::decorate(*m_dlg);
     m_dlg->show();
     m_dlg->activateWindow();
     if (!QTest::qWaitForWindowExposed(m_dlg.get()))
@@ -35,14 +37,14 @@ QComboBox *ConsoleFixture::selector(int id) const
     return qobject_cast<QComboBox *>(m_dlg->GetDlgItem(id));
 }
 
-console::MultiLineEdit *ConsoleFixture::sendBox() const
+textview::MultiLineEdit *ConsoleFixture::sendBox() const
 {
-    return qobject_cast<console::MultiLineEdit *>(m_dlg->GetDlgItem(IDC_SENDTEXT));
+    return qobject_cast<textview::MultiLineEdit *>(m_dlg->GetDlgItem(IDC_SENDTEXT));
 }
 
-console::MultiLineEdit *ConsoleFixture::receiveView() const
+textview::MultiLineEdit *ConsoleFixture::receiveView() const
 {
-    return qobject_cast<console::MultiLineEdit *>(m_dlg->GetDlgItem(IDC_RECEIVE));
+    return qobject_cast<textview::MultiLineEdit *>(m_dlg->GetDlgItem(IDC_RECEIVE));
 }
 
 void ConsoleFixture::click(int id)

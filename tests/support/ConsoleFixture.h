@@ -3,7 +3,8 @@
 #pragma once
 
 #include "console/CTAMRIVODlg.h"
-#include "console/MultiLineEdit.h"
+#include "textview/MultiLineEdit.h"
+#include "textview/TextCodec.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,15 +16,16 @@ namespace testing {
 
 class ConsoleFixture {
 public:
-    ConsoleFixture();
+    // The console as the program shows it, its fields in codec's encoding.
+    explicit ConsoleFixture(const textview::TextCodec &codec = textview::TextCodec::forLocale());
     ~ConsoleFixture();
 
     CTAMRIVODlg &dlg() { return *m_dlg; }
     QPushButton *button(int id) const;
     QLineEdit *lineEdit(int id) const;
     QComboBox *selector(int id) const;
-    console::MultiLineEdit *sendBox() const;
-    console::MultiLineEdit *receiveView() const;
+    textview::MultiLineEdit *sendBox() const;
+    textview::MultiLineEdit *receiveView() const;
 
     // A left click at the button's centre, as a user gives it.
     void click(int id);

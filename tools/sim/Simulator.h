@@ -6,9 +6,9 @@
 // begins with { to the car; anything else is answered with an error line.
 #pragma once
 
+#include "serial/PublishedLink.h"
 #include "tools/sim/CarModel.h"
 #include "tools/sim/ModuleModel.h"
-#include "serial/PublishedLink.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // kelvaro-sim: the ZigBee module and the Kelvaro car on a pseudo-terminal, for
 // trying and testing the console without hardware.
+#include "serial/PortDirectory.h"
 #include "tools/sim/Simulator.h"
 #include "tools/sim/StatusScreen.h"
-#include "serial/PortDirectory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

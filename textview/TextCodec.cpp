@@ -1,4 +1,4 @@
-#include "console/TextCodec.h"
+#include "textview/TextCodec.h"
 
 #include <QList>
 #include <QtGlobal>
@@ -9,7 +9,7 @@
 #include <langinfo.h>
 #endif
 
-namespace console {
+namespace textview {
 namespace {
 
 TextCodec::Structure structureOf(const QByteArray &name)
@@ -146,10 +146,9 @@ qsizetype multiByteCompletePrefix(QByteArrayView bytes, TextCodec::Structure str
 
 } // namespace
 
-const TextCodec &TextCodec::locale()
+TextCodec TextCodec::forLocale()
 {
-    static const TextCodec codec(localeCodesetName());
-    return codec;
+    return TextCodec(localeCodesetName());
 }
 
 TextCodec::TextCodec(const QByteArray &name)
@@ -256,4 +255,4 @@ QString StreamDecoder::decode(QByteArrayView bytes)
     return text;
 }
 
-} // namespace console
+} // namespace textview

@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-namespace console {
+namespace textview {
 
 // Advance widths and glyphs of characters as the view draws them, cached. The
 // view places every glyph itself at the advances given here, so the caret, the
@@ -106,4 +106,4 @@ private:
     std::vector<qsizetype> m_starts{0};
 };
 
-} // namespace console
+} // namespace textview

@@ -1,4 +1,4 @@
-#include "console/MultiLineEdit.h"
+#include "textview/MultiLineEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace console {
+namespace textview {
 namespace {
 
 // The first change after a pause shows within a frame at 60 Hz; while text
@@ -52,7 +52,7 @@ struct MultiLineEdit::LineGlyphs {
     QList<qsizetype> offsets; // text position of each glyph
 };
 
-MultiLineEdit::MultiLineEdit(QWidget *parent, const TextCodec &codec)
+MultiLineEdit::MultiLineEdit(const TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_decoder(codec)
     , m_text(nullptr) // measured in resetFont()
@@ -919,4 +919,4 @@ void MultiLineEdit::timerEvent(QTimerEvent *event)
     }
 }
 
-} // namespace console
+} // namespace textview

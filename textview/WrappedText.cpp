@@ -1,10 +1,10 @@
-#include "console/WrappedText.h"
+#include "textview/WrappedText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace console {
+namespace textview {
 namespace {
 
 constexpr int kTabStopChars = 8;
@@ -312,4 +312,4 @@ char32_t WrappedText::codePointAt(qsizetype position) const
     return codePointIn(m_text, position);
 }
 
-} // namespace console
+} // namespace textview

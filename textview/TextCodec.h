@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace console {
+namespace textview {
 
 class TextCodec {
 public:
@@ -20,9 +20,9 @@ public:
         SingleByte, // every byte is a character
     };
 
-    // The codec of this process's locale, chosen at the first call (after the
-    // application object has set the locale).
-    static const TextCodec &locale();
+    // The codec of this process's locale as it stands now (after the
+    // application object has set it).
+    static TextCodec forLocale();
 
     // A codec by its name as the C library or ICU spells it ("UTF-8", "GBK").
     // An unknown name gives UTF-8.
@@ -82,4 +82,4 @@ private:
     QByteArray m_pending;
 };
 
-} // namespace console
+} // namespace textview

@@ -10,8 +10,8 @@
 // ports.
 #pragma once
 
-#include "console/TextCodec.h"
-#include "console/WrappedText.h"
+#include "textview/TextCodec.h"
+#include "textview/WrappedText.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -21,12 +21,12 @@
 
 #include <memory>
 
-namespace console {
+namespace textview {
 
 class MultiLineEdit : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit MultiLineEdit(QWidget *parent = nullptr, const TextCodec &codec = TextCodec::locale());
+    explicit MultiLineEdit(const TextCodec &codec, QWidget *parent = nullptr);
     ~MultiLineEdit() override;
 
     // Bytes in: appended to what the view shows, or shown in place of it all.
@@ -171,4 +171,4 @@ private:
     mutable QHash<qsizetype, LineGlyphs> m_glyphCache;
 };
 
-} // namespace console
+} // namespace textview

@@ -1,0 +1,19 @@
+// Commands of the window menu, as the window system numbers them.
+#pragma once
+
+#include "resources/resource.h"
+
+#include <QtGlobal>
+
+namespace console {
+
+inline constexpr quint32 SC_CLOSE = 0xF060;
+
+// Whether a system command opens the About box: its low 16 bits, with the low
+// four cleared, are the About command's number.
+constexpr bool isAboutCommand(quint32 command)
+{
+    return (command & 0xFFF0) == IDM_ABOUTBOX;
+}
+
+} // namespace console
