@@ -1,6 +1,6 @@
 # Every target of ours compiles with the same strict settings: warnings are errors,
-# and Qt's implicit conversions between bytes and text are off, so that every
-# conversion names its encoding.
+# Qt's implicit conversions between bytes and text are off, so that every
+# conversion names its encoding, and Qt's deprecated API is out of reach.
 add_library(kelvaro_settings INTERFACE)
 target_compile_options(kelvaro_settings INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
@@ -12,7 +12,10 @@ target_compile_definitions(kelvaro_settings INTERFACE
     QT_NO_CAST_FROM_BYTEARRAY
     QT_NO_URL_CAST_FROM_STRING
     QT_NO_CONTEXTLESS_CONNECT
-    QT_NO_FOREACH)
+    QT_NO_FOREACH
+    # Nothing that Qt 6.4 deprecates: 6.4 reads the first, later Qt the second.
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400)
 
 if(KELVARO_FUZZ)
     # Everything of ours is instrumented for coverage and checked by the
