@@ -15,9 +15,8 @@ CAboutDlg::CAboutDlg(QWidget *owner)
     setWindowIcon(resources::mainFrameIcon());
     m_controls = resources::buildDialog(this, resources::aboutTemplate());
     // Over its owner, frame included; on the screen without one.
-    resources::centreWhenShown(this, [this, owner] {
-        return owner ? owner->frameGeometry() : resources::screenArea(this);
-    });
+    resources::centreWhenShown(this,
+                               [this, owner] { return owner ? owner->frameGeometry() : resources::screenArea(this); });
     // "确定" is the default button: it, Enter, Esc and the close box all end the box.
     auto *ok = qobject_cast<QPushButton *>(m_controls.byId.value(IDOK));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -64,9 +64,10 @@ QString tryTcp(const QByteArray &host, int port)
         if (error == EINPROGRESS) {
             pollfd wait{fd, POLLOUT, 0};
             socklen_t size = sizeof error;
-            error = ::poll(&wait, 1, kConnectTimeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0
-                      ? error
-                      : ETIMEDOUT;
+            error =
+                ::poll(&wait, 1, kConnectTimeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0
+                ? error
+                : ETIMEDOUT;
         }
         ::close(fd);
         if (error == 0) {
@@ -96,7 +97,9 @@ QString xDisplayProblem(const QByteArray &display)
         return QString::fromLocal8Bit(socket) + QStringLiteral(": ") + onDisk;
     }
     const QString reason = tryTcp(host, 6000 + number);
-    return reason.isEmpty() ? QString() : QStringLiteral("%1:%2: %3").arg(QString::fromLocal8Bit(host)).arg(6000 + number).arg(reason);
+    return reason.isEmpty()
+        ? QString()
+        : QStringLiteral("%1:%2: %3").arg(QString::fromLocal8Bit(host)).arg(6000 + number).arg(reason);
 }
 
 bool waylandPlatformInstalled()
@@ -138,7 +141,8 @@ QString missingDisplayMessage()
             return {};
     }
     if (x11.isEmpty() && wayland.isEmpty())
-        return QStringLiteral("Kelvaro: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); ") + QLatin1String(kSeeAnyway);
+        return QStringLiteral("Kelvaro: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); ")
+            + QLatin1String(kSeeAnyway);
     if (!x11.isEmpty() && !platform.startsWith("wayland")) {
         const QString xReason = xDisplayProblem(x11);
         if (xReason.isEmpty())
@@ -148,11 +152,11 @@ QString missingDisplayMessage()
                         waylandReason.isEmpty() ? QString()
                                                 : QStringLiteral(", nor WAYLAND_DISPLAY=%1 (%2)")
                                                       .arg(QString::fromLocal8Bit(wayland), waylandReason))
-             + QLatin1String(kSeeAnyway);
+            + QLatin1String(kSeeAnyway);
     }
     return QStringLiteral("Kelvaro: cannot open the display WAYLAND_DISPLAY=%1 (%2), and DISPLAY is not set; ")
                .arg(QString::fromLocal8Bit(wayland), waylandReason)
-         + QLatin1String(kSeeAnyway);
+        + QLatin1String(kSeeAnyway);
 #else
     return {};
 #endif

@@ -34,11 +34,10 @@ SignalQuit::SignalQuit(std::function<void()> onSignal, QObject *parent)
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
         char bytes[16];
-        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) { }
         m_onSignal();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = app::onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

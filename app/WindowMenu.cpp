@@ -38,8 +38,7 @@ WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand)
     m_menu->addSeparator();
     m_menu->addAction(text, this, [this] { m_onSystemCommand(IDM_ABOUTBOX, 0); });
     auto *altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
-    connect(altSpace, &QShortcut::activated, this,
-            [this] { popup(m_window->mapToGlobal(QPoint(0, 0))); });
+    connect(altSpace, &QShortcut::activated, this, [this] { popup(m_window->mapToGlobal(QPoint(0, 0))); });
     // The context-menu keys of every desktop ask the focused control for its
     // menu: an edit box opens its own, anything else passes it on to the
     // window, which opens this one.
@@ -65,9 +64,8 @@ void WindowMenu::popup(const QPoint &globalPosition)
 
 void decorate(CTAMRIVODlg &console)
 {
-    auto *windowMenu = new WindowMenu(&console, [&console](quint32 command, qint64 parameter) {
-        console.OnSysCommand(command, parameter);
-    });
+    auto *windowMenu = new WindowMenu(
+        &console, [&console](quint32 command, qint64 parameter) { console.OnSysCommand(command, parameter); });
     console.setDecorations({
         [&console] {
             CAboutDlg dlgAbout(&console);

@@ -26,10 +26,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -86,8 +86,8 @@ pid_t feed(int master, const QByteArray &data, double bytesPerSecond = 0)
     // wait for room with poll().
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const qsizetype chunk = bytesPerSecond > 0 ? std::max<qsizetype>(1, qsizetype(bytesPerSecond * g_writeEveryMs / 1000))
-                                               : 64 * 1024;
+    const qsizetype chunk =
+        bytesPerSecond > 0 ? std::max<qsizetype>(1, qsizetype(bytesPerSecond * g_writeEveryMs / 1000)) : 64 * 1024;
     for (qsizetype done = 0; done < data.size();) {
         if (bytesPerSecond > 0) {
             const double due = done / bytesPerSecond;
@@ -100,7 +100,8 @@ pid_t feed(int master, const QByteArray &data, double bytesPerSecond = 0)
                 nanosleep(&pause, nullptr);
             }
         }
-        const ssize_t n = ::write(master, data.constData() + done, static_cast<size_t>(std::min(chunk, data.size() - done)));
+        const ssize_t n =
+            ::write(master, data.constData() + done, static_cast<size_t>(std::min(chunk, data.size() - done)));
         if (n > 0) {
             done += n;
         } else if (n < 0 && errno == EAGAIN) {
@@ -241,8 +242,8 @@ void printRow(const char *workload, qsizetype bytes, const Result &ours, const R
     if (baseline) {
         // Cost per byte of what the baseline got through, against ours: since its
         // cost grows with the text, an unfinished run gives a lower bound.
-        const double ratio = (baseline->cpu / std::max<qsizetype>(baseline->done, 1))
-                           / (ours.cpu / std::max<qsizetype>(ours.done, 1));
+        const double ratio =
+            (baseline->cpu / std::max<qsizetype>(baseline->done, 1)) / (ours.cpu / std::max<qsizetype>(ours.done, 1));
         if (baseline->complete)
             std::printf(" %8.3f s | %7.0fx |\n", baseline->cpu, ratio);
         else
@@ -299,8 +300,9 @@ int main(int argc, char *argv[])
                        QStringLiteral("workload")});
     options.addOption({QStringLiteral("growth"), QStringLiteral("only the cost as the text grows, and memory")});
     options.addOption({QStringLiteral("cap"), QStringLiteral("only the cost below and at the receive limit")});
-    options.addOption({QStringLiteral("steady"),
-                       QStringLiteral("only W3 with writes every 10 ms and every 1 ms against its floor, and a lone answer")});
+    options.addOption(
+        {QStringLiteral("steady"),
+         QStringLiteral("only W3 with writes every 10 ms and every 1 ms against its floor, and a lone answer")});
     options.process(app);
     const bool quick = options.isSet(QStringLiteral("quick"));
     const QString only = options.value(QStringLiteral("only"));
@@ -418,7 +420,8 @@ int main(int argc, char *argv[])
             g_writeEveryMs = every;
             const QByteArray w3 = linesWorkload(11520 * 30);
             const double floor = floorRun(w3, 11520).second;
-            const Result r = consoleRun(qPrintable(QStringLiteral("W3, writes every %1 ms").arg(every)), w3, 0, 11520, false);
+            const Result r =
+                consoleRun(qPrintable(QStringLiteral("W3, writes every %1 ms").arg(every)), w3, 0, 11520, false);
             const double ours = 100.0 * r.cpu / r.wall;
             const Result undrawn = consoleRun("the same, the receive view hidden", w3, 0, 11520, false, false);
             std::printf("W3 writes every %d ms: %.2f %% of a core, floor %.2f %%, ratio %.2f; "
@@ -445,16 +448,17 @@ int main(int argc, char *argv[])
             runUntil([&] { return qsizetype(painted); }, 1, 5000, 1);
         }
         std::sort(latencies.begin(), latencies.end());
-        std::printf("a lone 4-byte answer after 1 s of quiet, written to painted: median %.1f ms, worst %.1f ms of %zu\n",
-                    latencies[latencies.size() / 2], latencies.back(), latencies.size());
+        std::printf(
+            "a lone 4-byte answer after 1 s of quiet, written to painted: median %.1f ms, worst %.1f ms of %zu\n",
+            latencies[latencies.size() / 2], latencies.back(), latencies.size());
         return 0;
     }
     if (!only.isEmpty()) {
         const double rate = only == QStringLiteral("W3") ? 11520 : 0;
-        const QByteArray data = only == QStringLiteral("W1")   ? linesWorkload(16 * kMiB)
-                              : only == QStringLiteral("W2")   ? endlessWorkload(16 * kMiB)
-                              : only == QStringLiteral("W3")   ? linesWorkload(11520 * 30)
-                                                               : randomWorkload(16 * kMiB);
+        const QByteArray data = only == QStringLiteral("W1") ? linesWorkload(16 * kMiB)
+            : only == QStringLiteral("W2")                   ? endlessWorkload(16 * kMiB)
+            : only == QStringLiteral("W3")                   ? linesWorkload(11520 * 30)
+                                                             : randomWorkload(16 * kMiB);
         const Result r = consoleRun(qPrintable(only), data, 0, rate, rate == 0);
         std::printf("%.2f %% of a core\n", 100.0 * r.cpu / r.wall);
         return 0;
@@ -463,23 +467,24 @@ int main(int argc, char *argv[])
     // The baseline's cost grows with the square of the data: it runs on the
     // first MiB, and for 16 MiB until its time is up.
     if (!growthOnly) {
-    consoleRun("W1 lines, 1 MiB", linesWorkload(kMiB), 20000);
-    consoleRun("W2 no line break, 1 MiB", endlessWorkload(kMiB), 20000);
-    consoleRun("W1 lines", linesWorkload(16 * kMiB), 20000);
-    consoleRun("W2 no line break", endlessWorkload(16 * kMiB), 20000);
-    std::printf("burst floor (a bare QSerialPort reading and decoding 16 MiB): W1 %.3f s, W2 %.3f s\n",
-                floorRun(linesWorkload(16 * kMiB), 0).first, floorRun(endlessWorkload(16 * kMiB), 0).first);
-    consoleRun("random bytes", randomWorkload(16 * kMiB), 0);
-    {
-        const QByteArray w3 = linesWorkload(11520 * 30);
-        const Result r = consoleRun("W3 11,520 B/s for 30 s (stalls not measured)", w3, 0, 11520, false);
-        std::printf("\nW3: %.2f %% of a core\n", 100.0 * r.cpu / r.wall);
-        consoleRun("W3 again, measuring stalls", w3, 0, 11520);
-    }
+        consoleRun("W1 lines, 1 MiB", linesWorkload(kMiB), 20000);
+        consoleRun("W2 no line break, 1 MiB", endlessWorkload(kMiB), 20000);
+        consoleRun("W1 lines", linesWorkload(16 * kMiB), 20000);
+        consoleRun("W2 no line break", endlessWorkload(16 * kMiB), 20000);
+        std::printf("burst floor (a bare QSerialPort reading and decoding 16 MiB): W1 %.3f s, W2 %.3f s\n",
+                    floorRun(linesWorkload(16 * kMiB), 0).first, floorRun(endlessWorkload(16 * kMiB), 0).first);
+        consoleRun("random bytes", randomWorkload(16 * kMiB), 0);
+        {
+            const QByteArray w3 = linesWorkload(11520 * 30);
+            const Result r = consoleRun("W3 11,520 B/s for 30 s (stalls not measured)", w3, 0, 11520, false);
+            std::printf("\nW3: %.2f %% of a core\n", 100.0 * r.cpu / r.wall);
+            consoleRun("W3 again, measuring stalls", w3, 0, 11520);
+        }
     }
 
     // Cost per KiB as the text grows, and memory per byte held.
-    for (const auto &[name, make] : {std::pair{"W1 lines", &linesWorkload}, std::pair{"W2 no line break", &endlessWorkload}}) {
+    for (const auto &[name, make] :
+         {std::pair{"W1 lines", &linesWorkload}, std::pair{"W2 no line break", &endlessWorkload}}) {
         const qsizetype total = quick ? 16 * kMiB : 100 * kMiB;
         CTAMRIVODlg dlg(textview::TextCodec::forLocale());
         dlg.show();
@@ -505,13 +510,14 @@ int main(int argc, char *argv[])
             }
             std::sort(perKiB.begin(), perKiB.end());
             held = dlg.m_strReceive.size();
-            std::printf("  %6.0f MiB held: %7.2f us CPU per KiB, worst stall %.1f ms\n", held / double(kMiB),
-                        perKiB[1], stall);
+            std::printf("  %6.0f MiB held: %7.2f us CPU per KiB, worst stall %.1f ms\n", held / double(kMiB), perKiB[1],
+                        stall);
         }
         const qint64 resident = testing::residentBytes();
-        std::printf("  memory: %.2f bytes resident per byte held (%.0f MiB held, %.0f MiB resident, %.0f MiB at start)\n",
-                    double(resident - residentBefore) / held, held / double(kMiB), resident / double(kMiB),
-                    residentAtStart / double(kMiB));
+        std::printf(
+            "  memory: %.2f bytes resident per byte held (%.0f MiB held, %.0f MiB resident, %.0f MiB at start)\n",
+            double(resident - residentBefore) / held, held / double(kMiB), resident / double(kMiB),
+            residentAtStart / double(kMiB));
 
         // A command button with all that text held: click to bytes written.
         QPushButton *button = qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_READCFG));

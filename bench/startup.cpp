@@ -42,7 +42,8 @@ QDialog *plainDialog()
     dialog->setFixedSize(770, 708);
     int y = 10;
     for (int i = 0; i < 17; ++i)
-        (new QPushButton(QStringLiteral("按钮%1").arg(i), dialog))->setGeometry(10 + (i % 6) * 120, y + (i / 6) * 40, 100, 30);
+        (new QPushButton(QStringLiteral("按钮%1").arg(i), dialog))
+            ->setGeometry(10 + (i % 6) * 120, y + (i / 6) * 40, 100, 30);
     y += 130;
     for (int i = 0; i < 8; ++i) {
         auto *box = new QComboBox(dialog);
@@ -68,7 +69,8 @@ int child(const QString &which, qint64 startedNs, int argc, char *argv[])
 {
     testing::prepareEnvironment();
     QApplication app(argc, argv);
-    QDialog *dialog = which == QStringLiteral("console") ? new CTAMRIVODlg(textview::TextCodec::forLocale()) : plainDialog();
+    QDialog *dialog =
+        which == QStringLiteral("console") ? new CTAMRIVODlg(textview::TextCodec::forLocale()) : plainDialog();
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog))
         return 1;

@@ -7,7 +7,13 @@
 
 namespace commands {
 
-enum class Motion { Forward, Backward, Brake, Left, Right };
+enum class Motion {
+    Forward,
+    Backward,
+    Brake,
+    Left,
+    Right
+};
 
 // {"Car":"<word>","Time":"<duration>"}
 QByteArray motion(Motion motion, QByteArrayView duration);

@@ -35,7 +35,7 @@ QByteArray restartModule()
 QByteArray setUart(int uartChannel, int baudRate, int flowControl)
 {
     return "AT+SETUART " + QByteArray::number(uartChannel) + ' ' + QByteArray::number(baudRate) + ' '
-         + QByteArray::number(flowControl) + ' ';
+        + QByteArray::number(flowControl) + ' ';
 }
 
 QByteArray setChannel(int channel)

@@ -6,11 +6,11 @@
 
 namespace commands {
 
-QByteArray readConfig();    // AT+GETCFG
-QByteArray readChannel();   // AT+GETCHN
-QByteArray readUart();      // AT+GETUART
-QByteArray readPanId();     // AT+GETPANID
-QByteArray factoryReset();  // AT+RESET
+QByteArray readConfig(); // AT+GETCFG
+QByteArray readChannel(); // AT+GETCHN
+QByteArray readUart(); // AT+GETUART
+QByteArray readPanId(); // AT+GETPANID
+QByteArray factoryReset(); // AT+RESET
 QByteArray restartModule(); // AT+RESTART
 
 // "AT+SETUART u b f ": every number followed by one space.

@@ -99,7 +99,9 @@ CTAMRIVODlg::CTAMRIVODlg(const textview::TextCodec &codec, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     resources::WidgetFactories factories;
-    factories.multiLineEdit = [this](QWidget *within) { return new textview::MultiLineEdit(m_exchange.codec(), within); };
+    factories.multiLineEdit = [this](QWidget *within) {
+        return new textview::MultiLineEdit(m_exchange.codec(), within);
+    };
     m_controls = resources::buildDialog(this, resources::consoleTemplate(), factories);
     resources::centreWhenShown(this, [this] { return resources::screenArea(this); });
     OnInitDialog();
@@ -343,10 +345,9 @@ bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
 
 void CTAMRIVODlg::OnOpenPort()
 {
-    const serial::PortChoice choice{selected(m_cboPort, resources::kPortSelector),
-                                    selected(m_cboBaud, resources::kBaudSelector),
-                                    selected(m_cboDataBits, resources::kDataBitsSelector),
-                                    selected(m_cboStopBits, resources::kStopBitsSelector)};
+    const serial::PortChoice choice{
+        selected(m_cboPort, resources::kPortSelector), selected(m_cboBaud, resources::kBaudSelector),
+        selected(m_cboDataBits, resources::kDataBitsSelector), selected(m_cboStopBits, resources::kStopBitsSelector)};
     serial::openPort(m_comm, choice);
     GetDlgItem(IDC_OPEN)->setEnabled(false);
     GetDlgItem(IDC_CLOSE)->setEnabled(true);
@@ -409,8 +410,8 @@ void CTAMRIVODlg::KeepReceiveWithinLimit()
         cut = m_exchange.codec().completePrefix(QByteArrayView(held).first(excess));
     m_receiveDropped += cut - std::min(cut, m_receiveNotice);
     const QByteArray notice =
-        m_exchange.codec().encode(tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】")
-                                                .arg(m_receiveDropped))
+        m_exchange.codec().encode(
+            tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】").arg(m_receiveDropped))
         + "\r\n";
     m_exchange.replaceFront(m_strReceive, cut, notice);
     m_receiveNotice = notice.size();
@@ -516,5 +517,6 @@ void CTAMRIVODlg::OnTurnRight()
 void CTAMRIVODlg::OnSetSpeed()
 {
     PullFields();
-    IssueCommand(commands::setSpeed(Writable(m_strLeftSpeed, IDC_LEFTSPEED), Writable(m_strRightSpeed, IDC_RIGHTSPEED)));
+    IssueCommand(
+        commands::setSpeed(Writable(m_strLeftSpeed, IDC_LEFTSPEED), Writable(m_strRightSpeed, IDC_RIGHTSPEED)));
 }

@@ -117,7 +117,7 @@ public:
             return;
         // What the user typed into the box since is replaced by the field whole.
         const bool appendedOnly = m_agreedRevision != kNeverAgreed && m_field.lastReplacement() <= m_agreedRevision
-                               && m_field.size() >= m_agreedSize && !m_view->isEdited();
+            && m_field.size() >= m_agreedSize && !m_view->isEdited();
         if (appendedOnly)
             m_view->appendBytes(QByteArrayView(m_field.bytes()).sliced(m_agreedSize));
         else

@@ -58,19 +58,18 @@ void currentUsage(quint64 *addressSpace, quint64 *data)
 
 } // namespace
 
-qsizetype receiveLimitFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage,
-                          quint64 configuredBudget)
+qsizetype receiveLimitFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage, quint64 configuredBudget)
 {
     quint64 budget = configuredBudget > 0 ? configuredBudget
-                   : physicalMemory > 0   ? physicalMemory / 4
+        : physicalMemory > 0              ? physicalMemory / 4
                                           : quint64(1) << 30;
     if (processLimit != kUnlimited && processLimit > 0) {
         // Half of what is left under the limit: the program needs the rest.
         const quint64 left = processLimit > processUsage ? processLimit - processUsage : 0;
         budget = std::min(budget, left / 2);
     }
-    const quint64 held = std::min<quint64>(budget / kMemoryPerHeldByte,
-                                           quint64(std::numeric_limits<qsizetype>::max() / 2));
+    const quint64 held =
+        std::min<quint64>(budget / kMemoryPerHeldByte, quint64(std::numeric_limits<qsizetype>::max() / 2));
     return std::max(static_cast<qsizetype>(held), kSmallestReceiveLimit);
 }
 

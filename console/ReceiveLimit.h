@@ -21,7 +21,6 @@ qsizetype receiveLimitBytes();
 // The same from the figures it is made of, in bytes: physical memory (0: not
 // known), the process's limit (0 or the largest value: none), what it uses of
 // that now, and a configured budget (0: none).
-qsizetype receiveLimitFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage,
-                          quint64 configuredBudget);
+qsizetype receiveLimitFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage, quint64 configuredBudget);
 
 } // namespace console

@@ -1,7 +1,7 @@
 #include "console/Selectors.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace console {
 
@@ -19,9 +19,9 @@ int requireSelection(const QComboBox &selector, const QString &selectorName)
 {
     if (const std::optional<int> index = selectedIndex(selector))
         return *index;
-    throw InputError(QCoreApplication::translate("Selectors",
-                                                     "%1没有选中列表中的项：“%2”不是列表中的值。\n请从列表中选择一项。")
-                             .arg(selectorName, selector.currentText()));
+    throw InputError(
+        QCoreApplication::translate("Selectors", "%1没有选中列表中的项：“%2”不是列表中的值。\n请从列表中选择一项。")
+            .arg(selectorName, selector.currentText()));
 }
 
 int requireValue(const QComboBox &selector, const resources::SelectorTable &table)
@@ -30,8 +30,8 @@ int requireValue(const QComboBox &selector, const resources::SelectorTable &tabl
     if (const std::optional<int> value = table.valueAt(requireSelection(selector, name)))
         return *value;
     // Only a list filled from elsewhere than its table has such an item.
-    throw InputError(QCoreApplication::translate("Selectors", "%1中选中的项“%2”没有对应的值。")
-                         .arg(name, selector.currentText()));
+    throw InputError(
+        QCoreApplication::translate("Selectors", "%1中选中的项“%2”没有对应的值。").arg(name, selector.currentText()));
 }
 
 } // namespace console

@@ -11,7 +11,8 @@ namespace {
 using K = ControlKind;
 
 // The caption spreads its three parts across the caption bar with runs of spaces.
-constexpr char kCaption[] = "Kelvaro                                         Kelvaro 开发组                                  https://kelvaro.example.org";
+constexpr char kCaption[] = "Kelvaro                                         Kelvaro 开发组                            "
+                            "      https://kelvaro.example.org";
 
 // In template order: this is also the stacking order and the Tab order.
 constexpr std::array<ControlTemplate, 55> kControls{{

@@ -83,8 +83,8 @@ QFont dialogFont()
 {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
-        for (const QString &candidate : {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                         QStringLiteral("Noto Serif CJK SC")}) {
+        for (const QString &candidate :
+             {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")}) {
             if (installed.contains(candidate))
                 return candidate;
         }

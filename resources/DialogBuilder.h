@@ -23,8 +23,8 @@ namespace resources {
 QFont dialogFont();
 
 struct BuiltDialog {
-    QHash<int, QWidget *> byId;   // controls with a number of their own
-    std::vector<QWidget *> rows;  // one per template row; null for the port control
+    QHash<int, QWidget *> byId; // controls with a number of their own
+    std::vector<QWidget *> rows; // one per template row; null for the port control
 };
 
 // The widgets of the kinds that the window that owns the template provides.

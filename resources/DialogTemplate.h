@@ -32,7 +32,7 @@ struct ControlTemplate {
 struct DialogTemplate {
     int id;
     const char *caption; // UTF-8
-    int width;           // client area, dialog units
+    int width; // client area, dialog units
     int height;
     std::span<const ControlTemplate> controls;
 };

@@ -64,8 +64,8 @@ inline constexpr SelectorTable kPortSelector{IDC_PORT, "“串口控制”中的
 inline constexpr SelectorTable kBaudSelector{IDC_BAUD, "“串口控制”中的“波特率”", rows::kBaudRates, 4};
 inline constexpr SelectorTable kDataBitsSelector{IDC_DATABITS, "“串口控制”中的“数据位”", rows::kDataBits, 3};
 inline constexpr SelectorTable kStopBitsSelector{IDC_STOPBITS, "“串口控制”中的“停止位”", rows::kStopBits, 0};
-inline constexpr SelectorTable kUartChannelSelector{IDC_UARTCHANNEL, "“配置ZigBee”中的“串口通道”",
-                                                    rows::kUartChannels, 0};
+inline constexpr SelectorTable kUartChannelSelector{IDC_UARTCHANNEL, "“配置ZigBee”中的“串口通道”", rows::kUartChannels,
+                                                    0};
 inline constexpr SelectorTable kModuleBaudSelector{IDC_MODULEBAUD, "“配置ZigBee”中的“波特率”", rows::kBaudRates, 4};
 inline constexpr SelectorTable kFlowControlSelector{IDC_FLOWCTRL, "“配置ZigBee”中的“流控制”", rows::kFlowControls, 0};
 inline constexpr SelectorTable kChannelSelector{IDC_CHANNEL, "“配置ZigBee”中的“信道”", rows::kChannels, 0};

@@ -56,10 +56,7 @@ public:
     }
 
 private:
-    QMargins frame() const
-    {
-        return m_window->windowHandle() ? m_window->windowHandle()->frameMargins() : QMargins();
-    }
+    QMargins frame() const { return m_window->windowHandle() ? m_window->windowHandle()->frameMargins() : QMargins(); }
 
     QPoint framePosition() const
     {
@@ -71,7 +68,8 @@ private:
         const QRect area = m_area();
         const QMargins margins = frame();
         const QSize outer = m_window->size().grownBy(margins);
-        m_wanted = QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        m_wanted =
+            QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
         // Through the window, whose frame margins these are: the widget's own
         // idea of its frame can lag behind.
         if (QWindow *window = m_window->windowHandle())

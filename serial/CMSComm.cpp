@@ -97,7 +97,7 @@ void CMSComm::applySettings()
 {
     const serial::LineSettings line = *serial::parsePortSettings(m_settings);
     const bool applied = m_port.setBaudRate(line.baudRate) && m_port.setParity(line.parity)
-                      && m_port.setDataBits(line.dataBits) && m_port.setStopBits(line.stopBits);
+        && m_port.setDataBits(line.dataBits) && m_port.setStopBits(line.stopBits);
     if (!applied && m_port.isOpen())
         throw CommError(msg::openFailed(m_device, m_port.errorString()));
 }

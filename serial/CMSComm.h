@@ -6,11 +6,11 @@
 #include "serial/DeviceLock.h"
 
 #include <QByteArray>
-#include <QObject>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QSerialPort>
-#include <QTimer>
 #include <QString>
+#include <QTimer>
 
 class CMSComm : public QObject {
     Q_OBJECT

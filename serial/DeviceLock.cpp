@@ -9,14 +9,14 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <csignal>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -47,10 +47,14 @@ QString DeviceLock::lockFileOf(const QString &device)
         name.remove(0, 5);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.prepend(QLatin1String("/LCK.."));
-    const QStringList folders{QStringLiteral("/var/lock"),       QStringLiteral("/etc/locks"),
-                              QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
-                              QStringLiteral("/tmp"),            QStringLiteral("/var/tmp"),
-                              QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+    const QStringList folders{QStringLiteral("/var/lock"),
+                              QStringLiteral("/etc/locks"),
+                              QStringLiteral("/var/spool/locks"),
+                              QStringLiteral("/var/spool/uucp"),
+                              QStringLiteral("/tmp"),
+                              QStringLiteral("/var/tmp"),
+                              QStringLiteral("/var/lock/lockdev"),
+                              QStringLiteral("/run/lock"),
                               QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
     for (const QString &folder : folders) {
         const QFileInfo info(folder);
@@ -130,7 +134,7 @@ DeviceLock::Result DeviceLock::acquire(const QString &path)
 messages::DeviceAccess DeviceLock::accessOf(const QString &path)
 {
     messages::DeviceAccess access;
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return access;
     access.mode = info.st_mode & 0777;
@@ -178,7 +182,9 @@ DeviceLock::Result DeviceLock::acquire(const QString &)
     return Result::Locked;
 }
 
-void DeviceLock::release() {}
+void DeviceLock::release()
+{
+}
 
 #endif
 

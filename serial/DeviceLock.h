@@ -16,12 +16,12 @@ class DeviceLock {
 public:
     enum class Result {
         Locked,
-        NoDevice,     // nothing at the path, or a device without hardware
+        NoDevice, // nothing at the path, or a device without hardware
         NotPermitted, // the user may not open it
-        Held,         // another program holds it
-        NotTerminal,  // it is no serial device
-        StaleLock,    // a lock file of a process that is gone, which this user cannot remove
-        Failed,       // any other reason
+        Held, // another program holds it
+        NotTerminal, // it is no serial device
+        StaleLock, // a lock file of a process that is gone, which this user cannot remove
+        Failed, // any other reason
     };
 
     DeviceLock() = default;

@@ -91,8 +91,7 @@ QString portLinkFolder()
     return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/kelvaro/ports");
 }
 
-QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const QList<SerialDevice> &devices,
-                                            int count)
+QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const QList<SerialDevice> &devices, int count)
 {
     QList<PortAssignment> ports;
     for (int number = 1; number <= count; ++number)

@@ -16,7 +16,7 @@ namespace serial {
 inline constexpr int kPortCount = 16;
 
 struct SerialDevice {
-    QString path;        // /dev/ttyUSB0
+    QString path; // /dev/ttyUSB0
     QString description; // what the system says of it, may be empty
 };
 
@@ -29,10 +29,10 @@ struct PortLink {
 
 struct PortAssignment {
     int number = 0;
-    QString device;      // empty: no device stands behind the number
+    QString device; // empty: no device stands behind the number
     QString description;
-    QString link;        // the COMn link that named it, if any
-    QString goneDevice;  // with no device: the one it last named, which went away
+    QString link; // the COMn link that named it, if any
+    QString goneDevice; // with no device: the one it last named, which went away
 };
 
 // Numbers for the devices as they come and go. Links take their own numbers;
@@ -46,7 +46,7 @@ public:
 
 private:
     QHash<QString, int> m_numbers; // canonical path of a present device → its number
-    QHash<int, QString> m_named;   // number → the device it named last
+    QHash<int, QString> m_named; // number → the device it named last
 };
 
 // $XDG_RUNTIME_DIR/kelvaro/ports (Qt's fallback when the variable is unset);

@@ -45,20 +45,24 @@ QString notPermitted(const QString &device, const QString &reason, const DeviceA
     const QString mode = QStringLiteral("%1").arg(access.mode, 3, 8, QLatin1Char('0'));
     const bool groupMayUse = (access.mode & 060) == 060;
     if (groupMayUse && !access.userInGroup)
-        return denied + tr("它属于 %1 组。请把当前用户加入该组（sudo usermod -aG %1 $USER），注销并重新登录后再试。")
-                            .arg(access.group);
+        return denied
+            + tr("它属于 %1 组。请把当前用户加入该组（sudo usermod -aG %1 $USER），注销并重新登录后再试。")
+                  .arg(access.group);
     if (!groupMayUse)
-        return denied + tr("它属于用户 %1、组 %2，权限 %3：组 %2 的成员也不能读写它，加入哪个组都没有用。\n"
-                           "请让管理员用 udev 规则把它交给 dialout 组并允许组读写"
-                           "（GROUP=\"dialout\", MODE=\"0660\"），或以它的所有者身份使用它。")
-                            .arg(access.owner, access.group, mode);
-    return denied + tr("当前用户已在它所属的 %1 组中（权限 %2），拒绝来自别处（ACL 或安全策略）。请询问管理员。")
-                        .arg(access.group, mode);
+        return denied
+            + tr("它属于用户 %1、组 %2，权限 %3：组 %2 的成员也不能读写它，加入哪个组都没有用。\n"
+                 "请让管理员用 udev 规则把它交给 dialout 组并允许组读写"
+                 "（GROUP=\"dialout\", MODE=\"0660\"），或以它的所有者身份使用它。")
+                  .arg(access.owner, access.group, mode);
+    return denied
+        + tr("当前用户已在它所属的 %1 组中（权限 %2），拒绝来自别处（ACL 或安全策略）。请询问管理员。")
+              .arg(access.group, mode);
 }
 
 QString heldByOther(const QString &device, const QString &reason)
 {
-    return tr("串口设备 %1 已被另一个程序占用（%2）。\n请先关闭占用它的程序（例如另一个本程序或串口终端），再按“打开”。")
+    return tr("串口设备 %1 "
+              "已被另一个程序占用（%2）。\n请先关闭占用它的程序（例如另一个本程序或串口终端），再按“打开”。")
         .arg(device, reason);
 }
 

@@ -15,7 +15,7 @@ QString missingDevice(int number, const QString &device, const QString &reason);
 struct DeviceAccess {
     QString owner;
     QString group;
-    unsigned mode = 0;        // the permission bits, 0660 say
+    unsigned mode = 0; // the permission bits, 0660 say
     bool userInGroup = false; // the user is a member of the device's group
 };
 QString notPermitted(const QString &device, const QString &reason, const DeviceAccess &access);

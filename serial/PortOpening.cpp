@@ -21,7 +21,7 @@ void openPort(CMSComm &comm, const PortChoice &choice)
     if (!comm.GetPortOpen())
         comm.SetPortOpen(true);
     comm.SetRThreshold(1); // every arrival of bytes raises OnComm from now on
-    comm.SetInputLen(0);   // Input takes everything waiting
+    comm.SetInputLen(0); // Input takes everything waiting
     (void)comm.GetInput(); // drop what waited
 }
 

@@ -6,8 +6,7 @@ namespace serial {
 
 QByteArray portSettingsText(int baudRate, int dataBits, int stopBits)
 {
-    return QByteArray::number(baudRate) + ",n," + QByteArray::number(dataBits) + ','
-         + QByteArray::number(stopBits);
+    return QByteArray::number(baudRate) + ",n," + QByteArray::number(dataBits) + ',' + QByteArray::number(stopBits);
 }
 
 std::optional<LineSettings> parsePortSettings(QByteArrayView text)

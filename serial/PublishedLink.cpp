@@ -33,10 +33,10 @@ QByteArray encoded(const QString &path)
 // nothing.
 bool isStillAt(int fd, const QString &path)
 {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(encoded(path).constData(), &named) == 0
-        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    struct stat opened { };
+    struct stat named { };
+    return ::fstat(fd, &opened) == 0 && ::stat(encoded(path).constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
 }
 
 QString systemReason()
@@ -128,7 +128,9 @@ bool PublishedLink::publish(const QString &, const QString &, QString *error)
     *error = QStringLiteral("port links exist on Unix only");
     return false;
 }
-void PublishedLink::withdraw() {}
+void PublishedLink::withdraw()
+{
+}
 bool removeIfStale(const QString &)
 {
     return false;

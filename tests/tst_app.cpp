@@ -27,8 +27,7 @@ namespace {
 
 // Runs action on the first visible top-level widget of type T, from a timer,
 // since the windows that the test waits for run modal loops of their own.
-template <typename T>
-void whenShown(std::function<void(T *)> action, int timeoutMs = 5000)
+template<typename T> void whenShown(std::function<void(T *)> action, int timeoutMs = 5000)
 {
     auto *poll = new QTimer;
     auto *elapsed = new QElapsedTimer;
@@ -157,7 +156,7 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
     whenShown<QMenu>([&](QMenu *menu) {
         const QList<QAction *> actions = menu->actions();
         menuHadTheItem = actions.size() == 2 && actions.first()->isSeparator()
-                      && actions.last()->text() == QStringLiteral("关于 TAMRIVO(&A)...");
+            && actions.last()->text() == QStringLiteral("关于 TAMRIVO(&A)...");
         whenShown<CAboutDlg>([&](CAboutDlg *about) {
             aboutShown = true;
             aboutCentred = (about->geometry().center() - console.dlg().geometry().center()).manhattanLength() < 4;
@@ -176,7 +175,8 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
     });
     // A right click on a label, which is no edit box.
     QLabel *label = labelWithText(&console.dlg(), QStringLiteral("串口号"));
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, label->rect().center(), label->mapToGlobal(label->rect().center()));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, label->rect().center(),
+                                 label->mapToGlobal(label->rect().center()));
     QApplication::sendEvent(label, &rightClick);
 
     QTRY_VERIFY(aboutShown);
@@ -201,8 +201,8 @@ void AppTest::keysOpenTheWindowMenu_data()
     QTest::newRow("Menu key") << int(Qt::Key_Menu) << 0 << IDC_SEND << true;
     QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << IDC_OPEN << true;
     QTest::newRow("Menu key in an edit box: its own menu") << int(Qt::Key_Menu) << 0 << IDC_PANID << false;
-    QTest::newRow("Shift+F10 in an edit box: its own menu") << int(Qt::Key_F10) << int(Qt::ShiftModifier)
-                                                             << IDC_DURATION << false;
+    QTest::newRow("Shift+F10 in an edit box: its own menu")
+        << int(Qt::Key_F10) << int(Qt::ShiftModifier) << IDC_DURATION << false;
 }
 
 void AppTest::keysOpenTheWindowMenu()
@@ -219,7 +219,8 @@ void AppTest::keysOpenTheWindowMenu()
     bool wasWindowMenu = false;
     whenShown<QMenu>([&](QMenu *menu) {
         shown = true;
-        wasWindowMenu = menu->actions().size() == 2 && menu->actions().last()->text().contains(QStringLiteral("TAMRIVO"));
+        wasWindowMenu =
+            menu->actions().size() == 2 && menu->actions().last()->text().contains(QStringLiteral("TAMRIVO"));
         menu->close();
     });
     QWidget *target = console.dlg().GetDlgItem(focus);
@@ -241,7 +242,8 @@ void AppTest::editBoxesKeepTheirOwnContextMenu()
         menu->close();
     });
     QLineEdit *box = console.lineEdit(IDC_PANID);
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, box->rect().center(),
+                                 box->mapToGlobal(box->rect().center()));
     QApplication::sendEvent(box, &rightClick);
     QTRY_VERIFY(!firstItem.isEmpty());
     QVERIFY(!firstItem.contains(QStringLiteral("TAMRIVO")));
@@ -288,8 +290,8 @@ void AppTest::missingChineseFontIsSaid()
     QFile config(fonts.filePath(QStringLiteral("fonts.conf")));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
-                 "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>" + QFile::encodeName(fonts.path()) +
-                 "</cachedir></fontconfig>");
+                 "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
+                 + QFile::encodeName(fonts.path()) + "</cachedir></fontconfig>");
     config.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
@@ -303,7 +305,8 @@ void AppTest::missingChineseFontIsSaid()
     const QString line = QString::fromUtf8(console.readLine()).trimmed();
     console.kill(); // the warning box waits for its OK
     console.waitForFinished();
-    QVERIFY2(line.startsWith(QStringLiteral("Kelvaro: No font with Chinese characters is installed")), qPrintable(line));
+    QVERIFY2(line.startsWith(QStringLiteral("Kelvaro: No font with Chinese characters is installed")),
+             qPrintable(line));
     QVERIFY(line.contains(QStringLiteral("fonts-noto-cjk")));
 }
 
@@ -315,8 +318,8 @@ void AppTest::noDisplaySaysSoInOneLine_data()
     QTest::newRow("no display at all") << QString() << QString() << QStringLiteral("no display");
     QTest::newRow("no server there") << QStringLiteral(":399") << QString() << QStringLiteral("DISPLAY=:399");
     QTest::newRow("no display name") << QStringLiteral("garbage") << QString() << QStringLiteral("DISPLAY=garbage");
-    QTest::newRow("a Wayland display that is not there") << QString() << QStringLiteral("wayland-99")
-                                                         << QStringLiteral("WAYLAND_DISPLAY=wayland-99");
+    QTest::newRow("a Wayland display that is not there")
+        << QString() << QStringLiteral("wayland-99") << QStringLiteral("WAYLAND_DISPLAY=wayland-99");
     QTest::newRow("neither") << QStringLiteral(":398") << QStringLiteral("wayland-98")
                              << QStringLiteral("WAYLAND_DISPLAY=wayland-98");
 }

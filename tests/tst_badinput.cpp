@@ -8,7 +8,6 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
-
 #include <functional>
 
 using namespace testing;
@@ -84,7 +83,8 @@ void BadInputTest::userInput_data()
             const QString sendBox = c.console.sendBox()->text();
             c.console.click(typed.button);
             QCOMPARE(c.boxes.count(), 1);
-            QVERIFY(c.boxes.last().text.startsWith(QString::fromUtf8(typed.name) + QStringLiteral("没有选中列表中的项")));
+            QVERIFY(
+                c.boxes.last().text.startsWith(QString::fromUtf8(typed.name) + QStringLiteral("没有选中列表中的项")));
             QCOMPARE(c.line.readUntilIdle(50), QByteArray()); // nothing written
             // Nothing lost: the typed text stays where it was typed.
             QCOMPARE(c.console.selector(typed.selector)->currentText(), QStringLiteral("bogus 99"));
@@ -155,9 +155,9 @@ void BadInputTest::userInput_data()
 
     QTest::newRow("every button with the port closed") << false << Scenario([](Context &c) {
         c.console.type(c.console.lineEdit(IDC_DURATION), QStringLiteral("321"));
-        const int buttons[] = {IDC_SEND,     IDC_READCFG,  IDC_READCHN, IDC_READUART, IDC_READPANID, IDC_FACTORYRESET,
-                               IDC_RESTART,  IDC_SETUART,  IDC_SETCHN,  IDC_SETPANID, IDC_FORWARD,   IDC_BACKWARD,
-                               IDC_BRAKE,    IDC_LEFT,     IDC_RIGHT,   IDC_SETSPEED};
+        const int buttons[] = {IDC_SEND,    IDC_READCFG, IDC_READCHN, IDC_READUART, IDC_READPANID, IDC_FACTORYRESET,
+                               IDC_RESTART, IDC_SETUART, IDC_SETCHN,  IDC_SETPANID, IDC_FORWARD,   IDC_BACKWARD,
+                               IDC_BRAKE,   IDC_LEFT,    IDC_RIGHT,   IDC_SETSPEED};
         for (int id : buttons)
             c.console.click(id);
         QCOMPARE(c.boxes.count(), int(std::size(buttons)));

@@ -9,7 +9,6 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
-
 using namespace testing;
 using commands::Motion;
 
@@ -193,8 +192,9 @@ void CommandsTest::everyItemOfTheModuleListsReachesTheLine()
             console.choose(IDC_MODULEBAUD, baud);
             console.choose(IDC_FLOWCTRL, flow);
             console.click(IDC_SETUART);
-            QCOMPARE(line.readUntilIdle(), "AT+SETUART 0 " + console.selector(IDC_MODULEBAUD)->itemText(baud).toLatin1()
-                                               + ' ' + console.selector(IDC_FLOWCTRL)->itemText(flow).toLatin1() + ' ');
+            QCOMPARE(line.readUntilIdle(),
+                     "AT+SETUART 0 " + console.selector(IDC_MODULEBAUD)->itemText(baud).toLatin1() + ' '
+                         + console.selector(IDC_FLOWCTRL)->itemText(flow).toLatin1() + ' ');
         }
     }
     for (int channel = 0; channel < console.selector(IDC_CHANNEL)->count(); ++channel) {

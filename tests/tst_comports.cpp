@@ -70,10 +70,11 @@ void ComPortsTest::bytesCrossBothWays_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("answer");
     QTest::newRow("module") << QByteArray("AT+GETCHN") << QByteArray("+CHN:11\r\nOK\r\n");
-    QTest::newRow("car") << QByteArray("{\"Car\":\"Brake\",\"Time\":\"500\"}")
-                         << QByteArray("{\"Car\":\"Status\",\"Left\":250,\"Motion\":\"Brake\",\"Right\":250,\"TimeLeft\":500}\r\n");
-    QTest::newRow("not understood") << QByteArray("hello")
-                                    << QByteArray("ERROR: not understood: neither an AT command nor a JSON car command\r\n");
+    QTest::newRow("car")
+        << QByteArray("{\"Car\":\"Brake\",\"Time\":\"500\"}")
+        << QByteArray("{\"Car\":\"Status\",\"Left\":250,\"Motion\":\"Brake\",\"Right\":250,\"TimeLeft\":500}\r\n");
+    QTest::newRow("not understood") << QByteArray(
+        "hello") << QByteArray("ERROR: not understood: neither an AT command nor a JSON car command\r\n");
 }
 
 void ComPortsTest::bytesCrossBothWays()

@@ -51,8 +51,8 @@ void ConsoleTest::freshConsoleShowsItsInitialState_data()
     QTest::newRow("open") << IDC_OPEN << QStringLiteral("打开") << true;
     QTest::newRow("close") << IDC_CLOSE << QStringLiteral("关闭") << false;
     for (int id : {IDC_SEND, IDC_CLEAR, IDC_READCFG, IDC_READCHN, IDC_READUART, IDC_READPANID, IDC_FACTORYRESET,
-                   IDC_RESTART, IDC_SETUART, IDC_SETCHN, IDC_SETPANID, IDC_FORWARD, IDC_BACKWARD, IDC_BRAKE,
-                   IDC_LEFT, IDC_RIGHT, IDC_SETSPEED}) {
+                   IDC_RESTART, IDC_SETUART, IDC_SETCHN, IDC_SETPANID, IDC_FORWARD, IDC_BACKWARD, IDC_BRAKE, IDC_LEFT,
+                   IDC_RIGHT, IDC_SETSPEED}) {
         QTest::newRow(QByteArray::number(id).constData()) << id << QString() << true;
     }
 }

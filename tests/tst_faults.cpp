@@ -32,10 +32,10 @@ namespace msg = serial::messages;
 
 namespace {
 
-
 int openDescriptors()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
 }
 
 QByteArray pattern(qsizetype size)
@@ -90,7 +90,8 @@ void checkHeldAfterFlood(ConsoleFixture &console, const QByteArray &sent, qsizet
     QVERIFY2(held.size() <= limit, qPrintable(QStringLiteral("%1 > %2").arg(held.size()).arg(limit)));
     const qsizetype noticeEnd = held.indexOf("\r\n") + 2;
     const QString notice = QString::fromUtf8(held.first(noticeEnd));
-    static const QRegularExpression dropped(QStringLiteral("^【接收窗口只保留最近接收的内容：较早的 (\\d+) 字节已丢弃"));
+    static const QRegularExpression dropped(
+        QStringLiteral("^【接收窗口只保留最近接收的内容：较早的 (\\d+) 字节已丢弃"));
     const QRegularExpressionMatch match = dropped.match(notice);
     QVERIFY2(match.hasMatch(), qPrintable(notice));
     QCOMPARE(held.count("【接收窗口只保留"), 1); // said once
@@ -98,7 +99,8 @@ void checkHeldAfterFlood(ConsoleFixture &console, const QByteArray &sent, qsizet
     QVERIFY(sent.endsWith(body));
     QVERIFY(body.size() >= (withScreen ? limit / 2 : kSmallestKept));
     QCOMPARE(match.captured(1).toLongLong(), sent.size() - body.size());
-    QVERIFY(!QString::fromUtf8(body.first(std::min<qsizetype>(body.size(), 8))).startsWith(QChar::ReplacementCharacter));
+    QVERIFY(
+        !QString::fromUtf8(body.first(std::min<qsizetype>(body.size(), 8))).startsWith(QChar::ReplacementCharacter));
     if (!withScreen)
         return;
 
@@ -302,16 +304,18 @@ void FaultsTest::receiveLimitFollowsTheMachine_data()
     QTest::addColumn<quint64>("used");
     QTest::addColumn<quint64>("configured");
     QTest::addColumn<qsizetype>("held");
-    QTest::newRow("a quarter of the machine") << 24 * kGiB << kNone << kGiB << quint64(0) << qsizetype(6 * kGiB / kPerByte);
-    QTest::newRow("an address space limit") << 24 * kGiB << 4 * kGiB << kGiB << quint64(0)
-                                            << qsizetype(3 * kGiB / 2 / kPerByte);
-    QTest::newRow("a limit already used up") << 24 * kGiB << kGiB << 2 * kGiB << quint64(0)
-                                             << console::kSmallestReceiveLimit;
+    QTest::newRow("a quarter of the machine")
+        << 24 * kGiB << kNone << kGiB << quint64(0) << qsizetype(6 * kGiB / kPerByte);
+    QTest::newRow("an address space limit")
+        << 24 * kGiB << 4 * kGiB << kGiB << quint64(0) << qsizetype(3 * kGiB / 2 / kPerByte);
+    QTest::newRow("a limit already used up")
+        << 24 * kGiB << kGiB << 2 * kGiB << quint64(0) << console::kSmallestReceiveLimit;
     QTest::newRow("configured") << 24 * kGiB << kNone << kGiB << 96 * 1024 * 1024ull
                                 << qsizetype(96 * 1024 * 1024 / kPerByte);
-    QTest::newRow("configured, but the limit is lower") << 24 * kGiB << 2 * kGiB << kGiB << 8 * kGiB
-                                                        << qsizetype(kGiB / 2 / kPerByte);
-    QTest::newRow("memory not known") << quint64(0) << quint64(0) << quint64(0) << quint64(0) << qsizetype(kGiB / kPerByte);
+    QTest::newRow("configured, but the limit is lower")
+        << 24 * kGiB << 2 * kGiB << kGiB << 8 * kGiB << qsizetype(kGiB / 2 / kPerByte);
+    QTest::newRow("memory not known") << quint64(0) << quint64(0) << quint64(0) << quint64(0)
+                                      << qsizetype(kGiB / kPerByte);
 }
 
 void FaultsTest::receiveLimitFollowsTheMachine()

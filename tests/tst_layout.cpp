@@ -34,7 +34,7 @@ void LayoutTest::controlMatchesTemplate_data()
     for (int row = 0; row < static_cast<int>(controls.size()); ++row) {
         const auto &control = controls[static_cast<size_t>(row)];
         const QByteArray name = "#" + QByteArray::number(row + 1) + " " + QByteArray::number(control.id) + " "
-                              + QByteArray(control.text ? control.text : "");
+            + QByteArray(control.text ? control.text : "");
         QTest::newRow(name.constData()) << row;
     }
 }
@@ -181,13 +181,12 @@ void LayoutTest::controlsLieAboveTheirGroupBox()
 void LayoutTest::tabWalksTheTemplateOrder()
 {
     ConsoleFixture console;
-    const QList<int> expected{IDC_RECEIVE,   IDC_SENDTEXT,     IDC_SEND,      IDC_READCFG,    IDC_CLEAR,
-                              IDC_OPEN,      IDC_PORT,         IDC_BAUD,      IDC_DATABITS,   IDC_STOPBITS,
-                              IDC_READCHN,   IDC_READUART,     IDC_READPANID, IDC_FACTORYRESET, IDC_RESTART,
-                              IDC_SETUART,   IDC_SETCHN,       IDC_SETPANID,  IDC_MODULEBAUD, IDC_FLOWCTRL,
-                              IDC_CHANNEL,   IDC_PANID,        IDC_FORWARD,   IDC_BACKWARD,   IDC_BRAKE,
-                              IDC_LEFT,      IDC_RIGHT,        IDC_DURATION,  IDC_SETSPEED,   IDC_RIGHTSPEED,
-                              IDC_LEFTSPEED, IDC_RECEIVE}; // the disabled 关闭 is passed over
+    const QList<int> expected{
+        IDC_RECEIVE,  IDC_SENDTEXT,   IDC_SEND,      IDC_READCFG,  IDC_CLEAR,      IDC_OPEN,      IDC_PORT,
+        IDC_BAUD,     IDC_DATABITS,   IDC_STOPBITS,  IDC_READCHN,  IDC_READUART,   IDC_READPANID, IDC_FACTORYRESET,
+        IDC_RESTART,  IDC_SETUART,    IDC_SETCHN,    IDC_SETPANID, IDC_MODULEBAUD, IDC_FLOWCTRL,  IDC_CHANNEL,
+        IDC_PANID,    IDC_FORWARD,    IDC_BACKWARD,  IDC_BRAKE,    IDC_LEFT,       IDC_RIGHT,     IDC_DURATION,
+        IDC_SETSPEED, IDC_RIGHTSPEED, IDC_LEFTSPEED, IDC_RECEIVE}; // the disabled 关闭 is passed over
     QTRY_COMPARE(QApplication::focusWidget(), console.dlg().GetDlgItem(IDC_RECEIVE));
 
     QList<int> walked{IDC_RECEIVE};

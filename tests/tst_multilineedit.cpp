@@ -20,10 +20,10 @@ namespace {
 
 // Windows converts only through its own code page (936 under Wine's zh_CN):
 // rows of other encodings have nothing to test there.
-#define SKIP_WITHOUT_CODEC(codec)                                                                                  \
-    do {                                                                                                         \
-        if (TextCodec(codec).name() != (codec))                                                                  \
-            QSKIP("this system converts no text of that encoding");                                              \
+#define SKIP_WITHOUT_CODEC(codec)                                                                                      \
+    do {                                                                                                               \
+        if (TextCodec(codec).name() != (codec))                                                                        \
+            QSKIP("this system converts no text of that encoding");                                                    \
     } while (false)
 
 QStringList lineTexts(const WrappedText &text)
@@ -44,9 +44,9 @@ std::vector<qsizetype> lineStarts(const WrappedText &text)
 
 QString randomText(QRandomGenerator &random, int length)
 {
-    static const QString pieces[] = {QStringLiteral("a"), QStringLiteral("word"), QStringLiteral(" "),
-                                     QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
-                                     QStringLiteral("宽字"), QStringLiteral("\t"), QStringLiteral("longerword"),
+    static const QString pieces[] = {QStringLiteral("a"),          QStringLiteral("word"), QStringLiteral(" "),
+                                     QStringLiteral("\n"),         QStringLiteral("\r\n"), QStringLiteral("\r"),
+                                     QStringLiteral("宽字"),       QStringLiteral("\t"),   QStringLiteral("longerword"),
                                      QStringLiteral("\U0001F600"), QStringLiteral("\x01")};
     QString text;
     while (text.size() < length)
@@ -122,10 +122,10 @@ void MultiLineEditTest::encodeNamesWhatItCannotHold_data()
     QTest::newRow("utf-8 holds everything") << QByteArray("UTF-8") << mixed << mixed.toUtf8() << QString();
     QTest::newRow("gbk lacks the emoji") << QByteArray("GBK") << mixed << QByteArray("\xd6\xd0\xce\xc4\x80?\xa8\xa6")
                                          << QStringLiteral("😀");
-    QTest::newRow("gbk holds chinese and ascii") << QByteArray("GBK") << QStringLiteral("AT 串口") << QByteArray("AT \xb4\xae\xbf\xda")
-                                                 << QString();
-    QTest::newRow("latin-1 substitutes without an error") << QByteArray("ISO-8859-1") << QStringLiteral("é€中€")
-                                                          << QByteArray("\xe9???") << QStringLiteral("€中");
+    QTest::newRow("gbk holds chinese and ascii")
+        << QByteArray("GBK") << QStringLiteral("AT 串口") << QByteArray("AT \xb4\xae\xbf\xda") << QString();
+    QTest::newRow("latin-1 substitutes without an error")
+        << QByteArray("ISO-8859-1") << QStringLiteral("é€中€") << QByteArray("\xe9???") << QStringLiteral("€中");
     QTest::newRow("empty") << QByteArray("GBK") << QString() << QByteArray() << QString();
 }
 
@@ -152,7 +152,11 @@ void MultiLineEditTest::splitCharactersDecodeWhole_data()
     QTest::addColumn<QByteArray>("bytes");
     const QString mixed = QStringLiteral("AT+GETCFG 你好，世界 \U0001F600 ok\r\n");
     QTest::newRow("utf8 text") << QByteArray("UTF-8") << mixed.toUtf8();
-    QTest::newRow("utf8 invalid split") << QByteArray("UTF-8") << QByteArray("x\xe4" "B\xe4\xbd" "C\xff\x80" "D");
+    QTest::newRow("utf8 invalid split") << QByteArray("UTF-8")
+                                        << QByteArray("x\xe4"
+                                                      "B\xe4\xbd"
+                                                      "C\xff\x80"
+                                                      "D");
     QTest::newRow("gbk text") << QByteArray("GBK") << TextCodec("GBK").encode(QStringLiteral("串口 数据位 ok"));
     QTest::newRow("gb18030 four-byte") << QByteArray("GB18030") << TextCodec("GB18030").encode(mixed);
 }
@@ -197,8 +201,8 @@ void MultiLineEditTest::linesBreakAtTheWidth_data()
                                        << QStringList{QStringLiteral("a\r\n"), QStringLiteral("b")};
     QTest::newRow("lone cr") << QStringLiteral("a\rb") << QStringList{QStringLiteral("a\r"), QStringLiteral("b")};
     QTest::newRow("cr at the end waits") << QStringLiteral("a\r") << QStringList{QStringLiteral("a\r")};
-    QTest::newRow("trailing break opens a line") << QStringLiteral("a\n")
-                                                 << QStringList{QStringLiteral("a\n"), QString()};
+    QTest::newRow("trailing break opens a line")
+        << QStringLiteral("a\n") << QStringList{QStringLiteral("a\n"), QString()};
     QTest::newRow("ideographs anywhere") << QStringLiteral("ab 你好世界你好世界你好")
                                          << QStringList{QStringLiteral("ab 你好世界你好世"), QStringLiteral("界你好")};
     QTest::newRow("pair never split") << QStringLiteral("abcdefghi\U0001F600x")

@@ -41,8 +41,7 @@ void openPort(CMSComm &comm, int number)
 
 // Polls every millisecond: the control's waits for more bytes last a few tens of
 // milliseconds, shorter than QTRY_VERIFY's steps.
-template<typename Done>
-bool spinUntil(const Done &done)
+template<typename Done> bool spinUntil(const Done &done)
 {
     QElapsedTimer timer;
     timer.start();
@@ -65,7 +64,6 @@ QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
 }
-
 
 // Collects what Input yields at every receive event.
 struct Receiver {
@@ -158,9 +156,22 @@ void SerialTest::portNumbersNameDevices_data()
         << QList<serial::PortLink>{{1, QStringLiteral("/run/COM1"), QStringLiteral("/dev/pts/7")},
                                    {16, QStringLiteral("/run/COM16"), QStringLiteral("/dev/pts/9")},
                                    {17, QStringLiteral("/run/COM17"), QStringLiteral("/dev/pts/8")}}
-        << QStringList{QStringLiteral("/dev/ttyS0")}
-        << QStringList{QStringLiteral("/dev/pts/7"), QStringLiteral("/dev/ttyS0"), {}, {}, {}, {}, {}, {},
-                       {}, {}, {}, {}, {}, {}, {}, QStringLiteral("/dev/pts/9")};
+        << QStringList{QStringLiteral("/dev/ttyS0")} << QStringList{QStringLiteral("/dev/pts/7"),
+                                                                    QStringLiteral("/dev/ttyS0"),
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    QStringLiteral("/dev/pts/9")};
 }
 
 void SerialTest::portNumbersNameDevices()
@@ -203,9 +214,10 @@ void SerialTest::numbersStayWithTheirDevices()
         {"a device goes", {}, {s0, acm0}, {acm0, u'-' + usb0, s0}},
         {"and comes back to the lowest free number", {}, {usb0, s0, acm0}, {acm0, usb0, s0}},
         {"a link takes its number from a device, which moves to a free one",
-         {{3, QStringLiteral("/run/COM3"), usb9}}, {usb0, s0, acm0}, {acm0, usb0, usb9, s0}},
-        {"the simulator again", {simLink, {3, QStringLiteral("/run/COM3"), usb9}}, {usb0, s0},
-         {sim, usb0, usb9, s0}},
+         {{3, QStringLiteral("/run/COM3"), usb9}},
+         {usb0, s0, acm0},
+         {acm0, usb0, usb9, s0}},
+        {"the simulator again", {simLink, {3, QStringLiteral("/run/COM3"), usb9}}, {usb0, s0}, {sim, usb0, usb9, s0}},
     };
     serial::PortNumbering numbering;
     for (const Step &step : steps) {
@@ -217,9 +229,12 @@ void SerialTest::numbersStayWithTheirDevices()
         for (int i = 0; i < serial::kPortCount; ++i) {
             const QString expected = i < step.expected.size() ? step.expected[i] : QString();
             const bool gone = expected.startsWith(u'-');
-            QVERIFY2(ports[i].device == (gone ? QString() : expected) && ports[i].goneDevice == (gone ? expected.mid(1) : QString()),
+            QVERIFY2(ports[i].device == (gone ? QString() : expected)
+                         && ports[i].goneDevice == (gone ? expected.mid(1) : QString()),
                      qPrintable(QStringLiteral("%1: COM%2 names \"%3\" (gone: \"%4\")")
-                                    .arg(QLatin1String(step.what)).arg(i + 1).arg(ports[i].device, ports[i].goneDevice)));
+                                    .arg(QLatin1String(step.what))
+                                    .arg(i + 1)
+                                    .arg(ports[i].device, ports[i].goneDevice)));
         }
     }
 }
@@ -415,7 +430,8 @@ void SerialTest::permissionAdviceFitsTheCause()
     QFETCH(QString, advice);
     const QString message = msg::notPermitted(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"),
                                               {owner, group, mode, inGroup});
-    QVERIFY2(message.startsWith(QStringLiteral("没有权限打开串口设备 /dev/ttyUSB0（Permission denied）")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("没有权限打开串口设备 /dev/ttyUSB0（Permission denied）")),
+             qPrintable(message));
     QVERIFY2(message.contains(advice), qPrintable(message));
     QCOMPARE(message.contains(QStringLiteral("usermod")), !inGroup && (mode & 060) == 060);
 }
@@ -554,7 +570,8 @@ void SerialTest::streamWaitFitsEveryBaudRate()
         const int waitMs = serial::coalesceMs(baud, kBuffer);
         const double bytesInTheWait = baud / 10.0 * waitMs / 1000.0;
         QVERIFY2(waitMs > 0 && waitMs <= serial::kMaxCoalesceMs, qPrintable(QString::number(baud)));
-        QVERIFY2(bytesInTheWait <= kBuffer / 4.0, qPrintable(QStringLiteral("%1 baud: %2 bytes").arg(baud).arg(bytesInTheWait)));
+        QVERIFY2(bytesInTheWait <= kBuffer / 4.0,
+                 qPrintable(QStringLiteral("%1 baud: %2 bytes").arg(baud).arg(bytesInTheWait)));
     }
     QCOMPARE(serial::coalesceMs(115200, kBuffer), 22);
     QCOMPARE(serial::coalesceMs(9600, kBuffer), serial::kMaxCoalesceMs);
@@ -632,8 +649,7 @@ void SerialTest::aLoneAnswerIsTakenAtOnce()
             QVERIFY(comm.waitsForMore());
             sawWait = true;
         } else {
-            QVERIFY2(sinceFirst.elapsed() > serial::kQuietLineMs / 2,
-                     "the second byte of a stream was taken at once");
+            QVERIFY2(sinceFirst.elapsed() > serial::kQuietLineMs / 2, "the second byte of a stream was taken at once");
         }
         QVERIFY(spinUntil([&] { return receiver.bytes.size() == before + 2; }));
         QCOMPARE(receiver.bytes.right(2), QByteArray("ab"));

@@ -11,14 +11,14 @@
 #include "tools/sim/ModuleModel.h"
 #include "tools/sim/Simulator.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QComboBox>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
@@ -74,8 +74,8 @@ void SimTest::moduleAnswers_data()
     QTest::newRow("read pan id") << QList<QByteArray>{"AT+GETPANID"} << QByteArray("+PANID:0x1000\r\nOK\r\n");
     QTest::newRow("set uart, as the console sends it")
         << QList<QByteArray>{"AT+SETUART 0 9600 1 ", "AT+GETUART"} << QByteArray("+UART:0,9600,1\r\nOK\r\n");
-    QTest::newRow("set uart, bad baud") << QList<QByteArray>{"AT+SETUART 0 1234 0 "}
-                                        << QByteArray("ERROR: UART channel 0-1, baud rate 9600-115200, flow control 0-1\r\n");
+    QTest::newRow("set uart, bad baud") << QList<QByteArray>{
+        "AT+SETUART 0 1234 0 "} << QByteArray("ERROR: UART channel 0-1, baud rate 9600-115200, flow control 0-1\r\n");
     QTest::newRow("set channel") << QList<QByteArray>{"AT+SETCHN 15", "AT+GETCHN"} << QByteArray("+CHN:15\r\nOK\r\n");
     QTest::newRow("set channel 17") << QList<QByteArray>{"AT+SETCHN 17"} << QByteArray("ERROR: channel 11-16\r\n");
     QTest::newRow("set pan id") << QList<QByteArray>{"AT+SETPANID 0x2a2a", "AT+GETPANID"}
@@ -115,8 +115,8 @@ void SimTest::carAnswers_data()
                                         << QStringLiteral("Car") << QStringLiteral("Error");
     QTest::newRow("empty speeds") << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[,]}") << QStringLiteral("Car")
                                   << QStringLiteral("Error");
-    QTest::newRow("a quote in the time") << QByteArray("{\"Car\":\"Left\",\"Time\":\"\"1.5 s\"}") << QStringLiteral("Car")
-                                         << QStringLiteral("Error");
+    QTest::newRow("a quote in the time") << QByteArray("{\"Car\":\"Left\",\"Time\":\"\"1.5 s\"}")
+                                         << QStringLiteral("Car") << QStringLiteral("Error");
     QTest::newRow("time not a number") << QByteArray("{\"Car\":\"Left\",\"Time\":\"1.5 s\"}") << QStringLiteral("Car")
                                        << QStringLiteral("Error");
     QTest::newRow("unknown word") << QByteArray("{\"Car\":\"Fly\",\"Time\":\"1\"}") << QStringLiteral("Car")
@@ -215,7 +215,8 @@ void SimTest::badInputIsAnsweredNotFatal()
 
     console.paste(console.sendBox(), QStringLiteral("hello"));
     console.click(IDC_SEND);
-    QTRY_COMPARE(received(console), QByteArray("ERROR: not understood: neither an AT command nor a JSON car command\r\n"));
+    QTRY_COMPARE(received(console),
+                 QByteArray("ERROR: not understood: neither an AT command nor a JSON car command\r\n"));
 
     console.click(IDC_CLEAR);
     console.paste(console.sendBox(), QStringLiteral("AT+GET"));
@@ -225,7 +226,8 @@ void SimTest::badInputIsAnsweredNotFatal()
     console.click(IDC_CLEAR);
     console.paste(console.sendBox(), QString(100000, QLatin1Char('A')));
     console.click(IDC_SEND);
-    QTRY_COMPARE_WITH_TIMEOUT(received(console), QByteArray("ERROR: command too long (more than 4096 bytes)\r\n"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received(console), QByteArray("ERROR: command too long (more than 4096 bytes)\r\n"),
+                              10000);
 
     QRandomGenerator random(5);
     QString noise;
@@ -328,7 +330,8 @@ struct Run {
     QString error;
 };
 
-Run runSimulator(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+Run runSimulator(const QStringList &arguments,
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess simulator;
     simulator.setProcessEnvironment(environment);
@@ -357,7 +360,8 @@ void SimTest::badArgumentsAreRefused_data()
     QTest::newRow("telemetry that is no number") << QStringList{QStringLiteral("--telemetry"), QStringLiteral("abc")}
                                                  << QStringLiteral("--telemetry takes a number of milliseconds");
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << QStringLiteral("bogus");
-    QTest::newRow("a stray argument") << QStringList{QStringLiteral("COM3")} << QStringLiteral("unexpected argument \"COM3\"");
+    QTest::newRow("a stray argument") << QStringList{QStringLiteral("COM3")}
+                                      << QStringLiteral("unexpected argument \"COM3\"");
 }
 
 void SimTest::badArgumentsAreRefused()
@@ -366,7 +370,8 @@ void SimTest::badArgumentsAreRefused()
     QFETCH(QString, said);
     const Run run = runSimulator(arguments);
     QCOMPARE(run.status, 2);
-    QVERIFY2(!run.error.contains(u'\n') && run.error.startsWith(QStringLiteral("kelvaro-sim: ")), qPrintable(run.error));
+    QVERIFY2(!run.error.contains(u'\n') && run.error.startsWith(QStringLiteral("kelvaro-sim: ")),
+             qPrintable(run.error));
     QVERIFY2(run.error.contains(said), qPrintable(run.error));
 }
 
@@ -378,8 +383,9 @@ void SimTest::aLogThatCannotBeWrittenIsSaid()
 
     // A disk that fills: said once, and the answers go on.
     QProcess simulator;
-    simulator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
-                    {QStringLiteral("--port"), QStringLiteral("9"), QStringLiteral("--log"), QStringLiteral("/dev/full")});
+    simulator.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
+        {QStringLiteral("--port"), QStringLiteral("9"), QStringLiteral("--log"), QStringLiteral("/dev/full")});
     QVERIFY(simulator.waitForStarted());
     const QString link = serial::portLinkFolder() + QStringLiteral("/COM9");
     QTRY_VERIFY(QFileInfo(link).isSymLink());
@@ -402,7 +408,8 @@ void SimTest::aLogThatCannotBeWrittenIsSaid()
 void SimTest::noRuntimeFolderIsSaid()
 {
     QTemporaryDir temp;
-    QFile blocker(temp.filePath(QStringLiteral("runtime-%1").arg(qEnvironmentVariable("USER", QStringLiteral("root")))));
+    QFile blocker(
+        temp.filePath(QStringLiteral("runtime-%1").arg(qEnvironmentVariable("USER", QStringLiteral("root")))));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const bool rootFolderBefore = QFileInfo::exists(QStringLiteral("/kelvaro"));
@@ -435,7 +442,8 @@ void SimTest::numberOfAStoppedSimulatorSaysItsDeviceIsGone()
     simulator.reset();
     ports->showPopup();
     ports->hidePopup();
-    QCOMPARE(ports->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("COM1：没有设备（原来的 %1 已不存在）").arg(device));
+    QCOMPARE(ports->itemData(0, Qt::ToolTipRole).toString(),
+             QStringLiteral("COM1：没有设备（原来的 %1 已不存在）").arg(device));
     QVERIFY(ports->itemData(1, Qt::ToolTipRole).toString().contains(other.devicePath()));
     console.openPort(1);
     QCOMPARE(boxes.count(), 1);

@@ -107,9 +107,8 @@ private slots:
 
 void SoakTest::streamWhileTheUserWorks()
 {
-    const int seconds = qEnvironmentVariableIsSet("KELVARO_SOAK_SECONDS")
-                          ? qEnvironmentVariableIntValue("KELVARO_SOAK_SECONDS")
-                          : 60;
+    const int seconds =
+        qEnvironmentVariableIsSet("KELVARO_SOAK_SECONDS") ? qEnvironmentVariableIntValue("KELVARO_SOAK_SECONDS") : 60;
     Pty::removeAllLinks();
     Pty line;
     line.publishAs(1);

@@ -23,7 +23,6 @@ namespace msg = serial::messages;
 
 namespace {
 
-
 termios lineSettings(const Pty &line)
 {
     termios settings{};
@@ -84,8 +83,8 @@ void TerminalTest::openingSetsTheChosenLine_data()
     for (int b = 0; b < 5; ++b) {
         for (int d = 0; d < 4; ++d) {
             for (int s = 0; s < 2; ++s) {
-                const QByteArray text = QByteArray::number(bauds[b]) + ",n," + QByteArray::number(5 + d) + ","
-                                      + QByteArray::number(1 + s);
+                const QByteArray text =
+                    QByteArray::number(bauds[b]) + ",n," + QByteArray::number(5 + d) + "," + QByteArray::number(1 + s);
                 QTest::newRow(text.constData()) << b << d << s << text;
             }
         }

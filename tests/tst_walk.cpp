@@ -24,7 +24,14 @@ namespace {
 
 // The six text boxes in the order the console exchanges them.
 constexpr std::array<int, 6> kBoxes{IDC_RECEIVE, IDC_SENDTEXT, IDC_PANID, IDC_DURATION, IDC_LEFTSPEED, IDC_RIGHTSPEED};
-enum Box { Receive, Send, PanId, Duration, LeftSpeed, RightSpeed };
+enum Box {
+    Receive,
+    Send,
+    PanId,
+    Duration,
+    LeftSpeed,
+    RightSpeed
+};
 
 // What the user expects: a pull takes every box into its field; a push shows
 // every field that changed since it and its box last agreed; what was typed
@@ -35,7 +42,7 @@ struct Model {
     std::array<bool, 6> changed{};
     bool open = false;
     QByteArray line; // every byte the far end must have got, in order
-    int errors = 0;  // error boxes shown
+    int errors = 0; // error boxes shown
 
     void pull()
     {
@@ -150,7 +157,8 @@ public:
         CTAMRIVODlg &dlg = m_console.dlg();
         if (dlg.m_comm.GetPortOpen() != m_model.open || m_console.button(IDC_OPEN)->isEnabled() == m_model.open
             || m_console.button(IDC_CLOSE)->isEnabled() != m_model.open)
-            return QStringLiteral("the port or its buttons do not show it %1").arg(m_model.open ? QStringLiteral("open") : QStringLiteral("closed"));
+            return QStringLiteral("the port or its buttons do not show it %1")
+                .arg(m_model.open ? QStringLiteral("open") : QStringLiteral("closed"));
         return {};
     }
 
@@ -184,8 +192,9 @@ private:
                 text += QStringLiteral("\r\n");
                 continue;
             }
-            const QString c = kind == 1 ? QStringLiteral("中") : kind == 2 ? QStringLiteral(" ")
-                                                                : QString(QChar(u"0x19AZaz"[bounded(8)]));
+            const QString c = kind == 1 ? QStringLiteral("中")
+                : kind == 2             ? QStringLiteral(" ")
+                                        : QString(QChar(u"0x19AZaz"[bounded(8)]));
             ConsoleFixture::enterText(box, c);
             text += c;
         }
@@ -323,10 +332,11 @@ void WalkTest::consoleAgreesWithItsModel()
             break;
         const QString wrong = walk.mismatch(boxes);
         if (!wrong.isEmpty()) {
-            QFAIL(qPrintable(QStringLiteral("seed %1 (KELVARO_WALK_SEED=%1 to replay), step %2: %3\nthe last steps:\n  %4")
-                                 .arg(seed)
-                                 .arg(step)
-                                 .arg(wrong, recent.join(QStringLiteral("\n  ")))));
+            QFAIL(qPrintable(
+                QStringLiteral("seed %1 (KELVARO_WALK_SEED=%1 to replay), step %2: %3\nthe last steps:\n  %4")
+                    .arg(seed)
+                    .arg(step)
+                    .arg(wrong, recent.join(QStringLiteral("\n  ")))));
         }
     }
     if (QTest::currentTestFailed())

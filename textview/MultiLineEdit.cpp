@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QWheelEvent>
 #include <QTextBoundaryFinder>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -560,9 +560,9 @@ bool MultiLineEdit::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
-            || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll)
-            || key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Home || key->key() == Qt::Key_End
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste)
+            || key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Home
+            || key->key() == Qt::Key_End
             || (isTextInput(key->text()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
             event->accept();
             return true;
@@ -601,8 +601,8 @@ void MultiLineEdit::paintEvent(QPaintEvent *event)
             const qreal left = m_text.xOf(line, std::max(selStart, start));
             // A selected line break shows as a little room after the line.
             const qreal right = selEnd > contentEnd && contentEnd < m_text.lineEnd(line)
-                                  ? m_text.xOf(line, contentEnd) + m_widths->advance(U' ')
-                                  : m_text.xOf(line, std::min(selEnd, contentEnd));
+                ? m_text.xOf(line, contentEnd) + m_widths->advance(U' ')
+                : m_text.xOf(line, std::min(selEnd, contentEnd));
             painter.fillRect(QRectF(kMarginLeftPx + left, top, right - left, m_lineHeight),
                              colors.brush(QPalette::Highlight));
             from = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), selStart) - glyphs.offsets.begin();
@@ -785,10 +785,9 @@ void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
 void MultiLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragTimer.stop();
-    if (event->button() == Qt::LeftButton && m_anchor != m_caret
-        && QApplication::clipboard()->supportsSelection()) {
-        QApplication::clipboard()->setText(
-            m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart()), QClipboard::Selection);
+    if (event->button() == Qt::LeftButton && m_anchor != m_caret && QApplication::clipboard()->supportsSelection()) {
+        QApplication::clipboard()->setText(m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart()),
+                                           QClipboard::Selection);
     }
 }
 

@@ -144,7 +144,7 @@ private:
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
     bool m_caretAtLineEnd = false; // drawn after the wrapped line, not before the next
-    qreal m_desiredX = -1;         // kept across Up and Down
+    qreal m_desiredX = -1; // kept across Up and Down
     bool m_edited = false;
     QString m_preedit;
 
@@ -158,7 +158,7 @@ private:
     // What the screen shows, so that a frame repaints only what changed.
     bool m_repaintAll = true;
     qsizetype m_changedFromLine = -1; // text changed from this line on,
-    qsizetype m_changedFrom = -1;     // and from this position in it
+    qsizetype m_changedFrom = -1; // and from this position in it
     qsizetype m_paintedSelectionStart = 0;
     qsizetype m_paintedSelectionEnd = 0;
     QRect m_paintedCaret;

@@ -19,8 +19,8 @@ TextCodec::Structure structureOf(const QByteArray &name)
         return TextCodec::Structure::Utf8;
     if (n == "GB18030")
         return TextCodec::Structure::Gb18030;
-    if (n == "GBK" || n == "GB2312" || n == "EUCCN" || n == "CP936" || n == "BIG5" || n == "BIG5HKSCS"
-        || n == "CP950" || n == "EUCKR" || n == "CP949" || n == "EUCTW")
+    if (n == "GBK" || n == "GB2312" || n == "EUCCN" || n == "CP936" || n == "BIG5" || n == "BIG5HKSCS" || n == "CP950"
+        || n == "EUCKR" || n == "CP949" || n == "EUCTW")
         return TextCodec::Structure::DoubleByte;
     if (n == "SHIFTJIS" || n == "SJIS" || n == "CP932")
         return TextCodec::Structure::ShiftJis;
@@ -79,8 +79,8 @@ qsizetype utf8CompletePrefix(QByteArrayView bytes)
         if (isUtf8Continuation(lead))
             continue;
         const int length = lead >= 0xF0 && lead <= 0xF4 ? 4
-                         : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF              ? 3
+            : lead >= 0xC2 && lead <= 0xDF              ? 2
                                                         : 1;
         if (length <= back)
             return n;
@@ -116,8 +116,7 @@ qsizetype multiByteCompletePrefix(QByteArrayView bytes, TextCodec::Structure str
     qsizetype i = 0;
     while (i < n) {
         const auto b = static_cast<uchar>(bytes[i]);
-        const bool lead = structure == TextCodec::Structure::ShiftJis ? isShiftJisLead(b)
-                                                                       : b >= 0x81 && b <= 0xFE;
+        const bool lead = structure == TextCodec::Structure::ShiftJis ? isShiftJisLead(b) : b >= 0x81 && b <= 0xFE;
         if (!lead) {
             ++i;
             continue;

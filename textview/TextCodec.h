@@ -15,8 +15,8 @@ public:
     enum class Structure {
         Utf8,
         DoubleByte, // a lead byte takes one trail byte (GBK, Big5, EUC-KR...)
-        ShiftJis,   // as DoubleByte, with its own lead bytes
-        Gb18030,    // as DoubleByte, plus four-byte sequences
+        ShiftJis, // as DoubleByte, with its own lead bytes
+        Gb18030, // as DoubleByte, plus four-byte sequences
         SingleByte, // every byte is a character
     };
 

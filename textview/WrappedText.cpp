@@ -34,9 +34,7 @@ namespace {
 
 quint16 bigEndian16(const QByteArray &table, qsizetype offset)
 {
-    return offset + 1 < table.size()
-             ? quint16((quint8(table[offset]) << 8) | quint8(table[offset + 1]))
-             : 0;
+    return offset + 1 < table.size() ? quint16((quint8(table[offset]) << 8) | quint8(table[offset + 1])) : 0;
 }
 
 } // namespace

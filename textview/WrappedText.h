@@ -5,8 +5,8 @@
 #pragma once
 
 #include <QFont>
-#include <QRawFont>
 #include <QHash>
+#include <QRawFont>
 #include <QString>
 
 #include <array>

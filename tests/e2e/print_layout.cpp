@@ -6,8 +6,8 @@
 #include "textview/TextCodec.h"
 
 #include <QApplication>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>

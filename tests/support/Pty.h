@@ -40,7 +40,6 @@ public:
     // The far end hangs up.
     void closeMaster();
 
-
 private:
     int m_master = -1;
     int m_slave = -1; // kept open so that the line survives the near end's close

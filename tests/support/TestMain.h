@@ -14,13 +14,13 @@ void prepareEnvironment();
 
 } // namespace testing
 
-#define KELVARO_TEST_MAIN(TestClass)                                                                             \
-    int main(int argc, char *argv[])                                                                             \
-    {                                                                                                            \
-        testing::prepareEnvironment();                                                                           \
-        QApplication app(argc, argv);                                                                            \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                 \
-        TestClass test;                                                                                          \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                               \
-        return QTest::qExec(&test, argc, argv);                                                                  \
+#define KELVARO_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        testing::prepareEnvironment();                                                                                 \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -9,10 +9,10 @@ namespace {
 
 QByteArray error(const QString &reason)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("Car"), QStringLiteral("Error")},
-                                     {QStringLiteral("Reason"), reason}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("Car"), QStringLiteral("Error")}, {QStringLiteral("Reason"), reason}})
                .toJson(QJsonDocument::Compact)
-         + "\r\n";
+        + "\r\n";
 }
 
 bool isMotion(const QString &word)
@@ -39,7 +39,7 @@ QByteArray CarModel::status(qint64 nowMs)
                                      {QStringLiteral("Left"), m_state.leftSpeed},
                                      {QStringLiteral("Right"), m_state.rightSpeed}})
                .toJson(QJsonDocument::Compact)
-         + "\r\n";
+        + "\r\n";
 }
 
 QByteArray CarModel::handle(const QByteArray &command, qint64 nowMs)

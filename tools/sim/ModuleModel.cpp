@@ -24,7 +24,7 @@ QByteArray error(const QByteArray &why)
 QByteArray uartText(const ModuleSettings &s)
 {
     return QByteArray::number(s.uartChannel) + ',' + QByteArray::number(s.baudRate) + ','
-         + QByteArray::number(s.flowControl);
+        + QByteArray::number(s.flowControl);
 }
 
 // The numbers of a set command, each after one space; the set-UART command

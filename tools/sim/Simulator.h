@@ -21,9 +21,9 @@
 namespace sim {
 
 struct Options {
-    int port = 0;          // COMn; 0: the first number that names no device
-    int telemetryMs = 0;   // the car's status every so many ms; 0: never
-    QString logFile;       // one JSON line per command received, for tests
+    int port = 0; // COMn; 0: the first number that names no device
+    int telemetryMs = 0; // the car's status every so many ms; 0: never
+    QString logFile; // one JSON line per command received, for tests
 };
 
 class Simulator : public QObject {
@@ -71,9 +71,9 @@ private:
     serial::PublishedLink m_link;
     std::unique_ptr<QSocketNotifier> m_readable;
     std::unique_ptr<QSocketNotifier> m_writable;
-    QByteArray m_pending;   // bytes of the command still arriving
+    QByteArray m_pending; // bytes of the command still arriving
     bool m_tooLong = false; // the command outgrew kMaxCommandBytes
-    QByteArray m_outbox;    // answers the line has not taken yet
+    QByteArray m_outbox; // answers the line has not taken yet
     QTimer m_gap;
     QTimer m_telemetry;
     QElapsedTimer m_clock;

@@ -74,10 +74,11 @@ void StatusScreen::redraw()
                   .arg(m_simulator.portNumber())
                   .arg(m_simulator.devicePath(), m_simulator.linkPath());
     const int line = m_simulator.lineBaudRate();
-    screen += QStringLiteral("line, as the console set it: %1 baud%2\n")
-                  .arg(line)
-                  .arg(line != 0 && line != module.baudRate ? QStringLiteral("   (not the module's: it answers garbage)")
-                                                            : QString());
+    screen +=
+        QStringLiteral("line, as the console set it: %1 baud%2\n")
+            .arg(line)
+            .arg(line != 0 && line != module.baudRate ? QStringLiteral("   (not the module's: it answers garbage)")
+                                                      : QString());
     screen += QStringLiteral("module: UART %1, %2 baud, flow control %3; channel %4; PAN ID %5\n")
                   .arg(module.uartChannel)
                   .arg(module.baudRate)

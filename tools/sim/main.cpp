@@ -36,7 +36,8 @@ int main(int argc, char *argv[])
         + QString::fromLatin1(sim::carAnswersHelp())
         + QStringLiteral("\nAnything else: ERROR: not understood: neither an AT command nor a JSON car command"));
     options.addHelpOption();
-    options.addOption({QStringLiteral("port"), QStringLiteral("Publish as COM<n> (default: the first that names no device)."),
+    options.addOption({QStringLiteral("port"),
+                       QStringLiteral("Publish as COM<n> (default: the first that names no device)."),
                        QStringLiteral("n")});
     options.addOption({QStringLiteral("telemetry"), QStringLiteral("The car sends its status every <ms> milliseconds."),
                        QStringLiteral("ms")});
@@ -60,7 +61,8 @@ int main(int argc, char *argv[])
         const QString port = options.value(QStringLiteral("port"));
         settings.port = port.toInt(&ok);
         if (!ok || settings.port < 1 || settings.port > serial::kPortCount)
-            return refuse(QStringLiteral("--port takes a number from 1 to %1, not \"%2\"").arg(serial::kPortCount).arg(port));
+            return refuse(
+                QStringLiteral("--port takes a number from 1 to %1, not \"%2\"").arg(serial::kPortCount).arg(port));
     }
     if (options.isSet(QStringLiteral("telemetry"))) {
         const QString every = options.value(QStringLiteral("telemetry"));
