@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <exception>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -177,10 +179,20 @@ void CTAMRIVODlg::BindHandlers()
 
 void CTAMRIVODlg::Dispatch(Handler handler)
 {
+    Dispatch([this, handler] { (this->*handler)(); });
+}
+
+void CTAMRIVODlg::Dispatch(const std::function<void()> &handler)
+{
     try {
-        (this->*handler)();
+        handler();
     } catch (const UserError &error) {
         ReportError(error.message());
+    } catch (const std::exception &error) {
+        // No exception may leave through Qt's event loop: that would end the
+        // program and lose what the window holds.
+        ReportError(tr("程序内部出错：%1\n窗口中的内容都还在；如果再次出现，请报告这条消息。")
+                        .arg(QString::fromLocal8Bit(error.what())));
     }
 }
 

@@ -63,6 +63,12 @@ public:
     // Brings the end of the receive text into sight.
     void ScrollReceiveToEnd();
 
+    // Runs a handler of the window; an error raised inside it ends the handler
+    // there and is shown to the user in a message box. Anything else thrown
+    // is shown as an internal error, and the window carries on. The one place
+    // where handlers are called.
+    void Dispatch(const std::function<void()> &handler);
+
     // A command of the window menu: the About command opens the About box,
     // every other command gets the window system's handling.
     void OnSysCommand(quint32 nID, qint64 lParam);
@@ -101,8 +107,6 @@ private:
     // that the encoding cannot write, since the line would get substitutes.
     const QByteArray &Writable(const console::TextField &field, int boxId) const;
     void BindHandlers();
-    // Runs a handler; an error raised inside it ends the handler there and is
-    // shown to the user. The one place where handlers are called.
     void Dispatch(Handler handler);
     void ReportError(const QString &message);
     // Enter outside a push button takes the OK path; on one it presses it.

@@ -132,23 +132,8 @@ void CMSComm::open()
         throw CommError(msg::missingDevice(m_commPort, port.device, notFoundReason()));
 #endif
 
-    using Lock = serial::DeviceLock;
-    switch (m_lock.acquire(device)) {
-    case Lock::Result::Locked:
-        break;
-    case Lock::Result::NoDevice:
-        throw CommError(msg::missingDevice(m_commPort, device, m_lock.reason()));
-    case Lock::Result::NotPermitted:
-        throw CommError(msg::notPermitted(device, m_lock.reason(), serial::DeviceLock::accessOf(device)));
-    case Lock::Result::Held:
-        throw CommError(msg::heldByOther(device, m_lock.reason()));
-    case Lock::Result::NotTerminal:
-        throw CommError(msg::notTerminal(m_commPort, device, m_lock.reason()));
-    case Lock::Result::StaleLock:
-        throw CommError(msg::staleLock(device, m_lock.staleLockFile(), m_lock.reason()));
-    case Lock::Result::Failed:
-        throw CommError(msg::openFailed(device, m_lock.reason()));
-    }
+    if (const serial::OpenFailure failure = m_lock.acquire(device); failure != serial::OpenFailure::None)
+        refuseOpening(failure, device, m_lock.reason());
 
     m_port.setPortName(device);
     applySettings();
@@ -157,18 +142,7 @@ void CMSComm::open()
         const QString reason = m_port.errorString();
         m_port.clearError();
         m_lock.release();
-        switch (error) {
-        case QSerialPort::PermissionError:
-            // The device itself could be opened above: what refuses now is the
-            // lock of another program.
-            throw CommError(msg::heldByOther(device, reason));
-        case QSerialPort::DeviceNotFoundError:
-            throw CommError(msg::missingDevice(m_commPort, device, reason));
-        case QSerialPort::UnsupportedOperationError:
-            throw CommError(msg::notTerminal(m_commPort, device, reason));
-        default:
-            throw CommError(msg::openFailed(device, reason));
-        }
+        refuseOpening(serial::failureOfPortError(error), device, reason);
     }
     // What waited on the line before this opening belongs to no one.
     m_port.clear(QSerialPort::Input);
@@ -177,6 +151,27 @@ void CMSComm::open()
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
     m_portOpen = true;
+}
+
+void CMSComm::refuseOpening(serial::OpenFailure failure, const QString &device, const QString &reason) const
+{
+    using serial::OpenFailure;
+    switch (failure) {
+    case OpenFailure::NoDevice:
+        throw CommError(msg::missingDevice(m_commPort, device, reason));
+    case OpenFailure::NotPermitted:
+        throw CommError(msg::notPermitted(device, reason, serial::DeviceLock::accessOf(device)));
+    case OpenFailure::Held:
+        throw CommError(msg::heldByOther(device, reason));
+    case OpenFailure::NotTerminal:
+        throw CommError(msg::notTerminal(m_commPort, device, reason));
+    case OpenFailure::StaleLock:
+        throw CommError(msg::staleLock(device, m_lock.staleLockFile(), reason));
+    case OpenFailure::None: // a failure that says nothing is still one
+    case OpenFailure::Failed:
+        break;
+    }
+    throw CommError(msg::openFailed(device, reason));
 }
 
 void CMSComm::close()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "serial/DeviceLock.h"
+#include "serial/OpenFailure.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -71,6 +72,8 @@ signals:
 private:
     void open();
     void close();
+    // The CommError that tells why the device could not be opened.
+    [[noreturn]] void refuseOpening(serial::OpenFailure failure, const QString &device, const QString &reason) const;
     void applySettings();
     void onReadyRead();
     void raiseReceive();

@@ -69,18 +69,18 @@ DeviceLock::Result DeviceLock::checkLockFile(const QString &device)
     const QString path = lockFileOf(device);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return Result::Locked;
+        return Result::None;
     const qint64 pid = file.readLine().trimmed().toLongLong();
     file.close();
     if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
         // Its process is gone: the lock is stale and nobody holds the device.
         if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
-            return Result::Locked;
+            return Result::None;
         m_reason = systemReason(errno);
         m_staleLockFile = path;
         return Result::StaleLock;
     }
-    return Result::Locked; // a live holder: its lock refuses the opening with its own words
+    return Result::None; // a live holder: its lock refuses the opening with its own words
 }
 
 DeviceLock::Result DeviceLock::acquire(const QString &path)
@@ -88,31 +88,18 @@ DeviceLock::Result DeviceLock::acquire(const QString &path)
     release();
     m_reason.clear();
     m_staleLockFile.clear();
-    if (const Result stale = checkLockFile(path); stale != Result::Locked)
+    if (const Result stale = checkLockFile(path); stale != Result::None)
         return stale;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         m_reason = systemReason(error);
-        switch (error) {
-        case ENOENT:
-        case ENODEV:
-        case ENXIO:
-            return Result::NoDevice;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return Result::NotPermitted;
-        case EBUSY:
-            return Result::Held;
-        default:
-            return Result::Failed;
-        }
+        return failureOfErrno(error);
     }
     if (!::isatty(fd)) {
         m_reason = systemReason(ENOTTY);
         ::close(fd);
-        return Result::NotTerminal;
+        return failureOfErrno(ENOTTY);
     }
     // A holder that set exclusive mode only: root passes it, so ask.
     int exclusive = 0;
@@ -125,10 +112,10 @@ DeviceLock::Result DeviceLock::acquire(const QString &path)
         const int error = errno;
         m_reason = systemReason(error);
         ::close(fd);
-        return error == EWOULDBLOCK ? Result::Held : Result::Failed;
+        return failureOfErrno(error);
     }
     m_fd = fd;
-    return Result::Locked;
+    return Result::None;
 }
 
 messages::DeviceAccess DeviceLock::accessOf(const QString &path)
@@ -179,7 +166,7 @@ QString DeviceLock::lockFileOf(const QString &)
 DeviceLock::Result DeviceLock::acquire(const QString &)
 {
     m_reason.clear();
-    return Result::Locked;
+    return Result::None;
 }
 
 void DeviceLock::release()

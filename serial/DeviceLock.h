@@ -8,21 +8,16 @@
 
 #include "serial/PortMessages.h"
 
+#include "serial/OpenFailure.h"
+
 #include <QString>
 
 namespace serial {
 
 class DeviceLock {
 public:
-    enum class Result {
-        Locked,
-        NoDevice, // nothing at the path, or a device without hardware
-        NotPermitted, // the user may not open it
-        Held, // another program holds it
-        NotTerminal, // it is no serial device
-        StaleLock, // a lock file of a process that is gone, which this user cannot remove
-        Failed, // any other reason
-    };
+    // None: locked.
+    using Result = OpenFailure;
 
     DeviceLock() = default;
     ~DeviceLock();

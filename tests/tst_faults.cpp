@@ -4,6 +4,7 @@
 // keeps what it received, loses nothing it was asked to send, and says clearly
 // what happened.
 #include "resources/resource.h"
+#include "serial/CommError.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryFile>
 
 #include <limits>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -121,6 +123,7 @@ class FaultsTest : public QObject {
 
 private slots:
     void cleanup();
+    void anUnexpectedErrorIsShownAndTheWindowCarriesOn();
     void farEndClosedInTheMiddleOfABurst();
     void openedAndClosedAHundredTimes();
     void farEndThatDoesNotRead();
@@ -236,6 +239,39 @@ void FaultsTest::farEndThatDoesNotRead()
     QVERIFY(!console.dlg().m_comm.isDisconnected());
     QCOMPARE(line.readAtLeast(expected.size()), expected);
     QCOMPARE(console.dlg().m_comm.bytesToWrite(), 0);
+}
+
+// A fault of the program itself inside a handler (here one thrown on purpose)
+// must not end the run and lose what the window holds.
+void FaultsTest::anUnexpectedErrorIsShownAndTheWindowCarriesOn()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    line.write("kept");
+    QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept"));
+
+    console.dlg().Dispatch([] { throw std::length_error("vector::reserve"); });
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.last().title, QCoreApplication::applicationName());
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("程序内部出错：vector::reserve")),
+             qPrintable(boxes.last().text));
+
+    // An error for the user is still shown as one.
+    console.dlg().Dispatch([] { throw CommError(QStringLiteral("端口没有打开")); });
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text, QStringLiteral("端口没有打开"));
+
+    QVERIFY(console.dlg().isVisible());
+    QCOMPARE(console.receiveView()->text(), QStringLiteral("kept"));
+    line.write(" and more");
+    QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept and more"));
+    console.type(console.sendBox(), QStringLiteral("still sends"));
+    console.click(IDC_SEND);
+    QCOMPARE(line.readUntilIdle(), QByteArray("still sends"));
 }
 
 void FaultsTest::deviceRemovedBetweenChoosingAndOpening()

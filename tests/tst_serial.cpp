@@ -466,7 +466,7 @@ void SerialTest::staleLockFileIsTakenOverOrNamed()
 
     writeStaleLock();
     serial::DeviceLock lock;
-    QCOMPARE(lock.acquire(line.devicePath()), serial::DeviceLock::Result::Locked);
+    QCOMPARE(lock.acquire(line.devicePath()), serial::DeviceLock::Result::None);
     QVERIFY(!QFile::exists(lockFile));
     lock.release();
 
