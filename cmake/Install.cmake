@@ -4,7 +4,8 @@ include(GNUInstallDirs)
 if(UNIX AND NOT APPLE)
     set(KELVARO_APP_ID org.example.Kelvaro)
     install(FILES resources/linux/${KELVARO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES resources/linux/${KELVARO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${CMAKE_BINARY_DIR}/generated/${KELVARO_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     foreach(size 16 22 24 32 48 64 128 256)
         install(FILES resources/icons/kelvaro-${size}.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

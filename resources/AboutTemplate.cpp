@@ -10,7 +10,7 @@ using K = ControlKind;
 
 constexpr ControlTemplate kControls[] = {
     {IDC_STATIC, K::Icon, nullptr, 13, 11, 21, 21},
-    {IDC_STATIC, K::Label, "Kelvaro V1.0 版", 40, 12, 119, 8},
+    {IDC_STATIC, K::Label, KELVARO_ABOUT_VERSION, 40, 12, 119, 8},
     {IDC_STATIC, K::Label, KELVARO_COPYRIGHT, 40, 24, 119, 8},
     {IDOK, K::PushButton, "确定", 178, 7, 50, 14, true, true},
 };

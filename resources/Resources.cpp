@@ -1,5 +1,6 @@
 #include "resources/Resources.h"
 
+#include "resources/ResourceStrings.h"
 #include "resources/resource.h"
 #include "resources/version.h"
 
@@ -20,7 +21,7 @@ QString loadString(int id)
 {
     switch (id) {
     case IDS_ABOUTBOX:
-        return QStringLiteral("关于 TAMRIVO(&A)...");
+        return QString::fromUtf8(KELVARO_IDS_ABOUTBOX);
     default:
         return {};
     }
@@ -34,11 +35,6 @@ QIcon mainFrameIcon()
     for (int size : {16, 24, 32, 48, 78})
         icon.addFile(QStringLiteral(":/icons/kelvaro-%1.png").arg(size), QSize(size, size));
     return icon;
-}
-
-QString versionText()
-{
-    return QStringLiteral(KELVARO_VERSION);
 }
 
 QString copyrightNotice()

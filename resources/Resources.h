@@ -13,8 +13,6 @@ QString loadString(int id);
 // IDR_MAINFRAME: the Kelvaro car, in every size drawn from its SVG source.
 QIcon mainFrameIcon();
 
-// "1.0.0.1"
-QString versionText();
 // The copyright notice of the About box and the version block.
 QString copyrightNotice();
 

@@ -21,9 +21,8 @@ public:
         comEvReceive = 2, // bytes have arrived
         comEventDisconnected = 1020, // the device went away while open
     };
-    // Values of InputMode.
+    // Values of InputMode: Input yields bytes, the only mode the console uses.
     enum : long {
-        comInputModeText = 0,
         comInputModeBinary = 1,
     };
 
@@ -32,8 +31,7 @@ public:
 
     void SetCommPort(short number);
     short GetCommPort() const { return m_commPort; }
-    void SetInputMode(long mode) { m_inputMode = mode; }
-    long GetInputMode() const { return m_inputMode; }
+    void SetInputMode([[maybe_unused]] long mode) { Q_ASSERT(mode == comInputModeBinary); }
     void SetInBufferSize(short size);
     short GetInBufferSize() const { return m_inBufferSize; }
     void SetOutBufferSize(short size) { m_outBufferSize = size; }
@@ -45,7 +43,6 @@ public:
     void SetRThreshold(short threshold) { m_rThreshold = threshold; }
     short GetRThreshold() const { return m_rThreshold; }
     void SetInputLen(short length) { m_inputLen = length; }
-    short GetInputLen() const { return m_inputLen; }
     // Every waiting byte (at most InputLen when it is not 0), in order, taken
     // from the receive buffer.
     QByteArray GetInput();
@@ -87,7 +84,6 @@ private:
     QByteArray m_stash; // bytes read out of a port that had to close before they were taken
     serial::DeviceLock m_lock;
     short m_commPort = 1;
-    long m_inputMode = comInputModeText;
     short m_inBufferSize = 1024;
     short m_outBufferSize = 512;
     QByteArray m_settings = "9600,n,8,1";

@@ -34,7 +34,6 @@ public:
     TextCodec &operator=(const TextCodec &) = delete;
 
     QByteArray name() const { return m_name; }
-    Structure structure() const { return m_structure; }
 
     // Characters the encoding cannot hold come out as its substitute ('?');
     // where lost is given, it lists them, each once, in the order met.

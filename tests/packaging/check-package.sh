@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package builds and holds the program, its icons, desktop entry,
 # metadata and udev rule, and depends on the Qt runtime and the CJK font.
+#   check-package.sh <build folder> <version>
 set -euo pipefail
 build_dir=$1
+version=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cpack --config "$build_dir/CPackConfig.cmake" -B "$out" -G DEB >/dev/null
@@ -22,7 +24,9 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for expected in libqt6widgets6 libqt6serialport6 libqt6gui6 fonts-noto-cjk; do
   grep -q "$expected" <<<"$depends" || { echo "the package does not depend on $expected: $depends" >&2; exit 1; }
 done
-[[ $(dpkg-deb --field "$deb" Version) == 1.0.0.1 ]]
+[[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || { echo "the package's version is not $version" >&2; exit 1; }
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/metainfo/org.example.Kelvaro.metainfo.xml \
+  | grep -qF "<release version=\"$version\"" || { echo "the packaged metadata's release is not $version" >&2; exit 1; }
 # Stripped: no debug information in what users install, and no made-up address.
 dpkg-deb -x "$deb" "$out/root"
 file "$out/root/usr/bin/Kelvaro" | grep -q ", stripped" || { echo "the packaged program is not stripped" >&2; exit 1; }
