@@ -57,6 +57,7 @@ QString notFoundReason()
 CMSComm::CMSComm(QObject *parent)
     : QObject(parent)
 {
+    m_port.setParent(this); // found among the control's children, as its signals are watched
     m_port.setReadBufferSize(m_inBufferSize);
     m_coalesce.setSingleShot(true);
     m_coalesce.setTimerType(Qt::PreciseTimer);

@@ -83,12 +83,24 @@ void BadInputTest::userInput_data()
             const QString sendBox = c.console.sendBox()->text();
             c.console.click(typed.button);
             QCOMPARE(c.boxes.count(), 1);
-            QVERIFY(
-                c.boxes.last().text.startsWith(QString::fromUtf8(typed.name) + QStringLiteral("没有选中列表中的项")));
+            QVERIFY2(c.boxes.last().text.startsWith(QString::fromUtf8(typed.name)
+                                                    + QStringLiteral("没有选中列表中的项：“bogus 99”")),
+                     qPrintable(c.boxes.last().text));
             QCOMPARE(c.line.readUntilIdle(50), QByteArray()); // nothing written
+            QCOMPARE(c.console.dlg().m_comm.GetPortOpen(), typed.button != IDC_OPEN);
+            QVERIFY(c.console.button(typed.button)->isEnabled());
             // Nothing lost: the typed text stays where it was typed.
             QCOMPARE(c.console.selector(typed.selector)->currentText(), QStringLiteral("bogus 99"));
             QCOMPARE(c.console.sendBox()->text(), sendBox);
+
+            // An item chosen again, the same button does its work.
+            c.console.choose(typed.selector, 0);
+            c.console.click(typed.button);
+            QCOMPARE(c.boxes.count(), 1);
+            if (typed.button == IDC_OPEN)
+                QVERIFY(c.console.dlg().m_comm.GetPortOpen());
+            else
+                QVERIFY(c.line.readUntilIdle().startsWith(typed.button == IDC_SETUART ? "AT+SETUART " : "AT+SETCHN "));
         });
     }
 
@@ -151,22 +163,6 @@ void BadInputTest::userInput_data()
         c.console.click(IDC_SEND);
         QCOMPARE(c.console.dlg().m_strReceive.bytes(), held);
         QCOMPARE(c.line.readUntilIdle(), QByteArray("AT+GETCFGAT+GETCFG"));
-    });
-
-    QTest::newRow("every button with the port closed") << false << Scenario([](Context &c) {
-        c.console.type(c.console.lineEdit(IDC_DURATION), QStringLiteral("321"));
-        const int buttons[] = {IDC_SEND,    IDC_READCFG, IDC_READCHN, IDC_READUART, IDC_READPANID, IDC_FACTORYRESET,
-                               IDC_RESTART, IDC_SETUART, IDC_SETCHN,  IDC_SETPANID, IDC_FORWARD,   IDC_BACKWARD,
-                               IDC_BRAKE,   IDC_LEFT,    IDC_RIGHT,   IDC_SETSPEED};
-        for (int id : buttons)
-            c.console.click(id);
-        QCOMPARE(c.boxes.count(), int(std::size(buttons)));
-        for (const ShownBox &box : c.boxes.shown())
-            QCOMPARE(box.text, serial::messages::notOpen());
-        c.console.click(IDC_CLEAR); // needs no port
-        QCOMPARE(c.boxes.count(), int(std::size(buttons)));
-        QCOMPARE(c.console.lineEdit(IDC_DURATION)->text(), QStringLiteral("321"));
-        QVERIFY(c.console.dlg().isVisible());
     });
 
     QTest::newRow("Open pressed twice quickly") << false << Scenario([](Context &c) {

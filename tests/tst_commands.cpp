@@ -28,8 +28,6 @@ private slots:
     void commandsThatDoNotPullKeepTypedBoxes();
     void closedPortRefusesEachButton_data();
     void closedPortRefusesEachButton();
-    void typedListRefusesItsSetCommand_data();
-    void typedListRefusesItsSetCommand();
 };
 
 void CommandsTest::cleanup()
@@ -227,9 +225,11 @@ void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
     QCOMPARE(console.sendBox()->text(), QStringLiteral("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
 }
 
+// bytes: what the send text holds after the refusal.
 void CommandsTest::closedPortRefusesEachButton_data()
 {
     eachButtonWritesItsCommand_data();
+    QTest::newRow("发送") << IDC_SEND << QByteArray("draft"); // 发送 pulls first
 }
 
 void CommandsTest::closedPortRefusesEachButton()
@@ -238,52 +238,25 @@ void CommandsTest::closedPortRefusesEachButton()
     QFETCH(QByteArray, bytes);
     ConsoleFixture console;
     MessageBoxes boxes;
+    console.type(console.sendBox(), QStringLiteral("draft"));
     const QString panId = console.lineEdit(IDC_PANID)->text();
 
     console.click(id);
 
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.last().title, QCoreApplication::applicationName());
     QCOMPARE(boxes.last().text, serial::messages::notOpen());
-    QCOMPARE(console.sendBox()->text(), QString());
+    // The screen stays as it was; the refused command is the send text.
+    QCOMPARE(console.sendBox()->text(), QStringLiteral("draft"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), panId);
     QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
     QVERIFY(console.button(id)->isEnabled());
+    QVERIFY(console.dlg().isVisible());
 
-    console.click(IDC_CLEAR); // the next push shows the refused command
-    QCOMPARE(console.sendBox()->text(), QString::fromUtf8(bytes));
-}
-
-void CommandsTest::typedListRefusesItsSetCommand_data()
-{
-    QTest::addColumn<int>("list");
-    QTest::addColumn<int>("button");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("module baud") << IDC_MODULEBAUD << IDC_SETUART << QStringLiteral("“配置ZigBee”中的“波特率”");
-    QTest::newRow("flow control") << IDC_FLOWCTRL << IDC_SETUART << QStringLiteral("“配置ZigBee”中的“流控制”");
-    QTest::newRow("channel") << IDC_CHANNEL << IDC_SETCHN << QStringLiteral("“配置ZigBee”中的“信道”");
-}
-
-void CommandsTest::typedListRefusesItsSetCommand()
-{
-    QFETCH(int, list);
-    QFETCH(int, button);
-    QFETCH(QString, name);
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
-    MessageBoxes boxes;
-    console.typeIntoSelector(list, QStringLiteral("17"));
-
-    console.click(button);
-
+    console.click(IDC_CLEAR); // needs no port; its push shows the send text
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(name + QStringLiteral("没有选中列表中的项：“17”")),
-             qPrintable(boxes.last().text));
-    QCOMPARE(line.readUntilIdle(), QByteArray());
-    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray());
-    QCOMPARE(console.sendBox()->text(), QString());
+    QCOMPARE(console.sendBox()->text(), QString::fromUtf8(bytes));
 }
 
 KELVARO_TEST_MAIN(CommandsTest)

@@ -22,7 +22,6 @@ private slots:
     void pullThenPushChangesNothing();
     void pushKeepsTypedTextOfUntouchedFields();
     void pullEncodesTypedTextInTheLocaleEncoding();
-    void refusedCommandLeavesTheScreenAndShowsAtTheNextPush();
     void consoleEnds_data();
     void consoleEnds();
     void enterOnAPushButtonPressesIt();
@@ -145,27 +144,6 @@ void ConsoleTest::pullEncodesTypedTextInTheLocaleEncoding()
     QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray(" \xe7\xbd\x91\xe7\xbb\x9c 0x1 "));
 #endif
     QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray());
-}
-
-void ConsoleTest::refusedCommandLeavesTheScreenAndShowsAtTheNextPush()
-{
-    ConsoleFixture console;
-    console.type(console.sendBox(), QStringLiteral("old text"));
-    console.dlg().PullFields();
-    MessageBoxes boxes;
-
-    console.click(IDC_READCFG);
-
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
-    QCOMPARE(boxes.last().title, QCoreApplication::applicationName());
-    QCOMPARE(boxes.last().text, serial::messages::notOpen());
-    QCOMPARE(console.sendBox()->text(), QStringLiteral("old text"));
-    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("AT+GETCFG"));
-    QVERIFY(console.dlg().isVisible());
-
-    console.click(IDC_CLEAR);
-    QCOMPARE(console.sendBox()->text(), QStringLiteral("AT+GETCFG"));
 }
 
 void ConsoleTest::consoleEnds_data()

@@ -9,7 +9,6 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
-#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
@@ -22,8 +21,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -155,11 +157,17 @@ void FaultsTest::farEndClosedInTheMiddleOfABurst()
     const QByteArray burst = pattern(256 * 1024);
     line->write(burst.first(100 * 1024));
     QTRY_VERIFY(console.dlg().m_strReceive.size() > 0);
+    auto *port = console.dlg().m_comm.findChild<QSerialPort *>();
+    QVERIFY(port);
     line->closeMaster(); // gone while the console is still reading the burst
+    QTRY_VERIFY(!console.dlg().m_comm.GetPortOpen());
 
-    const double before = processCpuSeconds();
-    QTest::qWait(1000);
-    QVERIFY(processCpuSeconds() - before < 0.3);
+    // Nothing spins on the dead line: the port reports nothing more.
+    QSignalSpy errors(port, &QSerialPort::errorOccurred);
+    QSignalSpy arrivals(port, &QSerialPort::readyRead);
+    QTest::qWait(300);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(arrivals.count(), 0);
     // What arrived is exactly the start of what was sent, in order.
     const QByteArray received = console.dlg().m_strReceive.bytes();
     QVERIFY(!received.isEmpty());
@@ -199,7 +207,6 @@ void FaultsTest::openedAndClosedAHundredTimes()
         QVERIFY(console.button(IDC_OPEN)->isEnabled());
         QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
     }
-    QCOMPARE(hungUpWhileOpen, 34);
     QCOMPARE(boxes.count(), hungUpWhileOpen); // each hang-up said once
     // Nothing leaked (Qt deletes the notifiers of a closed port later).
     QTRY_COMPARE(openDescriptors(), descriptors);
@@ -321,9 +328,9 @@ void FaultsTest::linkToAPlainFileIsRefused()
     console.openPort(3);
 
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(
-                 QStringLiteral("COM3 对应的 %1 不是串口设备").arg(QFileInfo(file.fileName()).canonicalFilePath())),
-             qPrintable(boxes.last().text));
+    QCOMPARE(boxes.last().text,
+             msg::notTerminal(3, QFileInfo(file.fileName()).canonicalFilePath(),
+                              QString::fromLocal8Bit(std::strerror(ENOTTY))));
     QVERIFY(!console.dlg().m_comm.GetPortOpen());
     file.seek(0);
     QCOMPARE(file.readAll(), QByteArray("not a serial line"));

@@ -10,13 +10,13 @@
 #include "serial/PortMessages.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
-#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 
 #include <cstring>
@@ -321,7 +321,6 @@ void SerialTest::refusalsSayWhatFailed_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("no device behind the number") << QStringLiteral("none");
     QTest::newRow("a link to nothing") << QStringLiteral("dangling");
-    QTest::newRow("a link to a plain file") << QStringLiteral("file");
     QTest::newRow("invalid settings") << QStringLiteral("settings");
 }
 
@@ -330,26 +329,12 @@ void SerialTest::refusalsSayWhatFailed()
     QFETCH(QString, kind);
     CMSComm comm;
     QDir().mkpath(serial::portLinkFolder());
-    QTemporaryFile file;
-    QVERIFY(file.open());
-    file.write("keep me");
-    file.flush();
-    const QDateTime modified = QFileInfo(file.fileName()).lastModified();
-
-    QString expected;
     if (kind == QStringLiteral("none")) {
         QCOMPARE(openError(comm, 7), msg::noDevice(7));
     } else if (kind == QStringLiteral("dangling")) {
         QFile::link(QStringLiteral("/dev/pts/999999"), Pty::linkPath(4));
         const QString error = openError(comm, 4);
         QVERIFY2(error.startsWith(QStringLiteral("COM4 对应的设备 /dev/pts/999999 不存在")), qPrintable(error));
-    } else if (kind == QStringLiteral("file")) {
-        QFile::link(file.fileName(), Pty::linkPath(5));
-        QCOMPARE(openError(comm, 5),
-                 msg::notTerminal(5, canonical(file.fileName()), QString::fromLocal8Bit(std::strerror(ENOTTY))));
-        file.seek(0);
-        QCOMPARE(file.readAll(), QByteArray("keep me"));
-        QCOMPARE(QFileInfo(file.fileName()).lastModified(), modified);
     } else {
         QVERIFY_THROWS_EXCEPTION(CommError, comm.SetSettings("115200,q,8,1"));
     }
@@ -686,11 +671,20 @@ void SerialTest::unpluggedDeviceStopsTheControlListening()
     openPort(comm, 1);
     const QString device = comm.deviceName();
 
+    // A port that keeps listening to a hung-up device reports errors without
+    // end (hundreds of thousands a second): once the control has seen the
+    // hang-up, the port says nothing more.
+    auto *port = comm.findChild<QSerialPort *>();
+    QVERIFY(port);
+    QSignalSpy errors(port, &QSerialPort::errorOccurred);
+    QSignalSpy arrivals(port, &QSerialPort::readyRead);
     line->closeMaster();
-    const double before = processCpuSeconds();
-    QTest::qWait(2000);
-    const double spent = processCpuSeconds() - before;
-    QVERIFY2(spent < 0.3, qPrintable(QString::number(spent)));
+    QTRY_VERIFY(comm.isDisconnected());
+    errors.clear();
+    arrivals.clear();
+    QTest::qWait(300);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(arrivals.count(), 0);
     QVERIFY(comm.GetPortOpen());
     QVERIFY(comm.isDisconnected());
     QCOMPARE(receiver.events, QList<short>{CMSComm::comEventDisconnected});

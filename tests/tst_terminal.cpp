@@ -49,8 +49,6 @@ private slots:
     void highPortNumbersAreNumbers();
     void failedOpeningLeavesTheButtons();
     void waitingInputIsDropped();
-    void typedSelectorRefusesTheOpening_data();
-    void typedSelectorRefusesTheOpening();
     void portListNamesItsDevices();
 
     void receivedBytesEnterTheTextExactly_data();
@@ -61,7 +59,6 @@ private slots:
     void receiveLeavesTypedBoxesAlone();
     void receiveScrollsToTheEnd();
     void sendWritesTheSendBoxExactly();
-    void sendWithAClosedPortShowsTheError();
     void sendAfterARefusedCommandWritesTheSendBox();
     void clearDuringReceptionStartsAnew();
     void unpluggedDeviceIsReportedAtOnce();
@@ -174,39 +171,6 @@ void TerminalTest::waitingInputIsDropped()
     line.write("after");
     QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("after"));
     QCOMPARE(console.receiveView()->text(), QStringLiteral("after"));
-}
-
-void TerminalTest::typedSelectorRefusesTheOpening_data()
-{
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("port") << IDC_PORT << QStringLiteral("“串口控制”中的“串口号”");
-    QTest::newRow("baud") << IDC_BAUD << QStringLiteral("“串口控制”中的“波特率”");
-    QTest::newRow("data bits") << IDC_DATABITS << QStringLiteral("“串口控制”中的“数据位”");
-    QTest::newRow("stop bits") << IDC_STOPBITS << QStringLiteral("“串口控制”中的“停止位”");
-}
-
-void TerminalTest::typedSelectorRefusesTheOpening()
-{
-    QFETCH(int, id);
-    QFETCH(QString, name);
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    MessageBoxes boxes;
-    console.typeIntoSelector(id, QStringLiteral("9"));
-    console.click(IDC_OPEN);
-
-    QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(name + QStringLiteral("没有选中列表中的项：“9”")),
-             qPrintable(boxes.last().text));
-    QVERIFY(!portIsOpen(console));
-    QVERIFY(console.button(IDC_OPEN)->isEnabled());
-    // Choosing an item again makes it open.
-    console.choose(id, id == IDC_PORT ? 0 : 1);
-    console.click(IDC_OPEN);
-    QCOMPARE(boxes.count(), 1);
-    QVERIFY(portIsOpen(console));
 }
 
 void TerminalTest::portListNamesItsDevices()
@@ -394,17 +358,6 @@ void TerminalTest::sendWritesTheSendBoxExactly()
     console.click(IDC_SEND);
     QCOMPARE(line.readUntilIdle(), QByteArray());
     QCOMPARE(console.sendBox()->text(), QString());
-}
-
-void TerminalTest::sendWithAClosedPortShowsTheError()
-{
-    ConsoleFixture console;
-    MessageBoxes boxes;
-    console.type(console.sendBox(), QStringLiteral("hello"));
-    console.click(IDC_SEND);
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text, msg::notOpen());
-    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("hello")); // the pull had happened
 }
 
 // A command refused with the port closed leaves the send box as it was; the

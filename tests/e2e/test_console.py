@@ -200,11 +200,12 @@ class ConsoleAgainstSimulator(unittest.TestCase):
         d.click("SEND")
         wait_for(lambda: d.heard_commands()[-1] == b"hello sim", "the send box's text")
 
+        answer = b"ERROR: not understood: neither an AT command nor a JSON car command\n"
+        wait_for(lambda: d.read_box("RECEIVE").replace(b"\r\n", b"\n").endswith(answer),
+                 "the simulator's answer to the send box's text, last")
         received = d.read_box("RECEIVE").replace(b"\r\n", b"\n")
         self.assertIn(b"+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\nOK\n", received)
         self.assertIn(b'"Motion":"Forward"', received)
-        self.assertTrue(received.endswith(b"ERROR: not understood: neither an AT command nor a JSON car command\n")
-                        or b"ERROR: not understood" in received, received[-200:])
 
         d.click("CLEAR")
         self.assertEqual(d.read_box("RECEIVE"), b"")
