@@ -6,7 +6,9 @@
 #include "textview/WrappedText.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QRandomGenerator>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -54,6 +56,36 @@ QString randomText(QRandomGenerator &random, int length)
     return text;
 }
 
+// The window's font, as the console's boxes have it.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Noto Serif CJK SC"), 9);
+    font.setKerning(false);
+    return font;
+}
+
+// Whether any installed font has a glyph for c.
+bool someFontHas(char32_t c)
+{
+    static QHash<char32_t, bool> known;
+    if (const auto cached = known.constFind(c); cached != known.constEnd())
+        return *cached;
+    bool found = false;
+    for (const QString &family : QFontDatabase::families()) {
+        if (QRawFont::fromFont(QFont(family, 9)).supportsCharacter(c)) {
+            found = true;
+            break;
+        }
+    }
+    known.insert(c, found);
+    return found;
+}
+
+QImage shown(MultiLineEdit &view)
+{
+    return view.viewport()->grab().toImage();
+}
+
 } // namespace
 
 class MultiLineEditTest : public QObject {
@@ -76,6 +108,8 @@ private slots:
     void viewEditsLikeAnEditBox();
     void viewLeavesEnterToTheWindow();
     void viewScrollsTheCaretIntoSight();
+    void everyScriptIsDrawn_data();
+    void everyScriptIsDrawn();
 };
 
 void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter_data()
@@ -361,6 +395,62 @@ void MultiLineEditTest::viewScrollsTheCaretIntoSight()
     // The scroll bar follows within a quarter of a second.
     QTRY_COMPARE(view.verticalScrollBar()->value(), int(view.firstVisibleLine()));
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+// Received text in the scripts that devices print: every character the window
+// font lacks comes from another installed font, never as the missing-glyph box
+// while some font has it, and the text itself is what was received.
+void MultiLineEditTest::everyScriptIsDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Greek with tonos") << QStringLiteral("ά έ ή");
+    QTest::newRow("Arabic") << QStringLiteral("مرحبا");
+    QTest::newRow("Hebrew") << QStringLiteral("שלום");
+    QTest::newRow("Thai, vowels above and below") << QStringLiteral("สวัสดี ครับ");
+    QTest::newRow("Devanagari, with matras") << QStringLiteral("नमस्ते");
+    QTest::newRow("Georgian") << QStringLiteral("გამარჯობა");
+    QTest::newRow("a separate combining accent") << QStringLiteral("e\u0301 a\u0308");
+    QTest::newRow("emoji, outside the BMP") << QStringLiteral("\U0001F600\U0001F680");
+}
+
+void MultiLineEditTest::everyScriptIsDrawn()
+{
+    QFETCH(QString, text);
+    MultiLineEdit view(TextCodec("UTF-8"));
+    view.setFont(windowFont());
+    view.resize(400, 80);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage empty = shown(view);
+
+    const CharWidths widths(view.font());
+    int drawable = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U' ' || !someFontHas(c))
+            continue;
+        ++drawable;
+        QVERIFY2(widths.glyph(c) != 0, qPrintable(QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0'))));
+        QVERIFY(widths.rawFont(widths.fontOf(c)).supportsCharacter(c));
+        if (textview::isCombiningMark(c))
+            QCOMPARE(widths.advance(c), 0.0); // on the character before it
+        else
+            QVERIFY(widths.advance(c) > 0);
+    }
+    if (drawable == 0)
+        QSKIP("no installed font has these characters (fonts-noto-core and fonts-noto-color-emoji have)");
+
+    view.appendBytes(text.toUtf8());
+    QVERIFY(shown(view) != empty);
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.bytes(), text.toUtf8());
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    if (qEnvironmentVariableIsSet("KELVARO_SAVE_SCRIPTS"))
+        shown(view).save(QString::fromLocal8Bit(qgetenv("KELVARO_SAVE_SCRIPTS")) + QLatin1Char('/')
+                         + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                         + QStringLiteral(".png"));
 }
 
 KELVARO_TEST_MAIN(MultiLineEditTest)

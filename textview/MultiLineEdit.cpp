@@ -50,6 +50,7 @@ struct MultiLineEdit::LineGlyphs {
     QList<quint32> glyphs;
     QList<QPointF> positions;
     QList<qsizetype> offsets; // text position of each glyph
+    QList<quint16> fonts; // of each glyph: an index of CharWidths::rawFont()
 };
 
 MultiLineEdit::MultiLineEdit(const TextCodec &codec, QWidget *parent)
@@ -541,16 +542,27 @@ const MultiLineEdit::LineGlyphs &MultiLineEdit::glyphsFor(qsizetype line) const
     glyphs = LineGlyphs{};
     glyphs.end = end;
     qreal x = 0;
+    qreal baseMiddle = 0; // of the last character that took room: where its marks go
     for (qsizetype i = start; i < end; ++i) {
         const qreal advance = m_text.advanceAt(i, x);
         const QChar c = m_text.text()[i];
-        if (c == u'\t' || c.isLowSurrogate() || advance == 0) {
+        const char32_t code = m_text.codePointAt(i);
+        const bool mark = isCombiningMark(code);
+        // Line breaks and invisible characters take no room and have no glyph;
+        // a combining mark takes no room and has one.
+        if (c == u'\t' || c.isLowSurrogate() || (advance == 0 && !mark)) {
             x += advance;
             continue;
         }
-        glyphs.glyphs.append(m_widths->glyph(m_text.codePointAt(i)));
-        glyphs.positions.append(QPointF(x, 0));
+        glyphs.glyphs.append(m_widths->glyph(code));
+        if (mark) {
+            glyphs.positions.append(QPointF(std::round(baseMiddle - m_widths->markCentre(code)), 0));
+        } else {
+            glyphs.positions.append(QPointF(x, 0));
+            baseMiddle = x + advance / 2;
+        }
         glyphs.offsets.append(i);
+        glyphs.fonts.append(static_cast<quint16>(m_widths->fontOf(code)));
         x += advance;
     }
     return glyphs;
@@ -579,7 +591,6 @@ void MultiLineEdit::paintEvent(QPaintEvent *event)
     const qsizetype selStart = selectionStart();
     const qsizetype selEnd = selectionEnd();
     const bool showSelection = focused && selStart != selEnd;
-    const QRawFont &rawFont = m_widths->rawFont();
     QFont shown = font();
     shown.setKerning(false);
     painter.setFont(shown);
@@ -620,17 +631,26 @@ void MultiLineEdit::paintEvent(QPaintEvent *event)
             std::lower_bound(glyphs.positions.begin(), glyphs.positions.end(), right, byX) - glyphs.positions.begin();
 
         const QPointF origin(kMarginLeftPx, top + m_ascent);
+        // One glyph run per stretch of glyphs from one font.
         const auto drawRun = [&](qsizetype begin, qsizetype end, QPalette::ColorRole role) {
             begin = std::max(begin, visibleFrom);
             end = std::min(end, visibleTo);
-            if (begin >= end || !rawFont.isValid())
-                return;
-            QGlyphRun run;
-            run.setRawFont(rawFont);
-            run.setGlyphIndexes(glyphs.glyphs.mid(begin, end - begin));
-            run.setPositions(glyphs.positions.mid(begin, end - begin));
             painter.setPen(colors.color(role));
-            painter.drawGlyphRun(origin, run);
+            while (begin < end) {
+                const quint16 fontIndex = glyphs.fonts[begin];
+                qsizetype stretchEnd = begin + 1;
+                while (stretchEnd < end && glyphs.fonts[stretchEnd] == fontIndex)
+                    ++stretchEnd;
+                const QRawFont &rawFont = m_widths->rawFont(fontIndex);
+                if (rawFont.isValid()) {
+                    QGlyphRun run;
+                    run.setRawFont(rawFont);
+                    run.setGlyphIndexes(glyphs.glyphs.mid(begin, stretchEnd - begin));
+                    run.setPositions(glyphs.positions.mid(begin, stretchEnd - begin));
+                    painter.drawGlyphRun(origin, run);
+                }
+                begin = stretchEnd;
+            }
         };
         const qsizetype count = glyphs.glyphs.size();
         drawRun(0, from, QPalette::Text);

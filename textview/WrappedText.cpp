@@ -7,8 +7,6 @@
 namespace textview {
 namespace {
 
-constexpr int kTabStopChars = 8;
-
 // Ideographs, kana, hangul, full-width forms and the like may break anywhere.
 bool breaksAnywhere(char32_t c)
 {
@@ -29,89 +27,6 @@ char32_t codePointIn(const QString &text, qsizetype i)
 }
 
 } // namespace
-
-namespace {
-
-quint16 bigEndian16(const QByteArray &table, qsizetype offset)
-{
-    return offset + 1 < table.size() ? quint16((quint8(table[offset]) << 8) | quint8(table[offset + 1])) : 0;
-}
-
-} // namespace
-
-CharWidths::CharWidths(const QFont &font)
-    : m_rawFont(QRawFont::fromFont(font))
-{
-    const QByteArray head = m_rawFont.fontTable("head");
-    const QByteArray hhea = m_rawFont.fontTable("hhea");
-    const QByteArray hmtx = m_rawFont.fontTable("hmtx");
-    const quint16 unitsPerEm = bigEndian16(head, 18);
-    const quint16 metrics = bigEndian16(hhea, 34);
-    if (unitsPerEm > 0 && hmtx.size() >= 4 * qsizetype(metrics)) {
-        m_unitsToPixels = m_rawFont.pixelSize() / unitsPerEm;
-        m_advanceUnits.reserve(metrics);
-        for (qsizetype i = 0; i < metrics; ++i)
-            m_advanceUnits.push_back(bigEndian16(hmtx, 4 * i));
-    }
-    for (char32_t c = 0; c < 0x80; ++c)
-        m_ascii[c] = measure(c);
-    m_tabWidth = kTabStopChars * m_ascii[U'x'].advance;
-}
-
-CharWidths::CharWidths(qreal fixedWidth)
-    : m_fixedWidth(fixedWidth)
-    , m_tabWidth(kTabStopChars * fixedWidth)
-{
-    m_ascii.fill(Entry{fixedWidth, 0});
-}
-
-qreal CharWidths::glyphAdvance(quint32 glyph) const
-{
-    if (!m_advanceUnits.empty()) {
-        // Glyphs past the table's end share its last advance.
-        const quint16 units = m_advanceUnits[std::min<size_t>(glyph, m_advanceUnits.size() - 1)];
-        return std::round(units * m_unitsToPixels);
-    }
-    const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(QList<quint32>{glyph});
-    return advances.isEmpty() ? 0 : std::round(advances.front().x());
-}
-
-CharWidths::Entry CharWidths::measure(char32_t c) const
-{
-    if (!m_rawFont.isValid())
-        return {m_fixedWidth, 0};
-    const char32_t shown = displayedChar(c);
-    const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(QString::fromUcs4(&shown, 1));
-    // Whole pixels, as hinted text is laid out: every glyph lands on a pixel
-    // and is drawn from one cached image. Glyph 0 is the missing-glyph box.
-    const quint32 glyph = glyphs.size() == 1 ? glyphs.front() : 0;
-    return {glyphAdvance(glyph), glyph};
-}
-
-const CharWidths::Entry &CharWidths::other(char32_t c) const
-{
-    if (c <= 0xFFFF) {
-        if (m_bmp.empty())
-            m_bmp.resize(0x10000);
-        Entry &entry = m_bmp[c];
-        if (entry.advance < 0)
-            entry = measure(c);
-        return entry;
-    }
-    auto cached = m_astral.find(c);
-    if (cached == m_astral.end())
-        cached = m_astral.insert(c, measure(c));
-    return *cached;
-}
-
-char32_t displayedChar(char32_t c)
-{
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-        return 0x2400 + c; // U+2400 CONTROL PICTURES
-    if (c == 0x7F)
-        return 0x2421;
-    return c;
-}
 
 WrappedText::WrappedText(const CharWidths *widths, qreal wrapWidth)
     : m_widths(widths)

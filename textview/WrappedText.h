@@ -4,55 +4,13 @@
 // appended, and the scroll bar counts real lines.
 #pragma once
 
-#include <QFont>
-#include <QHash>
-#include <QRawFont>
+#include "textview/CharWidths.h"
+
 #include <QString>
 
-#include <array>
 #include <vector>
 
 namespace textview {
-
-// Advance widths and glyphs of characters as the view draws them, cached. The
-// view places every glyph itself at the advances given here, so the caret, the
-// selection and the line breaks always agree with what is drawn. A character
-// that the window font lacks shows as the font's missing-glyph box.
-class CharWidths {
-public:
-    explicit CharWidths(const QFont &font);
-    // Every character equally wide and without a glyph: for tests of the layout.
-    explicit CharWidths(qreal fixedWidth);
-
-    qreal advance(char32_t c) const { return c < 0x80 ? m_ascii[c].advance : other(c).advance; }
-    quint32 glyph(char32_t c) const { return c < 0x80 ? m_ascii[c].glyph : other(c).glyph; }
-    qreal tabWidth() const { return m_tabWidth; }
-    const QRawFont &rawFont() const { return m_rawFont; }
-
-private:
-    struct Entry {
-        qreal advance = -1; // not measured yet
-        quint32 glyph = 0;
-    };
-    Entry measure(char32_t c) const;
-    const Entry &other(char32_t c) const;
-    qreal glyphAdvance(quint32 glyph) const;
-
-    QRawFont m_rawFont;
-    // The font's own advance of every glyph, in font units, and their scale:
-    // read once, so that measuring a new character costs no glyph loading.
-    std::vector<quint16> m_advanceUnits;
-    qreal m_unitsToPixels = 0;
-    qreal m_fixedWidth = 0;
-    qreal m_tabWidth = 0;
-    std::array<Entry, 128> m_ascii{};
-    mutable std::vector<Entry> m_bmp; // the rest of the Basic Multilingual Plane, filled as met
-    mutable QHash<char32_t, Entry> m_astral;
-};
-
-// What the view draws for a character: control characters other than the line
-// breaks and the tab as their visible symbols.
-char32_t displayedChar(char32_t c);
 
 class WrappedText {
 public:
