@@ -9,8 +9,11 @@
 #include <QFontDatabase>
 #include <QRandomGenerator>
 #include <QRawFont>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+
+#include <functional>
 
 using textview::CharWidths;
 using textview::MultiLineEdit;
@@ -86,6 +89,38 @@ QImage shown(MultiLineEdit &view)
     return view.viewport()->grab().toImage();
 }
 
+// What the window shows: the backing store, as incremental painting left it
+// (grab() would paint the widget afresh).
+QImage onScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+// Things a user and a stream do to a view, in steps that each get painted.
+using ViewSteps = std::function<void(MultiLineEdit &)>;
+
+void appendInChunks(MultiLineEdit &view, const QString &text, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QByteArray bytes = text.toUtf8();
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qsizetype piece = std::min<qsizetype>(bytes.size() - done, 1 + random.bounded(700));
+        view.appendBytes(QByteArrayView(bytes).sliced(done, piece)); // splits characters too
+        done += piece;
+        view.setSelection(-1, -1);
+        view.ensureCaretVisible();
+        QTest::qWait(random.bounded(3) == 0 ? 45 : 2); // some pieces within one frame, some apart
+    }
+}
+
+QString numberedLines(int count, const QString &filler)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("line %1 %2\n").arg(i).arg(filler.repeated(i % 7));
+    return text;
+}
+
 } // namespace
 
 class MultiLineEditTest : public QObject {
@@ -110,6 +145,8 @@ private slots:
     void viewScrollsTheCaretIntoSight();
     void everyScriptIsDrawn_data();
     void everyScriptIsDrawn();
+    void incrementalPaintingEqualsAFreshPaint_data();
+    void incrementalPaintingEqualsAFreshPaint();
 };
 
 void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter_data()
@@ -451,6 +488,90 @@ void MultiLineEditTest::everyScriptIsDrawn()
         shown(view).save(QString::fromLocal8Bit(qgetenv("KELVARO_SAVE_SCRIPTS")) + QLatin1Char('/')
                          + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
                          + QStringLiteral(".png"));
+}
+
+// What painting only the changed parts leaves in the window equals a paint of
+// the final state from scratch, pixel for pixel.
+void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint_data()
+{
+    QTest::addColumn<ViewSteps>("steps");
+    QTest::newRow("lines in chunks, scrolled to the end")
+        << ViewSteps([](MultiLineEdit &view) { appendInChunks(view, numberedLines(300, QStringLiteral("word ")), 1); });
+    QTest::newRow("then scrolled back and selected") << ViewSteps([](MultiLineEdit &view) {
+        appendInChunks(view, numberedLines(200, QStringLiteral("宽字 ")), 2);
+        for (const int top : {150, 149, 140, 160, 3}) {
+            view.scrollToLine(top);
+            QTest::qWait(45);
+        }
+        view.setSelection(40, 180);
+        QTest::qWait(45);
+        view.setSelection(60, 75);
+    });
+    QTest::newRow("resized step by step") << ViewSteps([](MultiLineEdit &view) {
+        appendInChunks(view, numberedLines(120, QStringLiteral("tab\tand more ")), 3);
+        for (const int width : {360, 300, 240, 330, 400}) {
+            view.resize(width, view.height());
+            QTest::qWait(45);
+        }
+        view.resize(380, 150);
+    });
+    QTest::newRow("scripts from fallback fonts") << ViewSteps([](MultiLineEdit &view) {
+        appendInChunks(view, numberedLines(80, QStringLiteral("ά مرحبا สวัสดี नमस्ते e\u0301 \U0001F600 ")), 4);
+        view.setSelection(30, 400);
+    });
+    QTest::newRow("one line of 100 KB") << ViewSteps([](MultiLineEdit &view) {
+        QString line;
+        for (int i = 0; line.size() < 100 * 1024; ++i)
+            line += QString::number(i) + QLatin1Char(i % 5 ? ',' : ' ');
+        appendInChunks(view, line, 5);
+        view.scrollToLine(view.lineCount() / 2);
+    });
+}
+
+void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint()
+{
+    QFETCH(ViewSteps, steps);
+    QApplication::setCursorFlashTime(0); // the caret shows steadily in both
+    const auto open = [](MultiLineEdit &view) {
+        view.setFont(windowFont());
+        view.resize(400, 150);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.activateWindow();
+        view.setFocus();
+        QTRY_VERIFY(view.hasFocus());
+    };
+
+    MultiLineEdit worked(TextCodec("UTF-8"));
+    open(worked);
+    steps(worked);
+    QTest::qWait(400); // the last frame, and the scroll bar, which follows at most four times a second
+    const QImage incremental = onScreen(worked);
+    const QSize size = worked.size();
+    const QByteArray bytes = worked.bytes();
+    const qsizetype anchor =
+        worked.caretPosition() == worked.selectionStart() ? worked.selectionEnd() : worked.selectionStart();
+    const qsizetype caret = worked.caretPosition();
+    const qsizetype top = worked.firstVisibleLine();
+    worked.hide();
+
+    MultiLineEdit fresh(TextCodec("UTF-8"));
+    open(fresh);
+    fresh.resize(size);
+    fresh.setBytes(bytes);
+    fresh.setSelection(anchor, caret);
+    QTest::qWait(50);
+    fresh.scrollToLine(top);
+    QTest::qWait(400);
+    QCOMPARE(fresh.firstVisibleLine(), top);
+    const QImage repainted = onScreen(fresh);
+    if (incremental != repainted) {
+        const QString stem = QDir::temp().filePath(
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        incremental.save(stem + QStringLiteral("-incremental.png"));
+        repainted.save(stem + QStringLiteral("-fresh.png"));
+        QFAIL(qPrintable(QStringLiteral("the two paints differ: see %1-*.png").arg(stem)));
+    }
 }
 
 KELVARO_TEST_MAIN(MultiLineEditTest)

@@ -444,6 +444,7 @@ void MultiLineEdit::scrollToLine(qsizetype line)
         return;
     const qsizetype lines = m_topLine - line;
     m_topLine = line;
+    updateScrollBarSoon();
     const qsizetype pixels = lines * m_lineHeight;
     if (m_repaintAll || std::abs(pixels) >= viewport()->height()) {
         viewport()->update();

@@ -63,6 +63,8 @@ public:
     qsizetype firstVisibleLine() const;
     qsizetype lineCount() const { return m_text.lineCount(); }
     int visibleLineCount() const;
+    // Puts line at the top, as far as the text reaches below it.
+    void scrollToLine(qsizetype line);
 
     void selectAll();
     void copy() const;
@@ -125,7 +127,6 @@ private:
     QRegion selectionDamage() const;
     qsizetype maxTopLine() const;
     // Puts line at the top, moving the pixels already drawn.
-    void scrollToLine(qsizetype line);
     void scrollToCaret();
     // The scroll bar shows the view's position; redrawn a few times a second
     // while text streams in, at once when the user reaches for it.
