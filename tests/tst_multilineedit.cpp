@@ -113,6 +113,18 @@ void appendInChunks(MultiLineEdit &view, const QString &text, quint32 seed)
     }
 }
 
+// A point just inside the left edge of the character at position.
+QPoint pointAt(const MultiLineEdit &view, qsizetype position)
+{
+    const QRect character = view.characterRect(position);
+    return {character.left() + 1, character.center().y()};
+}
+
+void press(MultiLineEdit &view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(&view, Qt::Key(key), modifiers);
+}
+
 QString numberedLines(int count, const QString &filler)
 {
     QString text;
@@ -147,6 +159,8 @@ private slots:
     void everyScriptIsDrawn();
     void incrementalPaintingEqualsAFreshPaint_data();
     void incrementalPaintingEqualsAFreshPaint();
+    void inputMovesAndSelectsLikeAnEditBox_data();
+    void inputMovesAndSelectsLikeAnEditBox();
 };
 
 void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter_data()
@@ -572,6 +586,166 @@ void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint()
         repainted.save(stem + QStringLiteral("-fresh.png"));
         QFAIL(qPrintable(QStringLiteral("the two paints differ: see %1-*.png").arg(stem)));
     }
+}
+
+// The box's text here: "alpha beta gamma" on line 0, then numbered lines.
+//                         0     6    11
+void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox_data()
+{
+    QTest::addColumn<ViewSteps>("steps");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QString>("firstLine"); // what line 0 holds afterwards
+
+    const QString first = QStringLiteral("alpha beta gamma");
+    const auto row = [&](const char *name, ViewSteps steps, qsizetype anchor, qsizetype caret,
+                         const QString &line = QString()) {
+        QTest::newRow(name) << steps << anchor << caret << (line.isEmpty() ? first : line);
+    };
+    row(
+        "a drag selects",
+        [](MultiLineEdit &view) {
+            QTest::mousePress(view.viewport(), Qt::LeftButton, {}, pointAt(view, 2));
+            QTest::mouseMove(view.viewport(), pointAt(view, 8));
+            QTest::mouseMove(view.viewport(), pointAt(view, 13));
+            QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, pointAt(view, 13));
+        },
+        2, 13);
+    row(
+        "a drag backwards",
+        [](MultiLineEdit &view) {
+            QTest::mousePress(view.viewport(), Qt::LeftButton, {}, pointAt(view, 13));
+            QTest::mouseMove(view.viewport(), pointAt(view, 6));
+            QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, pointAt(view, 6));
+        },
+        13, 6);
+    row(
+        "a double click selects the word",
+        [](MultiLineEdit &view) { QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointAt(view, 7)); }, 6, 10);
+    row(
+        "Shift+click extends from the caret",
+        [](MultiLineEdit &view) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointAt(view, 3));
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(view, 12));
+        },
+        3, 12);
+    row(
+        "Ctrl+Right goes to the next word",
+        [](MultiLineEdit &view) {
+            view.setSelection(1, 1);
+            press(view, Qt::Key_Right, Qt::ControlModifier);
+            press(view, Qt::Key_Right, Qt::ControlModifier);
+        },
+        11, 11);
+    row(
+        "Ctrl+Left goes to the word's start",
+        [](MultiLineEdit &view) {
+            view.setSelection(13, 13);
+            press(view, Qt::Key_Left, Qt::ControlModifier);
+            press(view, Qt::Key_Left, Qt::ControlModifier);
+        },
+        6, 6);
+    row(
+        "Ctrl+Shift+Right selects a word",
+        [](MultiLineEdit &view) {
+            view.setSelection(6, 6);
+            press(view, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        },
+        6, 11);
+    row(
+        "End, then Shift+Home",
+        [](MultiLineEdit &view) {
+            view.setSelection(7, 7);
+            press(view, Qt::Key_End);
+            press(view, Qt::Key_Home, Qt::ShiftModifier);
+        },
+        16, 0);
+    row(
+        "Ctrl+End and Ctrl+Home",
+        [](MultiLineEdit &view) {
+            view.setSelection(7, 7);
+            press(view, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(view.caretPosition(), view.length());
+            press(view, Qt::Key_Home, Qt::ControlModifier);
+        },
+        0, 0);
+    row(
+        "PageDown moves a page and scrolls it",
+        [](MultiLineEdit &view) {
+            view.setSelection(2, 2);
+            press(view, Qt::Key_PageDown);
+            press(view, Qt::Key_PageDown);
+            // The caret on line 2 pages down, the last line in sight.
+            const qsizetype caretLine = 2 * view.visibleLineCount();
+            QTRY_COMPARE(view.firstVisibleLine(), caretLine - (view.visibleLineCount() - 1));
+            press(view, Qt::Key_PageUp);
+            press(view, Qt::Key_PageUp);
+        },
+        2, 2);
+    row(
+        "Right passes over a character with its marks",
+        [](MultiLineEdit &view) {
+            view.setSelection(0, 0);
+            view.insertText(QStringLiteral("e\u0301\u0323x"));
+            view.setSelection(0, 0);
+            press(view, Qt::Key_Right);
+            QCOMPARE(view.caretPosition(), 3);
+            press(view, Qt::Key_Right);
+            press(view, Qt::Key_Left);
+            press(view, Qt::Key_Left);
+        },
+        0, 0, QStringLiteral("e\u0301\u0323xalpha beta gamma"));
+    row(
+        "an input method composes, then commits",
+        [](MultiLineEdit &view) {
+            view.setSelection(6, 6);
+            QInputMethodEvent composing(QStringLiteral("zhong"), {});
+            QApplication::sendEvent(&view, &composing);
+            QCOMPARE(view.preeditText(), QStringLiteral("zhong"));
+            QCOMPARE(view.text().first(16), QStringLiteral("alpha beta gamma")); // nothing entered yet
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("中"));
+            QApplication::sendEvent(&view, &commit);
+            QCOMPARE(view.preeditText(), QString());
+        },
+        7, 7, QStringLiteral("alpha 中beta gamma"));
+    row(
+        "an input method gives up",
+        [](MultiLineEdit &view) {
+            view.setSelection(6, 6);
+            QInputMethodEvent composing(QStringLiteral("zh"), {});
+            QApplication::sendEvent(&view, &composing);
+            QInputMethodEvent cancel(QString(), {});
+            QApplication::sendEvent(&view, &cancel);
+            QCOMPARE(view.preeditText(), QString());
+        },
+        6, 6);
+}
+
+void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox()
+{
+    QFETCH(ViewSteps, steps);
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, caret);
+    QFETCH(QString, firstLine);
+    MultiLineEdit view(TextCodec("UTF-8"));
+    view.setFont(windowFont());
+    view.resize(400, 150);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    view.setFocus();
+    QTRY_VERIFY(view.hasFocus());
+    view.appendBytes("alpha beta gamma\n" + numberedLines(60, QStringLiteral("x ")).toUtf8());
+    QTest::qWait(50);
+
+    steps(view);
+
+    const qsizetype otherEnd =
+        view.caretPosition() == view.selectionStart() ? view.selectionEnd() : view.selectionStart();
+    QCOMPARE(otherEnd, anchor);
+    QCOMPARE(view.caretPosition(), caret);
+    QCOMPARE(view.text().sliced(0, view.text().indexOf(QLatin1Char('\n'))), firstLine);
 }
 
 KELVARO_TEST_MAIN(MultiLineEditTest)

@@ -205,6 +205,12 @@ qsizetype MultiLineEdit::previousPosition(qsizetype position) const
         --previous;
     else if (previous > 0 && text[previous] == u'\n' && text[previous - 1] == u'\r')
         --previous;
+    // A character and the marks on it are passed over as one.
+    while (previous > 0 && isCombiningMark(m_text.codePointAt(previous))) {
+        --previous;
+        if (previous > 0 && text[previous].isLowSurrogate() && text[previous - 1].isHighSurrogate())
+            --previous;
+    }
     return previous;
 }
 
@@ -218,6 +224,8 @@ qsizetype MultiLineEdit::nextPosition(qsizetype position) const
         ++next;
     else if (next < text.size() && text[position] == u'\r' && text[next] == u'\n')
         ++next;
+    while (next < text.size() && isCombiningMark(m_text.codePointAt(next)))
+        next += text[next].isHighSurrogate() && next + 1 < text.size() ? 2 : 1;
     return next;
 }
 
@@ -239,9 +247,10 @@ qsizetype MultiLineEdit::wordBoundary(qsizetype position, bool forward) const
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, lineText);
     finder.setPosition(position - start);
     qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-    // Skip the boundary between a word and the spaces after it, as editors do.
-    while (found > 0 && found < lineText.size() && forward && lineText[found].isSpace())
-        found = finder.toNextBoundary();
+    // Skip the boundary between a word and the spaces after it, as editors do:
+    // forward to the next word's start, backward to this word's start.
+    while (found > 0 && found < lineText.size() && lineText[found].isSpace())
+        found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
     return found < 0 ? (forward ? start + lineText.size() : start) : start + found;
 }
 
@@ -297,6 +306,23 @@ qsizetype MultiLineEdit::positionAtPoint(const QPoint &point, bool *atLineEnd) c
     const qsizetype position = m_text.positionAt(line, point.x() - kMarginLeftPx);
     *atLineEnd = m_text.isWrapped(line) && position == m_text.lineEnd(line);
     return position;
+}
+
+QRect MultiLineEdit::characterRect(qsizetype position) const
+{
+    position = std::clamp<qsizetype>(position, 0, m_text.size());
+    const qsizetype line = m_text.lineAt(position);
+    const qreal x = m_text.xOf(line, position);
+    const qreal width = position < m_text.lineContentEnd(line) ? m_text.advanceAt(position, x) : 0;
+    const int y = kMarginTopPx + static_cast<int>(line - firstVisibleLine()) * m_lineHeight;
+    const int left = kMarginLeftPx + static_cast<int>(std::lround(x));
+    return {left, y, std::max(1, static_cast<int>(std::lround(x + width)) + kMarginLeftPx - left), m_lineHeight};
+}
+
+qsizetype MultiLineEdit::positionAt(const QPoint &point) const
+{
+    bool atLineEnd = false;
+    return positionAtPoint(point, &atLineEnd);
 }
 
 QRect MultiLineEdit::caretRect() const

@@ -65,6 +65,14 @@ public:
     int visibleLineCount() const;
     // Puts line at the top, as far as the text reaches below it.
     void scrollToLine(qsizetype line);
+    // Where the character at position stands in the viewport: its line's
+    // height and its advance's width (at least a pixel). Positions scrolled
+    // out of sight lie above or below the viewport.
+    QRect characterRect(qsizetype position) const;
+    // The caret position nearest to a point of the viewport.
+    qsizetype positionAt(const QPoint &point) const;
+    // Text that an input method is composing at the caret, not yet entered.
+    const QString &preeditText() const { return m_preedit; }
 
     void selectAll();
     void copy() const;
