@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +84,16 @@ int selected(const QComboBox *selector, const resources::SelectorTable &table)
     return console::requireValue(*selector, table);
 }
 
+// Makes the label with the text the buddy of box: the accessible name of a
+// widget is the text of its buddy label.
+void labelBox(const QString &labelText, QWidget *box)
+{
+    for (auto *label : box->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == labelText)
+            label->setBuddy(box);
+    }
+}
+
 // Bytes of value 0 never enter the receive text.
 QByteArray withoutZeroBytes(QByteArray bytes)
 {
@@ -133,6 +144,9 @@ void CTAMRIVODlg::OnInitDialog()
 
     m_exchange.bind(m_editReceive, m_strReceive);
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
+    // Screen readers name each box by the label above it.
+    labelBox(QStringLiteral("接收窗口"), GetDlgItem(IDC_RECEIVE));
+    labelBox(QStringLiteral("发送窗口"), GetDlgItem(IDC_SENDTEXT));
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);

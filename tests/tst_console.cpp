@@ -8,6 +8,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QSignalSpy>
 
 using namespace testing;
@@ -19,6 +20,7 @@ private slots:
     void freshConsoleShowsItsInitialState_data();
     void freshConsoleShowsItsInitialState();
     void freshConsoleHoldsItsInitialFields();
+    void boxesAreNamedByTheirLabels();
     void pullThenPushChangesNothing();
     void pushKeepsTypedTextOfUntouchedFields();
     void pullEncodesTypedTextInTheLocaleEncoding();
@@ -95,6 +97,20 @@ void ConsoleTest::freshConsoleHoldsItsInitialFields()
         QCOMPARE(selector->currentIndex(), table->initialRow);
     }
     QTRY_COMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_RECEIVE));
+}
+
+// What a screen reader calls the two text boxes: the labels above them.
+void ConsoleTest::boxesAreNamedByTheirLabels()
+{
+    ConsoleFixture console;
+    for (const auto &[box, name] : {std::pair{static_cast<QWidget *>(console.receiveView()), "接收窗口"},
+                                    std::pair{static_cast<QWidget *>(console.sendBox()), "发送窗口"}}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf8(name));
+        QVERIFY(accessible->textInterface());
+    }
 }
 
 void ConsoleTest::pullThenPushChangesNothing()

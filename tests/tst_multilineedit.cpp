@@ -2,9 +2,11 @@
 // text into display lines, and the view as an editable box.
 #include "tests/support/TestMain.h"
 #include "textview/MultiLineEdit.h"
+#include "textview/MultiLineEditAccessible.h"
 #include "textview/TextCodec.h"
 #include "textview/WrappedText.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QRandomGenerator>
@@ -161,6 +163,9 @@ private slots:
     void incrementalPaintingEqualsAFreshPaint();
     void inputMovesAndSelectsLikeAnEditBox_data();
     void inputMovesAndSelectsLikeAnEditBox();
+    void screenReadersReadTheBox();
+    void changesAreToldMergedAndBounded_data();
+    void changesAreToldMergedAndBounded();
 };
 
 void MultiLineEditTest::completePrefixFindsTheUnfinishedCharacter_data()
@@ -746,6 +751,136 @@ void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox()
     QCOMPARE(otherEnd, anchor);
     QCOMPARE(view.caretPosition(), caret);
     QCOMPARE(view.text().sliced(0, view.text().indexOf(QLatin1Char('\n'))), firstLine);
+}
+
+// What a screen reader reads of the box: its text, caret, selection, lines and
+// where each character stands.
+void MultiLineEditTest::screenReadersReadTheBox()
+{
+    MultiLineEdit view(TextCodec("UTF-8"));
+    view.setFont(windowFont());
+    view.resize(200, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    view.setFocus();
+    QTRY_VERIFY(view.hasFocus());
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::EditableText);
+    QVERIFY(box->state().editable && box->state().multiLine && box->state().focused);
+    QAccessibleTextInterface *text = box->textInterface();
+    QAccessibleEditableTextInterface *editable = box->editableTextInterface();
+    QVERIFY(text && editable);
+
+    view.appendBytes("OK\r\nsecond line that wraps at the width of the box\n你好");
+    QTest::qWait(50);
+    QCOMPARE(text->characterCount(), int(view.length()));
+    QCOMPARE(text->text(0, 2), QStringLiteral("OK"));
+    QCOMPARE(text->text(0, -1), view.text());
+    int start = 0;
+    int end = 0;
+    // Lines as the box shows them, wrapped ones included.
+    QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), QStringLiteral("OK\r\n"));
+    QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end),
+             view.text().sliced(view.layout().lineStart(1), view.layout().lineEnd(1) - view.layout().lineStart(1)));
+    QVERIFY(view.layout().lineCount() > 3);
+    QCOMPARE(text->textAtOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("second"));
+    QCOMPARE(start, 4);
+    QCOMPARE(text->textBeforeOffset(0, QAccessible::LineBoundary, &start, &end), QString());
+
+    // Geometry both ways.
+    for (const int offset : {0, 5, int(view.length()) - 1}) {
+        const QRect character = text->characterRect(offset);
+        QVERIFY(!character.isEmpty());
+        QCOMPARE(text->offsetAtPoint(character.topLeft() + QPoint(1, character.height() / 2)), offset);
+    }
+
+    // The caret after typing, the selection after Ctrl+A.
+    view.setSelection(-1, -1);
+    QTest::keyClicks(&view, QStringLiteral("!"));
+    QCOMPARE(text->cursorPosition(), int(view.length()));
+    QCOMPARE(text->selectionCount(), 0);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, int(view.length()));
+
+    // A reader may set the caret, select and edit.
+    text->setCursorPosition(2);
+    QCOMPARE(view.caretPosition(), 2);
+    text->setSelection(0, 0, 2);
+    QCOMPARE(view.selectionEnd(), 2);
+    editable->replaceText(0, 2, QStringLiteral("Fine"));
+    QVERIFY(view.text().startsWith(QStringLiteral("Fine\r\n")));
+    QVERIFY(view.isEdited());
+}
+
+// A device that streams megabytes must not flood the accessibility bus: what
+// changed between two frames is told as one change, and a change bigger than
+// an event should carry is told without its text.
+void MultiLineEditTest::changesAreToldMergedAndBounded_data()
+{
+    using Change = textview::TextChangeLog::Change;
+    using Notes = std::function<void(textview::TextChangeLog &)>;
+    QTest::addColumn<Notes>("notes");
+    QTest::addColumn<int>("kind"); // -1: nothing to tell
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("inserted");
+    const QString most(textview::TextChangeLog::kMaxToldChars, QLatin1Char('x'));
+
+    QTest::newRow("nothing") << Notes([](auto &) {}) << -1 << qsizetype(0) << QString() << QString();
+    QTest::newRow("an answer") << Notes([](auto &log) { log.note(0, {}, u"OK\r\n"); }) << int(Change::Inserted)
+                               << qsizetype(0) << QString() << QStringLiteral("OK\r\n");
+    QTest::newRow("a stream's pieces, one after the other") << Notes([](auto &log) {
+        log.note(4, {}, u"first ");
+        log.note(10, {}, u"second");
+    }) << int(Change::Inserted) << qsizetype(4) << QString() << QStringLiteral("first second");
+    QTest::newRow("a deletion") << Notes([](auto &log) { log.note(3, u"ab", {}); }) << int(Change::Removed)
+                                << qsizetype(3) << QStringLiteral("ab") << QString();
+    QTest::newRow("typing over a selection")
+        << Notes([](auto &log) { log.note(1, u"old", u"new"); }) << int(Change::Replaced) << qsizetype(1)
+        << QStringLiteral("old") << QStringLiteral("new");
+    QTest::newRow("as much as an event carries") << Notes([most](auto &log) { log.note(0, {}, most); })
+                                                 << int(Change::Inserted) << qsizetype(0) << QString() << most;
+    QTest::newRow("one character more") << Notes([most](auto &log) { log.note(0, {}, most + QLatin1Char('y')); })
+                                        << int(Change::Unknown) << qsizetype(0) << QString() << QString();
+    QTest::newRow("a stream past the bound") << Notes([most](auto &log) {
+        log.note(0, {}, most);
+        log.note(most.size(), {}, u"y");
+        log.note(most.size() + 1, {}, u"z");
+    }) << int(Change::Unknown) << qsizetype(0)
+                                             << QString() << QString();
+    QTest::newRow("changes in two places") << Notes([](auto &log) {
+        log.note(5, {}, u"x");
+        log.note(2, u"ab", {});
+    }) << int(Change::Unknown) << qsizetype(0)
+                                           << QString() << QString();
+    QTest::newRow("the whole text replaced") << Notes([](auto &log) { log.noteReplacedAll(); }) << int(Change::Unknown)
+                                             << qsizetype(0) << QString() << QString();
+}
+
+void MultiLineEditTest::changesAreToldMergedAndBounded()
+{
+    using Notes = std::function<void(textview::TextChangeLog &)>;
+    QFETCH(Notes, notes);
+    QFETCH(int, kind);
+    QFETCH(qsizetype, position);
+    QFETCH(QString, removed);
+    QFETCH(QString, inserted);
+    textview::TextChangeLog log;
+    notes(log);
+    const auto change = log.take();
+    QCOMPARE(change.has_value(), kind >= 0);
+    if (change) {
+        QCOMPARE(int(change->kind), kind);
+        QCOMPARE(change->position, position);
+        QCOMPARE(change->removed, removed);
+        QCOMPARE(change->inserted, inserted);
+    }
+    QVERIFY(!log.take()); // told once
 }
 
 KELVARO_TEST_MAIN(MultiLineEditTest)

@@ -1,5 +1,6 @@
 #include "textview/MultiLineEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -67,6 +68,7 @@ MultiLineEdit::MultiLineEdit(const TextCodec &codec, QWidget *parent)
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->installEventFilter(this);
     resetFont();
+    installAccessibility();
 }
 
 MultiLineEdit::~MultiLineEdit() = default;
@@ -81,6 +83,7 @@ void MultiLineEdit::appendBytes(QByteArrayView bytes)
         m_changedFromLine = m_text.lineCount() - 1;
         m_changedFrom = m_text.size();
     }
+    noteChange(m_text.size(), {}, m_scratch);
     m_text.append(m_scratch);
     scheduleFrame();
 }
@@ -89,6 +92,7 @@ void MultiLineEdit::setBytes(QByteArrayView bytes)
 {
     m_decoder.reset();
     m_text.setText(m_decoder.decode(bytes));
+    m_untoldChanges.noteReplacedAll();
     m_anchor = m_caret = 0;
     m_caretAtLineEnd = false;
     m_desiredX = -1;
@@ -103,6 +107,7 @@ void MultiLineEdit::replaceFront(qsizetype length, QStringView with)
 {
     length = std::clamp<qsizetype>(length, 0, m_text.size());
     const qsizetype linesBefore = m_text.lineCount();
+    noteChange(0, QStringView(m_text.text()).first(length), with);
     m_text.replace(0, length, with);
     const qsizetype delta = with.size() - length;
     const auto moved = [&](qsizetype position) { return std::max(position + delta, with.size()); };
@@ -184,6 +189,7 @@ void MultiLineEdit::insertText(QStringView text)
 void MultiLineEdit::replaceSelection(QStringView with)
 {
     const qsizetype start = selectionStart();
+    noteChange(start, QStringView(m_text.text()).sliced(start, selectionEnd() - start), with);
     m_text.replace(start, selectionEnd() - start, with);
     m_anchor = m_caret = start + with.size();
     m_caretAtLineEnd = false;
@@ -398,6 +404,36 @@ void MultiLineEdit::renderFrame()
     if (!damage.isEmpty())
         viewport()->update(damage);
     updateScrollBarSoon();
+    tellAccessibility();
+}
+
+void MultiLineEdit::noteChange(qsizetype position, QStringView removed, QStringView inserted)
+{
+    // Nothing is copied while no one listens; a listener that comes later is
+    // told at first that the text changed, and reads it.
+    if (QAccessible::isActive())
+        m_untoldChanges.note(position, removed, inserted);
+    else
+        m_untoldChanges.noteReplacedAll();
+}
+
+void MultiLineEdit::tellAccessibility()
+{
+    if (!QAccessible::isActive())
+        return;
+    m_untoldChanges.tell(this);
+    if (m_caret != m_toldCaret) {
+        m_toldCaret = m_caret;
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(m_caret));
+        QAccessible::updateAccessibility(&moved);
+    }
+    if (selectionStart() != m_toldSelectionStart || selectionEnd() != m_toldSelectionEnd) {
+        m_toldSelectionStart = selectionStart();
+        m_toldSelectionEnd = selectionEnd();
+        QAccessibleTextSelectionEvent selected(this, static_cast<int>(m_toldSelectionStart),
+                                               static_cast<int>(m_toldSelectionEnd));
+        QAccessible::updateAccessibility(&selected);
+    }
 }
 
 void MultiLineEdit::repaintAll()

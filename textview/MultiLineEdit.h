@@ -10,6 +10,7 @@
 // ports.
 #pragma once
 
+#include "textview/MultiLineEditAccessible.h"
 #include "textview/TextCodec.h"
 #include "textview/WrappedText.h"
 
@@ -73,6 +74,8 @@ public:
     qsizetype positionAt(const QPoint &point) const;
     // Text that an input method is composing at the caret, not yet entered.
     const QString &preeditText() const { return m_preedit; }
+    // The text as it is broken into display lines.
+    const WrappedText &layout() const { return m_text; }
 
     void selectAll();
     void copy() const;
@@ -141,6 +144,11 @@ private:
     void syncScrollBar();
     void updateScrollBarSoon();
     void restartBlink();
+    void noteChange(qsizetype position, QStringView removed, QStringView inserted);
+    // Tells assistive technology, when one listens, what changed since the
+    // last frame: one event for the text at most, so that a stream costs a
+    // listener little.
+    void tellAccessibility();
 
     const LineGlyphs &glyphsFor(qsizetype line) const;
     void dropGlyphCache() const;
@@ -178,6 +186,12 @@ private:
     QBasicTimer m_dragTimer;
 
     mutable QHash<qsizetype, LineGlyphs> m_glyphCache;
+
+    // What assistive technology has been told, and what it has yet to be told.
+    TextChangeLog m_untoldChanges;
+    qsizetype m_toldCaret = -1;
+    qsizetype m_toldSelectionStart = 0;
+    qsizetype m_toldSelectionEnd = 0;
 };
 
 } // namespace textview
