@@ -21,6 +21,7 @@ import unittest
 from waiting import wait_for
 
 KELVARO, SIMULATOR, PRINT_LAYOUT = sys.argv[1:4]
+READ_ATSPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_atspi.py")
 
 # Control numbers, as in resources/resource.h.
 IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
@@ -50,7 +51,7 @@ COMMANDS = [
 class Desktop:
     """Xvfb with a window manager, the simulator and the console."""
 
-    def __init__(self, screen="1024x800"):
+    def __init__(self, screen="1024x800", screen_reader=False):
         self.processes = []
         self.runtime = tempfile.mkdtemp(prefix="kelvaro-e2e-")
         os.chmod(self.runtime, 0o700)
@@ -59,6 +60,8 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        if screen_reader:
+            self.start_session_bus()
         self.start(["Xvfb", display, "-screen", "0", screen + "x24", "-nolisten", "tcp"])
         wait_for(lambda: subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0, "Xvfb")
         self.start(["openbox"])
@@ -66,6 +69,22 @@ class Desktop:
                                                 check=True, text=True).stdout)
         self.simulator = None
         self.console = None
+
+    def start_session_bus(self):
+        """A private session bus with accessibility switched on, as a desktop with a screen reader has."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                        "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                        "variant:boolean:true"], env=self.env, capture_output=True, check=True, timeout=20)
+
+    def screen_reader(self):
+        """The console's named text boxes as AT-SPI gives them to a screen reader."""
+        reader = subprocess.run(["/usr/bin/python3", READ_ATSPI, "Kelvaro"], env=self.env, capture_output=True,
+                                text=True, timeout=30)
+        return json.loads(reader.stdout) if reader.returncode == 0 and reader.stdout else {}
 
     def start(self, command, **kwargs):
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -299,6 +318,41 @@ class ConsoleEndsOnSignals(unittest.TestCase):
                     self.assertEqual(after, settings)
                 finally:
                     d.close()
+
+
+
+class ScreenReader(unittest.TestCase):
+    """The receive view and the send box read from outside through AT-SPI, as Orca reads them."""
+
+    def setUp(self):
+        self.desktop = Desktop(screen_reader=True)
+        self.addCleanup(self.desktop.close)
+        self.desktop.start_simulator()
+        self.desktop.start_console()
+
+    def test_the_boxes_are_read(self):
+        d = self.desktop
+        boxes = wait_for(lambda: (lambda found: found if {"接收窗口", "发送窗口"} <= set(found) else None)(
+            d.screen_reader()), "both boxes on the accessibility bus")
+        self.assertEqual(boxes["接收窗口"]["text"], "")
+
+        d.click("OPEN")
+        d.click("READCFG")
+        received = wait_for(lambda: (lambda text: text if "OK" in text else None)(
+            d.screen_reader().get("接收窗口", {}).get("text", "")), "the answer, read by the screen reader")
+        self.assertIn("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000", received)
+        self.assertEqual(d.screen_reader()["发送窗口"]["text"], "AT+GETCFG")
+
+        d.type_into("SENDTEXT", "hello")
+        send = wait_for(lambda: (lambda box: box if box.get("text") == "hello" else None)(
+            d.screen_reader().get("发送窗口", {})), "the typed text")
+        self.assertEqual(send["caret"], 5)
+
+        d.click("RECEIVE")
+        d.key("ctrl+a")
+        view = wait_for(lambda: (lambda box: box if box.get("selections") else None)(
+            d.screen_reader().get("接收窗口", {})), "the selection")
+        self.assertEqual(view["selections"], [[0, view["characters"]]])
 
 
 if __name__ == "__main__":
