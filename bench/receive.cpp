@@ -63,6 +63,26 @@ QByteArray endlessWorkload(qsizetype size)
     return data;
 }
 
+// W4: lines of text in many scripts, a third and more of their characters from
+// fonts other than the window's (Greek with tonos, Arabic, Hebrew, Thai with its
+// marks, Devanagari, emoji), in UTF-8.
+QByteArray mixedScriptWorkload(qsizetype size)
+{
+    static const QStringList words{QStringLiteral("ά"),     QStringLiteral("مرحبا"), QStringLiteral("שלום"),
+                                   QStringLiteral("สวัสดี"), QStringLiteral("नमस्ते"), QStringLiteral("\U0001F600"),
+                                   QStringLiteral("OK"),    QStringLiteral("温度"),   QStringLiteral("value")};
+    QByteArray data;
+    data.reserve(size + 256);
+    for (qint64 n = 0; data.size() < size; ++n) {
+        QString line = QStringLiteral("line %1 ").arg(n);
+        for (int w = 0; w < 8; ++w)
+            line += words[(n + w * 5) % words.size()] + QLatin1Char(' ');
+        data += line.toUtf8() + '\n';
+    }
+    data.truncate(size);
+    return data;
+}
+
 QByteArray randomWorkload(qsizetype size)
 {
     QByteArray data(size, '\0');
@@ -296,7 +316,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addOption({QStringLiteral("quick"), QStringLiteral("16 MiB workloads only, no 100 MiB runs")});
-    options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, random, or floor"),
+    options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, W4, random, or floor"),
                        QStringLiteral("workload")});
     options.addOption({QStringLiteral("growth"), QStringLiteral("only the cost as the text grows, and memory")});
     options.addOption({QStringLiteral("cap"), QStringLiteral("only the cost below and at the receive limit")});
@@ -458,6 +478,7 @@ int main(int argc, char *argv[])
         const QByteArray data = only == QStringLiteral("W1") ? linesWorkload(16 * kMiB)
             : only == QStringLiteral("W2")                   ? endlessWorkload(16 * kMiB)
             : only == QStringLiteral("W3")                   ? linesWorkload(11520 * 30)
+            : only == QStringLiteral("W4")                   ? mixedScriptWorkload(16 * kMiB)
                                                              : randomWorkload(16 * kMiB);
         const Result r = consoleRun(qPrintable(only), data, 0, rate, rate == 0);
         std::printf("%.2f %% of a core\n", 100.0 * r.cpu / r.wall);
@@ -469,8 +490,10 @@ int main(int argc, char *argv[])
     if (!growthOnly) {
         consoleRun("W1 lines, 1 MiB", linesWorkload(kMiB), 20000);
         consoleRun("W2 no line break, 1 MiB", endlessWorkload(kMiB), 20000);
-        consoleRun("W1 lines", linesWorkload(16 * kMiB), 20000);
+        const Result w1 = consoleRun("W1 lines", linesWorkload(16 * kMiB), 20000);
         consoleRun("W2 no line break", endlessWorkload(16 * kMiB), 20000);
+        const Result w4 = consoleRun("W4 mixed scripts", mixedScriptWorkload(16 * kMiB), 0);
+        std::printf("W4 against W1: %.2f x the CPU (goal: at most 1.5 x)\n", w4.cpu / w1.cpu);
         std::printf("burst floor (a bare QSerialPort reading and decoding 16 MiB): W1 %.3f s, W2 %.3f s\n",
                     floorRun(linesWorkload(16 * kMiB), 0).first, floorRun(endlessWorkload(16 * kMiB), 0).first);
         consoleRun("random bytes", randomWorkload(16 * kMiB), 0);
