@@ -1,5 +1,6 @@
 #include "textview/CharWidths.h"
 
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -90,18 +91,12 @@ CharWidths::Entry CharWidths::measure(char32_t c) const
 
 CharWidths::Entry CharWidths::fallback(char32_t shown) const
 {
-    // Qt's own text layout knows which installed font the system falls back to
-    // for a character; the glyph is then taken from that font's character map,
-    // so that a lone combining mark gets its own glyph, not a dotted circle.
     const QString text = QString::fromUcs4(&shown, 1);
-    QTextLayout layout(text, m_font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
+    for (const QRawFont &font : fallbackCandidates(text)) {
         if (!font.isValid())
             continue;
+        // The glyph is taken from the font's character map, so that a lone
+        // combining mark gets its own glyph, not a dotted circle.
         const QList<quint32> glyphs = font.glyphIndexesForString(text);
         if (glyphs.size() != 1 || glyphs.front() == 0)
             continue;
@@ -118,6 +113,55 @@ CharWidths::Entry CharWidths::fallback(char32_t shown) const
     }
     return {primaryAdvance(0), 0, 0};
 }
+
+#ifdef Q_OS_WIN
+QList<QRawFont> CharWidths::fallbackCandidates(const QString &text) const
+{
+    // Qt's own fallback on Windows tries a fixed list of families for each
+    // script, and misses what other installed fonts have: the installed
+    // families are asked in turn, those Windows itself falls back to first,
+    // each loaded when it is first needed.
+    if (m_fallbackFamilies.isEmpty()) {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &family :
+             {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Symbol"), QStringLiteral("Segoe UI Emoji"),
+              QStringLiteral("Microsoft YaHei"), QStringLiteral("Nirmala UI"), QStringLiteral("Leelawadee UI"),
+              QStringLiteral("Arial"), QStringLiteral("Tahoma")}) {
+            if (installed.contains(family))
+                m_fallbackFamilies.append(family);
+        }
+        for (const QString &family : installed) {
+            if (!m_fallbackFamilies.contains(family) && !QFontDatabase::isPrivateFamily(family))
+                m_fallbackFamilies.append(family);
+        }
+    }
+    const char32_t c = text.size() == 2 ? QChar::surrogateToUcs4(text[0], text[1]) : text[0].unicode();
+    for (qsizetype i = 0; i < m_fallbackFamilies.size(); ++i) {
+        if (i == m_familyFonts.size()) {
+            QFont font(m_font);
+            font.setFamilies({m_fallbackFamilies[i]});
+            m_familyFonts.append(QRawFont::fromFont(font));
+        }
+        if (m_familyFonts[i].isValid() && m_familyFonts[i].supportsCharacter(c))
+            return {m_familyFonts[i]};
+    }
+    return {};
+}
+#else
+QList<QRawFont> CharWidths::fallbackCandidates(const QString &text) const
+{
+    // Qt's text layout knows which installed font the system (fontconfig)
+    // falls back to for a character.
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QList<QRawFont> candidates;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        candidates.append(run.rawFont());
+    return candidates;
+}
+#endif
 
 const CharWidths::Entry &CharWidths::other(char32_t c) const
 {

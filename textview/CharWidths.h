@@ -4,8 +4,9 @@
 // drawn.
 //
 // A character that the window font lacks is drawn from the installed font that
-// Qt's font fallback (fontconfig on Linux) picks for it, with that font's glyph
-// and advance; only where no font has it does the missing-glyph box remain.
+// Qt's font fallback (fontconfig) picks for it on Linux, the first installed
+// family that has it on Windows, with that font's glyph and advance; only
+// where no font has it does the missing-glyph box remain.
 // The choice is made once per code point, so the receive path stays linear in
 // what arrives. Combining marks take no room: they sit on the character before
 // them, as a terminal draws them.
@@ -51,11 +52,16 @@ private:
     // The glyph from the font that Qt falls back to for shown; the missing-glyph
     // box when no font has it.
     Entry fallback(char32_t shown) const;
+    // Fonts that may have the character, in the order to try them.
+    QList<QRawFont> fallbackCandidates(const QString &text) const;
     const Entry &other(char32_t c) const;
     qreal primaryAdvance(quint32 glyph) const;
 
     QFont m_font;
     mutable QList<QRawFont> m_fonts;
+    // Windows: the installed families in the order tried, and those loaded so far.
+    mutable QStringList m_fallbackFamilies;
+    mutable QList<QRawFont> m_familyFonts;
     // The window font's own advance of every glyph, in font units, and their
     // scale: read once, so that measuring a new character costs no glyph loading.
     std::vector<quint16> m_advanceUnits;

@@ -11,6 +11,7 @@ wine_session_stop() {
   wineserver -k 2>/dev/null || true
   [[ -n ${wine_xvfb:-} ]] && kill "$wine_xvfb" 2>/dev/null
   [[ -n ${wine_runtime:-} ]] && rm -rf "$wine_runtime"
+  [[ -n ${wine_fontconfig:-} ]] && rm -f "$wine_fontconfig"
   return 0
 }
 
@@ -42,6 +43,16 @@ wine_session_start() {
   fi
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=
   export WINEPREFIX=$cache/wine-prefix
+  # Wine's GDI faults when a program loads the colour emoji font (bitmaps in
+  # CBDT tables, which Windows' GDI never meets): Wine is shown the fonts
+  # folders without the one that holds it.
+  wine_fontconfig=$(mktemp --suffix=.conf)
+  {
+    echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig>'
+    find /usr/share/fonts -mindepth 2 -maxdepth 2 -type d ! -path '*/truetype/noto' -printf '<dir>%p</dir>\n'
+    echo '<cachedir>'"${XDG_CACHE_HOME:-$HOME/.cache}"'/fontconfig</cachedir></fontconfig>'
+  } >"$wine_fontconfig"
+  export FONTCONFIG_FILE=$wine_fontconfig
   local display
   display=$(tools/free-display) || return 1
   export DISPLAY=:$display
