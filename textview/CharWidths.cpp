@@ -1,5 +1,6 @@
 #include "textview/CharWidths.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QTextLayout>
@@ -89,29 +90,138 @@ CharWidths::Entry CharWidths::measure(char32_t c) const
     return measured;
 }
 
+bool CharWidths::searchBudgetLeft() const
+{
+    // At most about 1 % of the time since the first search, after a first
+    // 20 ms: a stream of garbage (a wrong baud rate) cannot make searching
+    // for fonts the console's main work.
+    if (!m_searchClock.isValid())
+        m_searchClock.start();
+    return m_searchNs <= 20'000'000 + m_searchClock.nsecsElapsed() / 100;
+}
+
+bool CharWidths::someFamilyWrites(QChar::Script script)
+{
+    static const QHash<int, QFontDatabase::WritingSystem> systems{
+        {QChar::Script_Latin, QFontDatabase::Latin},
+        {QChar::Script_Greek, QFontDatabase::Greek},
+        {QChar::Script_Cyrillic, QFontDatabase::Cyrillic},
+        {QChar::Script_Armenian, QFontDatabase::Armenian},
+        {QChar::Script_Hebrew, QFontDatabase::Hebrew},
+        {QChar::Script_Arabic, QFontDatabase::Arabic},
+        {QChar::Script_Syriac, QFontDatabase::Syriac},
+        {QChar::Script_Thaana, QFontDatabase::Thaana},
+        {QChar::Script_Devanagari, QFontDatabase::Devanagari},
+        {QChar::Script_Bengali, QFontDatabase::Bengali},
+        {QChar::Script_Gurmukhi, QFontDatabase::Gurmukhi},
+        {QChar::Script_Gujarati, QFontDatabase::Gujarati},
+        {QChar::Script_Oriya, QFontDatabase::Oriya},
+        {QChar::Script_Tamil, QFontDatabase::Tamil},
+        {QChar::Script_Telugu, QFontDatabase::Telugu},
+        {QChar::Script_Kannada, QFontDatabase::Kannada},
+        {QChar::Script_Malayalam, QFontDatabase::Malayalam},
+        {QChar::Script_Sinhala, QFontDatabase::Sinhala},
+        {QChar::Script_Thai, QFontDatabase::Thai},
+        {QChar::Script_Lao, QFontDatabase::Lao},
+        {QChar::Script_Tibetan, QFontDatabase::Tibetan},
+        {QChar::Script_Myanmar, QFontDatabase::Myanmar},
+        {QChar::Script_Georgian, QFontDatabase::Georgian},
+        {QChar::Script_Khmer, QFontDatabase::Khmer},
+        {QChar::Script_Han, QFontDatabase::SimplifiedChinese},
+        {QChar::Script_Hangul, QFontDatabase::Korean},
+        {QChar::Script_Hiragana, QFontDatabase::Japanese},
+        {QChar::Script_Katakana, QFontDatabase::Japanese},
+        {QChar::Script_Ogham, QFontDatabase::Ogham},
+        {QChar::Script_Runic, QFontDatabase::Runic},
+        {QChar::Script_Nko, QFontDatabase::Nko},
+    };
+    // Scripts without a writing system of Qt's own are asked about.
+    const auto system = systems.constFind(script);
+    return system == systems.constEnd() || !QFontDatabase::families(*system).isEmpty();
+}
+
+std::optional<CharWidths::Entry> CharWidths::glyphIn(int fontIndex, const QString &text) const
+{
+    const QRawFont &font = m_fonts[fontIndex];
+    // The glyph is taken from the font's character map, so that a lone
+    // combining mark gets its own glyph, not a dotted circle.
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    if (glyphs.size() != 1 || glyphs.front() == 0)
+        return std::nullopt;
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    const qreal advance = advances.isEmpty() ? 0 : std::round(advances.front().x());
+    return Entry{advance, glyphs.front(), static_cast<quint16>(fontIndex)};
+}
+
 CharWidths::Entry CharWidths::fallback(char32_t shown) const
 {
+    const Entry missing{primaryAdvance(0), 0, 0};
+    // No font draws what Unicode leaves unassigned, surrogates or private
+    // characters: random bytes decode to many of them, none worth a search.
+    const QChar::Category category = QChar::category(shown);
+    if (category == QChar::Other_NotAssigned || category == QChar::Other_Surrogate
+        || category == QChar::Other_PrivateUse)
+        return missing;
+
+    // The system's choice of font is costly to ask for (fontconfig sorts every
+    // installed font, and for a character no font has it tries them all), so
+    // it is asked once per script: the font it gives serves the script's other
+    // characters, and what that font lacks is looked for in the fonts found
+    // so far. Symbols and marks belong to no script of their own; of them the
+    // marks and the pictographs are asked about once per block of 128, other
+    // symbols are looked for in the fonts found so far. Random bytes then cost
+    // a few dozen searches in all, within a budget of time.
     const QString text = QString::fromUcs4(&shown, 1);
-    for (const QRawFont &font : fallbackCandidates(text)) {
-        if (!font.isValid())
-            continue;
-        // The glyph is taken from the font's character map, so that a lone
-        // combining mark gets its own glyph, not a dotted circle.
-        const QList<quint32> glyphs = font.glyphIndexesForString(text);
-        if (glyphs.size() != 1 || glyphs.front() == 0)
-            continue;
-        auto known = std::find(m_fonts.begin(), m_fonts.end(), font);
-        if (known == m_fonts.end()) {
-            if (m_fonts.size() > 0xFFFF)
-                break;
-            m_fonts.append(font);
-            known = m_fonts.end() - 1;
-        }
-        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-        const qreal advance = advances.isEmpty() ? 0 : std::round(advances.front().x());
-        return {advance, glyphs.front(), static_cast<quint16>(known - m_fonts.begin())};
+    const QChar::Script script = QChar::script(shown);
+    const bool shared =
+        script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown;
+    // Marks (inherited) and pictographs (emoji, dingbats) are asked about per block.
+    const bool perBlock = script == QChar::Script_Inherited || (shown >= 0x2600 && shown < 0x2C00)
+        || (shown >= 0x1F000 && shown < 0x1FB00);
+    const quint32 key = shared ? 0x10000 + shown / 128 : static_cast<quint32>(script);
+    if (!m_searched.contains(key)) {
+        // A script that no installed font claims is not asked about: for such
+        // a character the system tries every font, at a cost of up to a few
+        // hundred milliseconds.
+        if ((shared && !perBlock) || !someFamilyWrites(script))
+            m_searched.insert(key, 0);
+        else if (!searchBudgetLeft())
+            return missing; // asked about later, when searching costs less
     }
-    return {primaryAdvance(0), 0, 0};
+    const auto searched = m_searched.constFind(key);
+    if (searched == m_searched.constEnd()) {
+        quint16 chosen = 0;
+        QElapsedTimer searching;
+        searching.start();
+        const QList<QRawFont> candidates = fallbackCandidates(text);
+        m_searchNs += searching.nsecsElapsed();
+        for (const QRawFont &font : candidates) {
+            if (!font.isValid())
+                continue;
+            auto known = std::find(m_fonts.begin(), m_fonts.end(), font);
+            if (known == m_fonts.end()) {
+                if (m_fonts.size() > 0xFFFF)
+                    break;
+                m_fonts.append(font);
+                known = m_fonts.end() - 1;
+            }
+            const int index = static_cast<int>(known - m_fonts.begin());
+            if (const std::optional<Entry> found = glyphIn(index, text)) {
+                chosen = static_cast<quint16>(index);
+                m_searched.insert(key, chosen);
+                return *found;
+            }
+        }
+        m_searched.insert(key, chosen);
+    } else if (*searched != 0) {
+        if (const std::optional<Entry> found = glyphIn(*searched, text))
+            return *found;
+    }
+    for (int index = 1; index < m_fonts.size(); ++index) {
+        if (const std::optional<Entry> found = glyphIn(index, text))
+            return *found;
+    }
+    return missing;
 }
 
 #ifdef Q_OS_WIN

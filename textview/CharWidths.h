@@ -12,12 +12,14 @@
 // them, as a terminal draws them.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QList>
 #include <QRawFont>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace textview {
@@ -52,6 +54,12 @@ private:
     // The glyph from the font that Qt falls back to for shown; the missing-glyph
     // box when no font has it.
     Entry fallback(char32_t shown) const;
+    // Whether the time spent asking the system for fonts leaves room for more.
+    bool searchBudgetLeft() const;
+    // Whether an installed family claims to write the script.
+    static bool someFamilyWrites(QChar::Script script);
+    // The glyph of the one character of text in the font at fontIndex, if it has one.
+    std::optional<Entry> glyphIn(int fontIndex, const QString &text) const;
     // Fonts that may have the character, in the order to try them.
     QList<QRawFont> fallbackCandidates(const QString &text) const;
     const Entry &other(char32_t c) const;
@@ -59,6 +67,11 @@ private:
 
     QFont m_font;
     mutable QList<QRawFont> m_fonts;
+    // The scripts (or blocks of symbols) that the system was asked about, and
+    // the font it gave; 0: none.
+    mutable QHash<quint32, quint16> m_searched;
+    mutable qint64 m_searchNs = 0; // time spent asking
+    mutable QElapsedTimer m_searchClock; // since the first search
     // Windows: the installed families in the order tried, and those loaded so far.
     mutable QStringList m_fallbackFamilies;
     mutable QList<QRawFont> m_familyFonts;
