@@ -282,39 +282,42 @@ QString textAround(const MultiLineEditAccessible &box, const WrappedText &layout
 
 } // namespace
 
-QString MultiLineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                                  int *startOffset, int *endOffset) const
+QString MultiLineEditAccessible::textNear(int direction, int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int *startOffset, int *endOffset) const
 {
-    if (boundaryType == QAccessible::NoBoundary)
-        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    const auto towards = static_cast<Direction>(direction);
+    if (boundaryType == QAccessible::NoBoundary) { // the whole text: Qt's rules serve
+        switch (towards) {
+        case Direction::Before:
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+        case Direction::At:
+            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+        case Direction::After:
+            return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+        }
+    }
     qsizetype start = 0;
     qsizetype end = 0;
     windowAround(offset, boundaryType, &start, &end);
-    return textAround(*this, box()->layout(), Direction::Before, offset, boundaryType, start, end, startOffset,
-                      endOffset);
+    return textAround(*this, box()->layout(), towards, offset, boundaryType, start, end, startOffset, endOffset);
+}
+
+QString MultiLineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                                  int *startOffset, int *endOffset) const
+{
+    return textNear(int(Direction::Before), offset, boundaryType, startOffset, endOffset);
 }
 
 QString MultiLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                  int *startOffset, int *endOffset) const
 {
-    if (boundaryType == QAccessible::NoBoundary)
-        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-    qsizetype start = 0;
-    qsizetype end = 0;
-    windowAround(offset, boundaryType, &start, &end);
-    return textAround(*this, box()->layout(), Direction::After, offset, boundaryType, start, end, startOffset,
-                      endOffset);
+    return textNear(int(Direction::After), offset, boundaryType, startOffset, endOffset);
 }
 
 QString MultiLineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                               int *endOffset) const
 {
-    if (boundaryType == QAccessible::NoBoundary)
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-    qsizetype start = 0;
-    qsizetype end = 0;
-    windowAround(offset, boundaryType, &start, &end);
-    return textAround(*this, box()->layout(), Direction::At, offset, boundaryType, start, end, startOffset, endOffset);
+    return textNear(int(Direction::At), offset, boundaryType, startOffset, endOffset);
 }
 
 int MultiLineEditAccessible::characterCount() const
