@@ -62,6 +62,9 @@ public:
     void *interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
 
+    // The widget's texts (name, description...), beside the text interface's.
+    using QAccessibleWidget::text;
+
     // Text interface; offsets count UTF-16 code units, as QString does.
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override;
