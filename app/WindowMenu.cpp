@@ -71,12 +71,7 @@ void decorate(CTAMRIVODlg &console)
             CAboutDlg dlgAbout(&console);
             dlgAbout.exec();
         },
-        [windowMenu](const QPoint &globalPosition) {
-            if (!windowMenu->menu())
-                return false;
-            windowMenu->popup(globalPosition);
-            return true;
-        },
+        [windowMenu](const QPoint &globalPosition) { windowMenu->popup(globalPosition); },
     });
 }
 

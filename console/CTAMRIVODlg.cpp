@@ -191,15 +191,10 @@ void CTAMRIVODlg::BindHandlers()
     connect(&m_comm, &CMSComm::OnComm, this, [this] { Dispatch(&CTAMRIVODlg::OnCommEvent); });
 }
 
-void CTAMRIVODlg::Dispatch(Handler handler)
-{
-    Dispatch([this, handler] { (this->*handler)(); });
-}
-
-void CTAMRIVODlg::Dispatch(const std::function<void()> &handler)
+template<typename Run> void CTAMRIVODlg::Guarded(const Run &run)
 {
     try {
-        handler();
+        run();
     } catch (const UserError &error) {
         ReportError(error.message());
     } catch (const std::exception &error) {
@@ -208,6 +203,16 @@ void CTAMRIVODlg::Dispatch(const std::function<void()> &handler)
         ReportError(tr("程序内部出错：%1\n窗口中的内容都还在；如果再次出现，请报告这条消息。")
                         .arg(QString::fromLocal8Bit(error.what())));
     }
+}
+
+void CTAMRIVODlg::Dispatch(Handler handler)
+{
+    Guarded([this, handler] { (this->*handler)(); }); // every receive event: nothing allocated
+}
+
+void CTAMRIVODlg::Dispatch(const std::function<void()> &handler)
+{
+    Guarded(handler);
 }
 
 void CTAMRIVODlg::ReportError(const QString &message)

@@ -78,8 +78,8 @@ public:
     // cannot carry the About item, a menu of the window's own.
     struct Decorations {
         std::function<void()> showAboutBox;
-        // Opens the menu at a point of the screen; false where there is none.
-        std::function<bool(const QPoint &globalPosition)> popupWindowMenu;
+        // Opens the menu at a point of the screen, where there is one.
+        std::function<void(const QPoint &globalPosition)> popupWindowMenu;
     };
     void setDecorations(Decorations decorations);
 
@@ -108,6 +108,7 @@ private:
     const QByteArray &Writable(const console::TextField &field, int boxId) const;
     void BindHandlers();
     void Dispatch(Handler handler);
+    template<typename Run> void Guarded(const Run &run);
     void ReportError(const QString &message);
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();

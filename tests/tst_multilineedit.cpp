@@ -69,6 +69,19 @@ QFont windowFont()
     return font;
 }
 
+// Shows the box in the window's font at size, focused as a user leaves it.
+bool showFocused(MultiLineEdit &view, const QSize &size)
+{
+    view.setFont(windowFont());
+    view.resize(size);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    view.activateWindow();
+    view.setFocus();
+    return QTest::qWaitFor([&] { return view.hasFocus(); });
+}
+
 // Whether any installed font has a glyph for c.
 bool someFontHas(char32_t c)
 {
@@ -551,18 +564,8 @@ void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint()
 {
     QFETCH(ViewSteps, steps);
     QApplication::setCursorFlashTime(0); // the caret shows steadily in both
-    const auto open = [](MultiLineEdit &view) {
-        view.setFont(windowFont());
-        view.resize(400, 150);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.activateWindow();
-        view.setFocus();
-        QTRY_VERIFY(view.hasFocus());
-    };
-
     MultiLineEdit worked(TextCodec("UTF-8"));
-    open(worked);
+    QVERIFY(showFocused(worked, {400, 150}));
     steps(worked);
     QTest::qWait(400); // the last frame, and the scroll bar, which follows at most four times a second
     const QImage incremental = onScreen(worked);
@@ -575,8 +578,7 @@ void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint()
     worked.hide();
 
     MultiLineEdit fresh(TextCodec("UTF-8"));
-    open(fresh);
-    fresh.resize(size);
+    QVERIFY(showFocused(fresh, size));
     fresh.setBytes(bytes);
     fresh.setSelection(anchor, caret);
     QTest::qWait(50);
@@ -734,13 +736,7 @@ void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox()
     QFETCH(qsizetype, caret);
     QFETCH(QString, firstLine);
     MultiLineEdit view(TextCodec("UTF-8"));
-    view.setFont(windowFont());
-    view.resize(400, 150);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
-    view.setFocus();
-    QTRY_VERIFY(view.hasFocus());
+    QVERIFY(showFocused(view, {400, 150}));
     view.appendBytes("alpha beta gamma\n" + numberedLines(60, QStringLiteral("x ")).toUtf8());
     QTest::qWait(50);
 
@@ -758,13 +754,7 @@ void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox()
 void MultiLineEditTest::screenReadersReadTheBox()
 {
     MultiLineEdit view(TextCodec("UTF-8"));
-    view.setFont(windowFont());
-    view.resize(200, 120);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.activateWindow();
-    view.setFocus();
-    QTRY_VERIFY(view.hasFocus());
+    QVERIFY(showFocused(view, {200, 120}));
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(&view);
     QVERIFY(box);
     QCOMPARE(box->role(), QAccessible::EditableText);

@@ -186,15 +186,20 @@ CharWidths::Entry CharWidths::fallback(char32_t shown) const
         if ((shared && !perBlock) || !someFamilyWrites(script))
             m_searched.insert(key, 0);
         else if (!searchBudgetLeft())
-            return missing; // asked about later, when searching costs less
+            return missing; // this character stays a box; the script is asked about with its next one
     }
-    const auto searched = m_searched.constFind(key);
-    if (searched == m_searched.constEnd()) {
+    if (const auto searched = m_searched.constFind(key); searched != m_searched.constEnd()) {
+        if (*searched != 0) {
+            if (const std::optional<Entry> found = glyphIn(*searched, text))
+                return *found;
+        }
+    } else {
         quint16 chosen = 0;
         QElapsedTimer searching;
         searching.start();
-        const QList<QRawFont> candidates = fallbackCandidates(text);
+        const QList<QRawFont> candidates = fallbackCandidates(shown, text);
         m_searchNs += searching.nsecsElapsed();
+        std::optional<Entry> found;
         for (const QRawFont &font : candidates) {
             if (!font.isValid())
                 continue;
@@ -205,16 +210,14 @@ CharWidths::Entry CharWidths::fallback(char32_t shown) const
                 m_fonts.append(font);
                 known = m_fonts.end() - 1;
             }
-            const int index = static_cast<int>(known - m_fonts.begin());
-            if (const std::optional<Entry> found = glyphIn(index, text)) {
-                chosen = static_cast<quint16>(index);
-                m_searched.insert(key, chosen);
-                return *found;
+            found = glyphIn(static_cast<int>(known - m_fonts.begin()), text);
+            if (found) {
+                chosen = found->font;
+                break;
             }
         }
         m_searched.insert(key, chosen);
-    } else if (*searched != 0) {
-        if (const std::optional<Entry> found = glyphIn(*searched, text))
+        if (found)
             return *found;
     }
     for (int index = 1; index < m_fonts.size(); ++index) {
@@ -225,7 +228,7 @@ CharWidths::Entry CharWidths::fallback(char32_t shown) const
 }
 
 #ifdef Q_OS_WIN
-QList<QRawFont> CharWidths::fallbackCandidates(const QString &text) const
+QList<QRawFont> CharWidths::fallbackCandidates(char32_t c, const QString &) const
 {
     // Qt's own fallback on Windows tries a fixed list of families for each
     // script, and misses what other installed fonts have: the installed
@@ -245,7 +248,6 @@ QList<QRawFont> CharWidths::fallbackCandidates(const QString &text) const
                 m_fallbackFamilies.append(family);
         }
     }
-    const char32_t c = text.size() == 2 ? QChar::surrogateToUcs4(text[0], text[1]) : text[0].unicode();
     for (qsizetype i = 0; i < m_fallbackFamilies.size(); ++i) {
         if (i == m_familyFonts.size()) {
             QFont font(m_font);
@@ -258,7 +260,7 @@ QList<QRawFont> CharWidths::fallbackCandidates(const QString &text) const
     return {};
 }
 #else
-QList<QRawFont> CharWidths::fallbackCandidates(const QString &text) const
+QList<QRawFont> CharWidths::fallbackCandidates(char32_t, const QString &text) const
 {
     // Qt's text layout knows which installed font the system (fontconfig)
     // falls back to for a character.

@@ -30,26 +30,24 @@ public:
     // Every character equally wide and without a glyph: for tests of the layout.
     explicit CharWidths(qreal fixedWidth);
 
-    qreal advance(char32_t c) const { return entry(c).advance; }
-    quint32 glyph(char32_t c) const { return entry(c).glyph; }
-    // The font the character's glyph comes from: an index of rawFont().
-    int fontOf(char32_t c) const { return entry(c).font; }
-    // Where the middle of a combining mark's ink lies from its glyph's origin:
-    // the view centres the mark over the character before it.
-    int markCentre(char32_t c) const { return entry(c).markCentre; }
-    qreal tabWidth() const { return m_tabWidth; }
-    // 0 is the window font; the others are fallbacks, in the order met.
-    const QRawFont &rawFont(int index = 0) const { return m_fonts[index]; }
-    int fontCount() const { return static_cast<int>(m_fonts.size()); }
-
-private:
     struct Entry {
         qreal advance = -1; // not measured yet
         quint32 glyph = 0;
-        quint16 font = 0;
+        quint16 font = 0; // the font the glyph comes from: an index of rawFont()
+        // Where the middle of a combining mark's ink lies from its glyph's
+        // origin: the view centres the mark over the character before it.
         qint16 markCentre = 0;
     };
+    // All that is known of c, measured at its first use.
     const Entry &entry(char32_t c) const { return c < 0x80 ? m_ascii[c] : other(c); }
+    qreal advance(char32_t c) const { return entry(c).advance; }
+    quint32 glyph(char32_t c) const { return entry(c).glyph; }
+    int fontOf(char32_t c) const { return entry(c).font; }
+    qreal tabWidth() const { return m_tabWidth; }
+    // 0 is the window font; the others are fallbacks, in the order met.
+    const QRawFont &rawFont(int index = 0) const { return m_fonts[index]; }
+
+private:
     Entry measure(char32_t c) const;
     // The glyph from the font that Qt falls back to for shown; the missing-glyph
     // box when no font has it.
@@ -60,8 +58,8 @@ private:
     static bool someFamilyWrites(QChar::Script script);
     // The glyph of the one character of text in the font at fontIndex, if it has one.
     std::optional<Entry> glyphIn(int fontIndex, const QString &text) const;
-    // Fonts that may have the character, in the order to try them.
-    QList<QRawFont> fallbackCandidates(const QString &text) const;
+    // Fonts that may have the character c (text, as a string), in the order to try them.
+    QList<QRawFont> fallbackCandidates(char32_t c, const QString &text) const;
     const Entry &other(char32_t c) const;
     qreal primaryAdvance(quint32 glyph) const;
 
@@ -72,9 +70,11 @@ private:
     mutable QHash<quint32, quint16> m_searched;
     mutable qint64 m_searchNs = 0; // time spent asking
     mutable QElapsedTimer m_searchClock; // since the first search
-    // Windows: the installed families in the order tried, and those loaded so far.
+#ifdef Q_OS_WIN
+    // The installed families in the order tried, and those loaded so far.
     mutable QStringList m_fallbackFamilies;
     mutable QList<QRawFont> m_familyFonts;
+#endif
     // The window font's own advance of every glyph, in font units, and their
     // scale: read once, so that measuring a new character costs no glyph loading.
     std::vector<quint16> m_advanceUnits;

@@ -617,15 +617,16 @@ const MultiLineEdit::LineGlyphs &MultiLineEdit::glyphsFor(qsizetype line) const
             x += advance;
             continue;
         }
-        glyphs.glyphs.append(m_widths->glyph(code));
+        const CharWidths::Entry &drawn = m_widths->entry(code);
+        glyphs.glyphs.append(drawn.glyph);
         if (mark) {
-            glyphs.positions.append(QPointF(std::round(baseMiddle - m_widths->markCentre(code)), 0));
+            glyphs.positions.append(QPointF(std::round(baseMiddle - drawn.markCentre), 0));
         } else {
             glyphs.positions.append(QPointF(x, 0));
             baseMiddle = x + advance / 2;
         }
         glyphs.offsets.append(i);
-        glyphs.fonts.append(static_cast<quint16>(m_widths->fontOf(code)));
+        glyphs.fonts.append(drawn.font);
         x += advance;
     }
     return glyphs;

@@ -51,12 +51,6 @@ private:
     QString m_text;
 };
 
-enum class Direction {
-    Before,
-    At,
-    After
-};
-
 } // namespace
 
 void installAccessibility()
@@ -222,31 +216,24 @@ QString MultiLineEditAccessible::text(int startOffset, int endOffset) const
     return box()->text().sliced(start, end - start);
 }
 
-void MultiLineEditAccessible::windowAround(int offset, QAccessible::TextBoundaryType boundaryType, qsizetype *start,
-                                           qsizetype *end) const
+QString MultiLineEditAccessible::textNear(Direction direction, int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int *startOffset, int *endOffset) const
 {
     const WrappedText &layout = box()->layout();
-    if (boundaryType == QAccessible::LineBoundary) {
-        const qsizetype line = layout.lineAt(std::clamp<qsizetype>(offset, 0, layout.size()));
-        *start = layout.lineStart(line);
-        *end = layout.lineEnd(line);
-        return;
-    }
-    *start = std::max<qsizetype>(0, offset - kBoundaryWindowChars);
-    *end = std::min<qsizetype>(layout.size(), qsizetype(offset) + kBoundaryWindowChars);
-}
-
-namespace {
-
-// Qt's boundary rules applied to a window of the text; offsets of the whole.
-QString textAround(const MultiLineEditAccessible &box, const WrappedText &layout, Direction direction, int offset,
-                   QAccessible::TextBoundaryType boundaryType, qsizetype windowStart, qsizetype windowEnd,
-                   int *startOffset, int *endOffset)
-{
-    if (boundaryType == QAccessible::LineBoundary) {
+    switch (boundaryType) {
+    case QAccessible::NoBoundary: // the whole text: Qt's rules serve
+        switch (direction) {
+        case Direction::Before:
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+        case Direction::At:
+            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+        case Direction::After:
+            return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+        }
+        break;
+    case QAccessible::LineBoundary: {
         // Display lines, as the box shows them.
-        const qsizetype size = layout.size();
-        qsizetype line = layout.lineAt(std::clamp<qsizetype>(offset, 0, size));
+        qsizetype line = layout.lineAt(std::clamp<qsizetype>(offset, 0, layout.size()));
         if (direction == Direction::Before)
             --line;
         else if (direction == Direction::After)
@@ -257,8 +244,15 @@ QString textAround(const MultiLineEditAccessible &box, const WrappedText &layout
         }
         *startOffset = static_cast<int>(layout.lineStart(line));
         *endOffset = static_cast<int>(layout.lineEnd(line));
-        return box.text(*startOffset, *endOffset);
+        return text(*startOffset, *endOffset);
     }
+    default:
+        break;
+    }
+    // Words, sentences and paragraphs: Qt's rules on a window around offset,
+    // so that no query reads a huge text whole.
+    const qsizetype windowStart = std::max<qsizetype>(0, offset - kBoundaryWindowChars);
+    const qsizetype windowEnd = std::min<qsizetype>(layout.size(), qsizetype(offset) + kBoundaryWindowChars);
     const TextWindow window(layout.text().sliced(windowStart, windowEnd - windowStart));
     const int local = static_cast<int>(offset - windowStart);
     QString found;
@@ -280,44 +274,22 @@ QString textAround(const MultiLineEditAccessible &box, const WrappedText &layout
     return found;
 }
 
-} // namespace
-
-QString MultiLineEditAccessible::textNear(int direction, int offset, QAccessible::TextBoundaryType boundaryType,
-                                          int *startOffset, int *endOffset) const
-{
-    const auto towards = static_cast<Direction>(direction);
-    if (boundaryType == QAccessible::NoBoundary) { // the whole text: Qt's rules serve
-        switch (towards) {
-        case Direction::Before:
-            return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-        case Direction::At:
-            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-        case Direction::After:
-            return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-        }
-    }
-    qsizetype start = 0;
-    qsizetype end = 0;
-    windowAround(offset, boundaryType, &start, &end);
-    return textAround(*this, box()->layout(), towards, offset, boundaryType, start, end, startOffset, endOffset);
-}
-
 QString MultiLineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                   int *startOffset, int *endOffset) const
 {
-    return textNear(int(Direction::Before), offset, boundaryType, startOffset, endOffset);
+    return textNear(Direction::Before, offset, boundaryType, startOffset, endOffset);
 }
 
 QString MultiLineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                                  int *startOffset, int *endOffset) const
 {
-    return textNear(int(Direction::After), offset, boundaryType, startOffset, endOffset);
+    return textNear(Direction::After, offset, boundaryType, startOffset, endOffset);
 }
 
 QString MultiLineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                               int *endOffset) const
 {
-    return textNear(int(Direction::At), offset, boundaryType, startOffset, endOffset);
+    return textNear(Direction::At, offset, boundaryType, startOffset, endOffset);
 }
 
 int MultiLineEditAccessible::characterCount() const

@@ -93,13 +93,14 @@ public:
 
 private:
     MultiLineEdit *box() const;
-    // The text before, at or after offset (a Direction), by the boundary.
-    QString textNear(int direction, int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+    enum class Direction {
+        Before,
+        At,
+        After
+    };
+    // The text before, at or after offset, by the boundary.
+    QString textNear(Direction direction, int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                      int *endOffset) const;
-    // Where the piece of text around offset that boundaries are looked for in
-    // begins and ends: the display line for lines, the paragraph (bounded)
-    // for the rest, so that no query reads a huge text whole.
-    void windowAround(int offset, QAccessible::TextBoundaryType boundaryType, qsizetype *start, qsizetype *end) const;
 };
 
 } // namespace textview
