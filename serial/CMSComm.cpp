@@ -167,7 +167,9 @@ void CMSComm::refuseOpening(serial::OpenFailure failure, const QString &device, 
     case OpenFailure::NotTerminal:
         throw CommError(msg::notTerminal(m_commPort, device, reason));
     case OpenFailure::StaleLock:
-        throw CommError(msg::staleLock(device, m_lock.staleLockFile(), reason));
+        throw CommError(msg::staleLock(device, m_lock.lockFile(), reason));
+    case OpenFailure::UnknownLock:
+        throw CommError(msg::unknownLock(device, m_lock.lockFile(), reason));
     case OpenFailure::None: // a failure that says nothing is still one
     case OpenFailure::Failed:
         break;

@@ -1,5 +1,7 @@
 #include "serial/DeviceLock.h"
 
+#include "serial/LockFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -9,7 +11,6 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -67,27 +68,39 @@ QString DeviceLock::lockFileOf(const QString &device)
 DeviceLock::Result DeviceLock::checkLockFile(const QString &device)
 {
     const QString path = lockFileOf(device);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return Result::None;
-    const qint64 pid = file.readLine().trimmed().toLongLong();
-    file.close();
-    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
-        // Its process is gone: the lock is stale and nobody holds the device.
-        if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
-            return Result::None;
-        m_reason = systemReason(errno);
-        m_staleLockFile = path;
-        return Result::StaleLock;
+    const LockFileReading lock = readLockFile(path);
+    switch (lock.kind) {
+    case LockFileReading::Absent:
+        return Result::None;
+    case LockFileReading::Unknown:
+        m_reason = lock.detail;
+        m_lockFile = path;
+        return Result::UnknownLock;
+    case LockFileReading::Holder:
+        break;
     }
-    return Result::None; // a live holder: its lock refuses the opening with its own words
+    if (processLives(lock.pid)) {
+        // Whatever program wrote it: QSerialPort's own lock would judge another
+        // program's lock stale by its name and take it over.
+        m_reason = messages::lockFileHolder(path, lock.pid);
+        m_lockFile = path;
+        return Result::Held;
+    }
+    // Its process is gone: the lock is stale and nobody holds the device.
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return Result::None;
+    m_reason = systemReason(errno);
+    m_lockFile = path;
+    return Result::StaleLock;
 }
 
 DeviceLock::Result DeviceLock::acquire(const QString &path)
 {
     release();
     m_reason.clear();
-    m_staleLockFile.clear();
+    m_lockFile.clear();
     if (const Result stale = checkLockFile(path); stale != Result::None)
         return stale;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -32,18 +32,20 @@ public:
     // The lock file that QSerialPort takes for the device (LCK..name in the
     // first lock folder it may use), and the process that wrote it.
     static QString lockFileOf(const QString &device);
-    // Where the last acquire found a stale lock file it could not remove.
-    QString staleLockFile() const { return m_staleLockFile; }
+    // The lock file that refused the last acquire: a live holder's, a stale one
+    // it could not remove, or one of no known form.
+    QString lockFile() const { return m_lockFile; }
     // Who may open the device at path, for a refusal's advice.
     static messages::DeviceAccess accessOf(const QString &path);
 
 private:
-    // A stale lock file is taken over where permitted: the next opening may go on.
+    // A lock file of a live process refuses; a stale one is taken over where
+    // permitted, so that the next opening may go on.
     Result checkLockFile(const QString &device);
 
     int m_fd = -1;
     QString m_reason;
-    QString m_staleLockFile;
+    QString m_lockFile;
 };
 
 } // namespace serial

@@ -13,6 +13,7 @@ enum class OpenFailure {
     Held, // another program holds it
     NotTerminal, // it is no serial device
     StaleLock, // a lock file of a process that is gone, which this user cannot remove
+    UnknownLock, // something in the lock file's place that is no lock file of a known form
     Failed, // any other reason
 };
 

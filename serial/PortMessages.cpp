@@ -73,6 +73,18 @@ QString staleLock(const QString &device, const QString &lockFile, const QString 
         .arg(device, lockFile, reason);
 }
 
+QString lockFileHolder(const QString &lockFile, qint64 pid)
+{
+    return tr("锁文件 %1 属于正在运行的进程 %2").arg(lockFile).arg(pid);
+}
+
+QString unknownLock(const QString &device, const QString &lockFile, const QString &detail)
+{
+    return tr("串口设备 %1 的锁文件 %2 不是串口程序写的锁文件（%3），无法判断谁占用着它，没有打开。\n"
+              "如果确定没有程序在用这个串口，请删除它（sudo rm %2），再按“打开”。")
+        .arg(device, lockFile, detail);
+}
+
 QString notTerminal(int number, const QString &device, const QString &reason)
 {
     return tr("COM%1 对应的 %2 不是串口设备（%3），没有打开它。\n请选择另一个串口号。").arg(number).arg(device, reason);

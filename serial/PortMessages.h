@@ -20,6 +20,9 @@ struct DeviceAccess {
 };
 QString notPermitted(const QString &device, const QString &reason, const DeviceAccess &access);
 QString heldByOther(const QString &device, const QString &reason);
+// The reason a live process's lock file gives.
+QString lockFileHolder(const QString &lockFile, qint64 pid);
+QString unknownLock(const QString &device, const QString &lockFile, const QString &detail);
 QString staleLock(const QString &device, const QString &lockFile, const QString &reason);
 QString notTerminal(int number, const QString &device, const QString &reason);
 QString openFailed(const QString &device, const QString &reason);

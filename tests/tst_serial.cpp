@@ -19,6 +19,9 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 
+#include <QScopeGuard>
+
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -118,6 +121,8 @@ private slots:
     void permissionAdviceFitsTheCause();
     void deviceAccessIsReadFromTheDevice();
     void staleLockFileIsTakenOverOrNamed();
+    void lockFilesOfOtherProgramsAreHonoured_data();
+    void lockFilesOfOtherProgramsAreHonoured();
     void oneDeviceHasOneHolder_data();
     void oneDeviceHasOneHolder();
     void aFullLineQueuesTheBytes();
@@ -465,7 +470,7 @@ void SerialTest::staleLockFileIsTakenOverOrNamed()
             _exit(100);
         serial::DeviceLock other;
         const serial::DeviceLock::Result result = other.acquire(line.devicePath());
-        _exit(result == serial::DeviceLock::Result::StaleLock && other.staleLockFile() == lockFile ? 0 : 1);
+        _exit(result == serial::DeviceLock::Result::StaleLock && other.lockFile() == lockFile ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -476,6 +481,122 @@ void SerialTest::staleLockFileIsTakenOverOrNamed()
     const QString message = msg::staleLock(line.devicePath(), lockFile, QStringLiteral("Operation not permitted"));
     QVERIFY(message.contains(QStringLiteral("sudo rm %1").arg(lockFile)));
     QVERIFY(!message.contains(QStringLiteral("已被另一个程序占用")));
+}
+
+void SerialTest::lockFilesOfOtherProgramsAreHonoured_data()
+{
+    // What stands in the lock file's place: "%1" is the PID of a live or a dead
+    // process; kind "fifo" and "huge" plant those instead of a file.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("liveHolder");
+    QTest::addColumn<QString>("refusal"); // empty: it opens
+
+    const QString held = QStringLiteral("已被另一个程序占用");
+    const QString unknown = QStringLiteral("不是串口程序写的锁文件");
+    struct Form {
+        const char *name;
+        QByteArray content;
+    };
+    const Form forms[] = {
+        {"padded, as minicom and cu write it", "%10d\n"},
+        {"padded, with the program and user", "%10d minicom root\n"},
+        {"unpadded", "%d"},
+        {"QSerialPort's own", "%d\nKelvaro\nsomehost\n"},
+        {"the old binary form", "binary"},
+    };
+    for (const Form &form : forms) {
+        QTest::addRow("%s, live", form.name) << form.content << QStringLiteral("file") << true << held;
+        QTest::addRow("%s, dead", form.name) << form.content << QStringLiteral("file") << false << QString();
+    }
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("file") << true << unknown;
+    QTest::newRow("no number") << QByteArray("minicom\n") << QStringLiteral("file") << true << unknown;
+    QTest::newRow("a number too large for a PID") << QByteArray("99999999999\n") << QStringLiteral("file") << true
+                                                   << unknown;
+    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("fifo") << true << unknown;
+    QTest::newRow("64 GB") << QByteArray() << QStringLiteral("huge") << true << unknown;
+    QTest::newRow("a link to a live holder's lock") << QByteArray("%10d\n") << QStringLiteral("link") << true
+                                                     << unknown;
+}
+
+void SerialTest::lockFilesOfOtherProgramsAreHonoured()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
+    QFETCH(bool, liveHolder);
+    QFETCH(QString, refusal);
+    Pty line;
+    line.publishAs(1);
+    const QString lockFile = serial::DeviceLock::lockFileOf(canonical(line.devicePath()));
+    QVERIFY(!lockFile.isEmpty());
+    const QByteArray lockPath = QFile::encodeName(lockFile);
+
+    // The other program: alive for the whole test, or already gone.
+    const pid_t holder = fork();
+    if (holder == 0) {
+        if (liveHolder)
+            ::pause();
+        _exit(0);
+    }
+    if (!liveHolder)
+        waitpid(holder, nullptr, 0);
+    const auto cleanUp = qScopeGuard([&] {
+        if (liveHolder) {
+            ::kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        ::unlink(lockPath.constData());
+    });
+
+    QByteArray written = content;
+    if (content == "binary") {
+        const qint32 pid = holder;
+        written = QByteArray(reinterpret_cast<const char *>(&pid), sizeof pid);
+    } else if (content.contains('%')) {
+        written = QString::asprintf(content.constData(), int(holder)).toLatin1();
+    }
+    if (kind == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(lockPath.constData(), 0666), 0);
+    } else if (kind == QStringLiteral("huge")) {
+        const int fd = ::open(lockPath.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, qint64(64) << 30), 0);
+        ::close(fd);
+    } else {
+        QFile file(kind == QStringLiteral("link") ? lockFile + QStringLiteral(".real") : lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(written);
+        file.close();
+        if (kind == QStringLiteral("link"))
+            QVERIFY(QFile::link(file.fileName(), lockFile));
+    }
+    const auto removeReal = qScopeGuard([&] { QFile::remove(lockFile + QStringLiteral(".real")); });
+    struct stat planted { };
+    QCOMPARE(::lstat(lockPath.constData(), &planted), 0);
+
+    CMSComm comm;
+    const QString error = openError(comm, 1);
+    if (refusal.isEmpty()) {
+        // A dead process's lock is taken over: the lock file is this program's now.
+        QCOMPARE(error, QString());
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readLine().trimmed().toLongLong(), qint64(QCoreApplication::applicationPid()));
+        return;
+    }
+    QVERIFY2(error.contains(refusal), qPrintable(error));
+    QVERIFY2(error.contains(lockFile), qPrintable(error));
+    QVERIFY(!comm.GetPortOpen());
+    // The other program's lock stays as it was.
+    struct stat after { };
+    QCOMPARE(::lstat(lockPath.constData(), &after), 0);
+    QCOMPARE(after.st_ino, planted.st_ino);
+    QCOMPARE(after.st_size, planted.st_size);
+    if (kind == QStringLiteral("file")) {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
 }
 
 void SerialTest::oneDeviceHasOneHolder_data()
