@@ -55,6 +55,12 @@ bool PublishedLink::publish(const QString &link, const QString &target, QString 
 {
     withdraw();
     const QString companion = companionOf(link);
+    // A link without a companion is a user's own: never replaced.
+    const bool usersOwn = !QFileInfo::exists(companion) && QFileInfo(link).isSymLink();
+    if (usersOwn) {
+        *error = QStringLiteral("%1 is taken by a link of your own, to %2").arg(link, QFileInfo(link).symLinkTarget());
+        return false;
+    }
     for (;;) {
         const int fd = ::open(encoded(companion).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {

@@ -20,7 +20,8 @@ public:
 
     // Makes link name target, in place of a stale link or a link of a
     // publisher that is gone; false, with the reason, when a live publisher
-    // holds that name or the folder cannot be written.
+    // holds that name, a user's own link stands there, or the folder cannot be
+    // written.
     bool publish(const QString &link, const QString &target, QString *error);
     void withdraw();
 

@@ -3,6 +3,7 @@
 // what no module would like to hear.
 #include "resources/resource.h"
 #include "serial/PortDirectory.h"
+#include "serial/PublishedLink.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
@@ -18,11 +19,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <unistd.h>
 
 using namespace testing;
 
@@ -55,6 +58,8 @@ private slots:
     void badArgumentsAreRefused();
     void aLogThatCannotBeWrittenIsSaid();
     void noRuntimeFolderIsSaid();
+    void aUsersOwnLinkIsKept();
+    void aFullDiskCutsNoLogLine();
     void numberOfAStoppedSimulatorSaysItsDeviceIsGone();
 };
 
@@ -401,6 +406,77 @@ void SimTest::aLogThatCannotBeWrittenIsSaid()
     const QString said = QString::fromUtf8(simulator.readAllStandardError());
     QCOMPARE(said.count(QStringLiteral("cannot write the log /dev/full further")), 1);
     QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
+}
+
+// A link the user made stays theirs, whether its adapter is plugged in or not:
+// asked for that number, the simulator refuses; asked for none, it takes the next.
+void SimTest::aUsersOwnLinkIsKept()
+{
+    const QString folder = serial::portLinkFolder();
+    QDir().mkpath(folder);
+    const QString link = folder + QStringLiteral("/COM1");
+    QVERIFY(QFile::link(QStringLiteral("/dev/ttyUSB9-unplugged"), link));
+
+    const Run refused = runSimulator({QStringLiteral("--port"), QStringLiteral("1")});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.error.contains(QStringLiteral("COM1 is taken by a link of your own")), qPrintable(refused.error));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/ttyUSB9-unplugged"));
+
+    sim::Simulator simulator(sim::Options{});
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    QVERIFY(simulator.portNumber() != 1);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/ttyUSB9-unplugged"));
+
+    // Asked of the link itself, the publisher refuses too.
+    serial::PublishedLink other;
+    QVERIFY(!other.publish(link, simulator.devicePath(), &error));
+    QVERIFY2(error.contains(QStringLiteral("a link of your own")), qPrintable(error));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/ttyUSB9-unplugged"));
+    QVERIFY(!QFileInfo::exists(serial::companionOf(link)));
+}
+
+// On a disk that fills, every line of the log is whole (one JSON object each),
+// and the system's reason is said.
+void SimTest::aFullDiskCutsNoLogLine()
+{
+    QTemporaryDir mountPoint;
+    const QByteArray where = QFile::encodeName(mountPoint.path());
+    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"),
+                                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=4k"), QStringLiteral("tmpfs"), mountPoint.path()})
+            != 0)
+        QSKIP("no small file system can be mounted here");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    const QString logFile = mountPoint.filePath(QStringLiteral("sim.log"));
+
+    QProcess simulator;
+    simulator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
+                    {QStringLiteral("--port"), QStringLiteral("9"), QStringLiteral("--log"), logFile});
+    QVERIFY(simulator.waitForStarted());
+    QTRY_VERIFY(QFileInfo(serial::portLinkFolder() + QStringLiteral("/COM9")).isSymLink());
+    ConsoleFixture console;
+    console.openPort(9);
+    // Lines of about 170 bytes: the file system's one page fills within 25.
+    for (int i = 0; i < 40; ++i) {
+        console.click(IDC_CLEAR);
+        console.click(IDC_READCHN);
+        QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
+    }
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+    const QString said = QString::fromUtf8(simulator.readAllStandardError());
+    QCOMPARE(said.count(QStringLiteral("cannot write the log")), 1);
+    QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
+
+    QFile log(logFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray content = log.readAll();
+    QVERIFY(content.endsWith('\n'));
+    const QList<QByteArray> lines = content.trimmed().split('\n');
+    QVERIFY(lines.size() >= 5 && lines.size() < 40);
+    for (const QByteArray &line : lines)
+        QVERIFY2(QJsonDocument::fromJson(line).isObject(), line.constData());
 }
 
 // Where Qt finds no usable runtime folder (here its fallback is a file), the

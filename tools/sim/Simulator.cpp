@@ -3,12 +3,14 @@
 #include "serial/PortDirectory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -33,6 +35,28 @@ QByteArray garbage(const QByteArray &command)
         noise.append(static_cast<char>(0x80 | (state >> 24)));
     }
     return noise;
+}
+
+// Appends the line whole, or nothing of it: readers take the log one JSON
+// object a line. 0, or the errno of the write that failed.
+int appendWholeLine(int fd, QByteArrayView line)
+{
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    qsizetype written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            if (before >= 0 && written > 0 && ::ftruncate(fd, before) != 0)
+                std::fprintf(stderr, "kelvaro-sim: cannot take back a cut line of the log: %s\n",
+                             std::strerror(errno));
+            return error;
+        }
+        written += n;
+    }
+    return 0;
 }
 
 int baudOf(speed_t speed)
@@ -75,6 +99,8 @@ Simulator::~Simulator()
         ::close(m_master);
     if (m_slave >= 0)
         ::close(m_slave);
+    if (m_logFd >= 0)
+        ::close(m_logFd);
 }
 
 bool Simulator::start(QString *error)
@@ -106,9 +132,12 @@ bool Simulator::start(QString *error)
     } else if (m_port < 1 || m_port > serial::kPortCount) {
         *error = QStringLiteral("--port takes 1 to %1").arg(serial::kPortCount);
         return false;
-    } else if (const serial::PortAssignment &taken = ports.at(m_port - 1);
-               !taken.link.isEmpty() && QFileInfo::exists(taken.device)) {
-        *error = QStringLiteral("COM%1 is taken: %2 names %3").arg(m_port).arg(taken.link, taken.device);
+    } else if (const serial::PortAssignment &taken = ports.at(m_port - 1); !taken.link.isEmpty()) {
+        // A link of the user's own, whether its device is plugged in or not, is
+        // theirs to keep: the simulator never replaces it.
+        *error = QFileInfo::exists(serial::companionOf(taken.link))
+            ? QStringLiteral("COM%1 is published by another simulator that is still running").arg(m_port)
+            : QStringLiteral("COM%1 is taken by a link of your own: %2 names %3").arg(m_port).arg(taken.link, taken.device);
         return false;
     }
 
@@ -126,9 +155,11 @@ bool Simulator::start(QString *error)
     }
 
     if (!m_options.logFile.isEmpty()) {
-        m_log.setFileName(m_options.logFile);
-        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            *error = QStringLiteral("cannot write the log %1: %2").arg(m_options.logFile, m_log.errorString());
+        m_logFd = ::open(QFile::encodeName(m_options.logFile).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                         0666);
+        if (m_logFd < 0) {
+            *error = QStringLiteral("cannot write the log %1: %2")
+                         .arg(m_options.logFile, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
     }
@@ -222,7 +253,7 @@ void Simulator::flushOutput()
 
 void Simulator::log(const QByteArray &command, const QByteArray &reply)
 {
-    if (!m_log.isOpen())
+    if (m_logFd < 0)
         return;
     const QJsonObject entry{
         {QStringLiteral("ms"), m_clock.elapsed()},
@@ -236,11 +267,12 @@ void Simulator::log(const QByteArray &command, const QByteArray &reply)
         {QStringLiteral("right"), m_car.state().rightSpeed},
     };
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
-    if (m_log.write(line) != line.size() && !m_logFailed) {
+    const int failure = appendWholeLine(m_logFd, line);
+    if (failure != 0 && !m_logFailed) {
         // Said once; the module and the car answer on.
         m_logFailed = true;
         std::fprintf(stderr, "kelvaro-sim: cannot write the log %s further: %s; the answers go on\n",
-                     qUtf8Printable(m_options.logFile), qUtf8Printable(m_log.errorString()));
+                     qUtf8Printable(m_options.logFile), std::strerror(failure));
     }
 }
 

@@ -11,7 +11,6 @@
 #include "tools/sim/ModuleModel.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -78,7 +77,7 @@ private:
     QTimer m_telemetry;
     QElapsedTimer m_clock;
     qint64 m_silentUntil = 0; // the module is restarting
-    QFile m_log;
+    int m_logFd = -1;
     bool m_logFailed = false;
 };
 
