@@ -2,7 +2,6 @@
 
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
-#include "console/ReceiveLimit.h"
 #include "console/Selectors.h"
 #include "console/SystemCommands.h"
 #include "resources/ConsoleTemplate.h"
@@ -414,38 +413,24 @@ void CTAMRIVODlg::OnCommEvent()
 
 void CTAMRIVODlg::ReceiveWaiting()
 {
-    m_strReceive.append(withoutZeroBytes(m_comm.GetInput()));
+    const QByteArray bytes = withoutZeroBytes(m_comm.GetInput());
+    m_strReceive.append(bytes);
+    m_receiveHistory.appended(bytes);
     PushFields();
     KeepReceiveWithinLimit();
 }
 
 void CTAMRIVODlg::KeepReceiveWithinLimit()
 {
-    const QByteArray &held = m_strReceive.bytes();
-    if (held.size() <= console::kSmallestReceiveLimit)
+    const qsizetype cut = m_receiveHistory.cutFor(m_strReceive.bytes(), m_exchange.codec());
+    if (cut == 0)
         return;
-    // Measured once the window runs, when what the program itself needs of the
-    // address space is mapped.
-    if (m_receiveLimit == 0)
-        m_receiveLimit = console::receiveLimitBytes();
-    if (held.size() <= m_receiveLimit)
-        return;
-    // Down to three quarters of the limit, so that this happens once per
-    // quarter of it received: the cost per byte stays flat. The cut falls
-    // after a line break where one is near, else on a character boundary.
-    const qsizetype excess = held.size() - m_receiveLimit / 4 * 3;
-    qsizetype cut = held.indexOf('\n', excess);
-    if (cut >= 0 && cut - excess < m_receiveLimit / 8)
-        ++cut;
-    else
-        cut = m_exchange.codec().completePrefix(QByteArrayView(held).first(excess));
-    m_receiveDropped += cut - std::min(cut, m_receiveNotice);
     const QByteArray notice =
-        m_exchange.codec().encode(
-            tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】").arg(m_receiveDropped))
+        m_exchange.codec().encode(tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】")
+                                      .arg(m_receiveHistory.dropped()))
         + "\r\n";
     m_exchange.replaceFront(m_strReceive, cut, notice);
-    m_receiveNotice = notice.size();
+    m_receiveHistory.headedBy(notice.size());
 }
 
 void CTAMRIVODlg::OnSend()
@@ -457,8 +442,7 @@ void CTAMRIVODlg::OnSend()
 void CTAMRIVODlg::OnClear()
 {
     m_strReceive = QByteArray();
-    m_receiveNotice = 0;
-    m_receiveDropped = 0;
+    m_receiveHistory.cleared();
     PushFields();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/FieldExchange.h"
+#include "console/ReceiveHistory.h"
 #include "console/TextField.h"
 #include "resources/DialogBuilder.h"
 #include "serial/CMSComm.h"
@@ -146,9 +147,7 @@ private:
 
     void DefaultSysCommand(quint32 nID, qint64 lParam);
 
-    qsizetype m_receiveLimit = 0; // not measured yet
-    qint64 m_receiveDropped = 0; // received bytes dropped so far
-    qsizetype m_receiveNotice = 0; // bytes of the notice at the front of the receive text
+    console::ReceiveHistory m_receiveHistory;
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
     Decorations m_decorations;

@@ -58,7 +58,7 @@ void currentUsage(quint64 *addressSpace, quint64 *data)
 
 } // namespace
 
-qsizetype receiveLimitFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage, quint64 configuredBudget)
+qint64 receiveBudgetFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage, quint64 configuredBudget)
 {
     quint64 budget = configuredBudget > 0 ? configuredBudget
         : physicalMemory > 0              ? physicalMemory / 4
@@ -68,24 +68,23 @@ qsizetype receiveLimitFor(quint64 physicalMemory, quint64 processLimit, quint64 
         const quint64 left = processLimit > processUsage ? processLimit - processUsage : 0;
         budget = std::min(budget, left / 2);
     }
-    const quint64 held =
-        std::min<quint64>(budget / kMemoryPerHeldByte, quint64(std::numeric_limits<qsizetype>::max() / 2));
-    return std::max(static_cast<qsizetype>(held), kSmallestReceiveLimit);
+    budget = std::min<quint64>(budget, quint64(std::numeric_limits<qsizetype>::max() / 2));
+    return std::max(static_cast<qint64>(budget), heldMemory(kSmallestReceiveLimit, 0));
 }
 
-qsizetype receiveLimitBytes()
+qint64 receiveBudgetBytes()
 {
     bool configured = false;
     const qint64 megabytes = qEnvironmentVariableIntValue("KELVARO_RECEIVE_LIMIT_MB", &configured);
     const quint64 budget = configured && megabytes > 0 ? quint64(megabytes) * 1024 * 1024 : 0;
 #ifdef Q_OS_WIN
-    return receiveLimitFor(physicalMemory(), kUnlimited, 0, budget);
+    return receiveBudgetFor(physicalMemory(), kUnlimited, 0, budget);
 #else
     quint64 addressSpace = 0;
     quint64 data = 0;
     currentUsage(&addressSpace, &data);
-    const qsizetype byAddressSpace = receiveLimitFor(physicalMemory(), softLimit(RLIMIT_AS), addressSpace, budget);
-    const qsizetype byData = receiveLimitFor(physicalMemory(), softLimit(RLIMIT_DATA), data, budget);
+    const qint64 byAddressSpace = receiveBudgetFor(physicalMemory(), softLimit(RLIMIT_AS), addressSpace, budget);
+    const qint64 byData = receiveBudgetFor(physicalMemory(), softLimit(RLIMIT_DATA), data, budget);
     return std::min(byAddressSpace, byData);
 #endif
 }

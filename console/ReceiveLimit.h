@@ -1,4 +1,4 @@
-// How much received text the console holds. Unlimited text would end in a crash
+// How much memory the received text may take. Unlimited text would end in a crash
 // that loses all of it: the console holds at most a budget of memory, by
 // default a quarter of the machine's, less where the process may use less
 // (RLIMIT_AS, RLIMIT_DATA), or what KELVARO_RECEIVE_LIMIT_MB says. Past it the
@@ -10,17 +10,26 @@
 namespace console {
 
 // What one byte held costs: the byte itself, its decoding in the view (two
-// bytes a character), the view's line starts, and room for a buffer that grows.
+// bytes a character), and room for the buffers that grow.
 inline constexpr qsizetype kMemoryPerHeldByte = 6;
-// Below this the limit is not set, however little memory there seems to be.
+// What one line held costs beyond its bytes: the view's start of the line, the
+// room its array leaves as it grows, and the copy a trim makes of it.
+inline constexpr qsizetype kMemoryPerHeldLine = 32;
+// Below this many bytes held nothing is dropped, however little memory there seems to be.
 inline constexpr qsizetype kSmallestReceiveLimit = 64 * 1024;
 
-// The most bytes the receive text holds.
-qsizetype receiveLimitBytes();
+// What a receive text of that many bytes and lines costs in memory.
+constexpr qint64 heldMemory(qsizetype bytes, qsizetype lines)
+{
+    return qint64(bytes) * kMemoryPerHeldByte + qint64(lines) * kMemoryPerHeldLine;
+}
+
+// The memory, in bytes, that the receive text may take.
+qint64 receiveBudgetBytes();
 
 // The same from the figures it is made of, in bytes: physical memory (0: not
 // known), the process's limit (0 or the largest value: none), what it uses of
 // that now, and a configured budget (0: none).
-qsizetype receiveLimitFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage, quint64 configuredBudget);
+qint64 receiveBudgetFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage, quint64 configuredBudget);
 
 } // namespace console

@@ -27,11 +27,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LockFile", text);
-}
-
 } // namespace
 
 qint64 pidOfLockContent(QByteArrayView content)
@@ -58,6 +53,15 @@ qint64 pidOfLockContent(QByteArrayView content)
 }
 
 #ifdef Q_OS_UNIX
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("LockFile", text);
+}
+
+} // namespace
 
 LockFileReading readLockFile(const QString &path)
 {

@@ -1,5 +1,6 @@
 // The console as a user meets it: its initial state, the exchange of its fields
 // with the boxes, the command step with a closed port, and the ways it ends.
+#include "console/ReceiveHistory.h"
 #include "resources/ConsoleTemplate.h"
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
@@ -28,7 +29,66 @@ private slots:
     void consoleEnds();
     void enterOnAPushButtonPressesIt();
     void enterAndEscWithAnOpenListOnlyCloseIt();
+    void receiveHistoryCutsToThreeQuartersOfItsBudget_data();
+    void receiveHistoryCutsToThreeQuartersOfItsBudget();
+    void receiveHistoryCountsTheNoticeOnce();
 };
+
+void ConsoleTest::receiveHistoryCutsToThreeQuartersOfItsBudget_data()
+{
+    // Each byte held costs 6 bytes of memory, each line 32 more.
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<qsizetype>("cut");
+    QTest::newRow("within the budget") << QByteArray(200000, 'a') << qint64(1200000) << qsizetype(0);
+    QTest::newRow("too little to cut, however small the budget")
+        << QByteArray(65536, 'a') << qint64(1000) << qsizetype(0);
+    // 1,200,000 against 750,000: 450,000 to free, 75,000 bytes.
+    QTest::newRow("an endless line") << QByteArray(200000, 'a') << qint64(1000000) << qsizetype(75000);
+    // 75,001 bytes would free enough; the character they cut into stays whole.
+    QTest::newRow("an endless line of Chinese, cut on a character")
+        << QStringLiteral("中").toUtf8().repeated(66667) << qint64(1000000) << qsizetype(75000);
+    // 1,840,000 against 1,200,000: 6,957 lines of 92 bytes each free enough.
+    QTest::newRow("lines, cut after a line break")
+        << QByteArray("123456789\n").repeated(20000) << qint64(1600000) << qsizetype(69570);
+    // 3,800,000 against 1,500,000, 38 bytes a line: its lines cost most.
+    QTest::newRow("bare line feeds") << QByteArray(100000, '\n') << qint64(2000000) << qsizetype(60527);
+}
+
+void ConsoleTest::receiveHistoryCutsToThreeQuartersOfItsBudget()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(qint64, budget);
+    QFETCH(qsizetype, cut);
+    const textview::TextCodec codec("UTF-8");
+    console::ReceiveHistory history(budget);
+    history.appended(held);
+    QCOMPARE(history.cutFor(held, codec), cut);
+    QCOMPARE(history.dropped(), qint64(cut));
+}
+
+void ConsoleTest::receiveHistoryCountsTheNoticeOnce()
+{
+    const textview::TextCodec codec("UTF-8");
+    console::ReceiveHistory history(1000000);
+    QByteArray held(200000, 'a');
+    history.appended(held);
+    QCOMPARE(history.cutFor(held, codec), qsizetype(75000));
+    const QByteArray notice = "dropped\r\n";
+    held = notice + held.sliced(75000);
+    history.headedBy(notice.size());
+    QCOMPARE(history.cutFor(held, codec), qsizetype(0));
+
+    // The notice goes with the next cut, but is no received byte.
+    const QByteArray more(100000, 'b');
+    held += more;
+    history.appended(more);
+    QCOMPARE(history.cutFor(held, codec), qsizetype(100009));
+    QCOMPARE(history.dropped(), qint64(75000 + 100000));
+
+    history.cleared();
+    QCOMPARE(history.dropped(), qint64(0));
+}
 
 void ConsoleTest::freshConsoleShowsItsInitialState_data()
 {

@@ -9,6 +9,7 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
@@ -136,9 +137,12 @@ private slots:
     void receiveTextStaysWithinItsLimit_data();
     void receiveTextStaysWithinItsLimit();
     void floodUnderAnAddressSpaceLimitDoesNotAbort();
+    void residentMemoryStaysWithinTheBudget_data();
+    void residentMemoryStaysWithinTheBudget();
 
 private:
     void floodUnderAnAddressSpaceLimitHere();
+    void residentMemoryStaysWithinTheBudgetHere();
 };
 
 void FaultsTest::cleanup()
@@ -341,24 +345,18 @@ void FaultsTest::receiveLimitFollowsTheMachine_data()
 {
     constexpr quint64 kGiB = 1024 * 1024 * 1024;
     constexpr quint64 kNone = std::numeric_limits<quint64>::max();
-    constexpr qsizetype kPerByte = console::kMemoryPerHeldByte;
     QTest::addColumn<quint64>("physical");
     QTest::addColumn<quint64>("processLimit");
     QTest::addColumn<quint64>("used");
     QTest::addColumn<quint64>("configured");
-    QTest::addColumn<qsizetype>("held");
-    QTest::newRow("a quarter of the machine")
-        << 24 * kGiB << kNone << kGiB << quint64(0) << qsizetype(6 * kGiB / kPerByte);
-    QTest::newRow("an address space limit")
-        << 24 * kGiB << 4 * kGiB << kGiB << quint64(0) << qsizetype(3 * kGiB / 2 / kPerByte);
-    QTest::newRow("a limit already used up")
-        << 24 * kGiB << kGiB << 2 * kGiB << quint64(0) << console::kSmallestReceiveLimit;
-    QTest::newRow("configured") << 24 * kGiB << kNone << kGiB << 96 * 1024 * 1024ull
-                                << qsizetype(96 * 1024 * 1024 / kPerByte);
+    QTest::addColumn<qint64>("budget");
+    QTest::newRow("a quarter of the machine") << 24 * kGiB << kNone << kGiB << quint64(0) << qint64(6 * kGiB);
+    QTest::newRow("an address space limit") << 24 * kGiB << 4 * kGiB << kGiB << quint64(0) << qint64(3 * kGiB / 2);
+    QTest::newRow("a limit already used up") << 24 * kGiB << kGiB << 2 * kGiB << quint64(0) << qint64(384 * 1024);
+    QTest::newRow("configured") << 24 * kGiB << kNone << kGiB << 96 * 1024 * 1024ull << qint64(96 * 1024 * 1024);
     QTest::newRow("configured, but the limit is lower")
-        << 24 * kGiB << 2 * kGiB << kGiB << 8 * kGiB << qsizetype(kGiB / 2 / kPerByte);
-    QTest::newRow("memory not known") << quint64(0) << quint64(0) << quint64(0) << quint64(0)
-                                      << qsizetype(kGiB / kPerByte);
+        << 24 * kGiB << 2 * kGiB << kGiB << 8 * kGiB << qint64(kGiB / 2);
+    QTest::newRow("memory not known") << quint64(0) << quint64(0) << quint64(0) << quint64(0) << qint64(kGiB);
 }
 
 void FaultsTest::receiveLimitFollowsTheMachine()
@@ -367,7 +365,7 @@ void FaultsTest::receiveLimitFollowsTheMachine()
     QFETCH(quint64, processLimit);
     QFETCH(quint64, used);
     QFETCH(quint64, configured);
-    QTEST(console::receiveLimitFor(physical, processLimit, used, configured), "held");
+    QTEST(console::receiveBudgetFor(physical, processLimit, used, configured), "budget");
 }
 
 void FaultsTest::receiveTextStaysWithinItsLimit_data()
@@ -383,8 +381,8 @@ void FaultsTest::receiveTextStaysWithinItsLimit()
 {
     QFETCH(QByteArray, sent);
     qputenv("KELVARO_RECEIVE_LIMIT_MB", "1");
-    const qsizetype limit = console::receiveLimitBytes();
-    QCOMPARE(limit, 1024 * 1024 / console::kMemoryPerHeldByte);
+    QCOMPARE(console::receiveBudgetBytes(), 1024 * 1024);
+    const qsizetype limit = 1024 * 1024 / console::kMemoryPerHeldByte; // the most bytes it can hold
     Pty line;
     line.publishAs(1);
     ConsoleFixture console;
@@ -435,7 +433,7 @@ void FaultsTest::floodUnderAnAddressSpaceLimitHere()
     const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
     const rlimit limit{used + 512 * 1024 * 1024, RLIM_INFINITY};
     QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
-    const qsizetype held = console::receiveLimitBytes();
+    const qsizetype held = console::receiveBudgetBytes() / console::kMemoryPerHeldByte;
     QVERIFY(held <= 256 * 1024 * 1024 / console::kMemoryPerHeldByte);
 
     Pty line;
@@ -446,6 +444,107 @@ void FaultsTest::floodUnderAnAddressSpaceLimitHere()
     flood(line, console, sent);
     checkHeldAfterFlood(console, sent, held, false);
     QCOMPARE(boxes.count(), 0);
+}
+
+namespace {
+
+// A figure of /proc/self/status, in bytes ("VmHWM": the peak resident memory).
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+constexpr int kBudgetMiB = 48;
+
+} // namespace
+
+void FaultsTest::residentMemoryStaysWithinTheBudget_data()
+{
+    // One line, repeated: its text without the break, and the break.
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("bare LF") << QByteArray("\n");
+    QTest::newRow("bare CR LF") << QByteArray("\r\n");
+    QTest::newRow("OK CR LF") << QByteArray("OK\r\n");
+    QTest::newRow("10 bytes") << QByteArray("0123456789\n");
+    QTest::newRow("80 bytes") << QByteArray(78, 'x') + "\r\n";
+    QTest::newRow("1000 bytes") << QByteArray(998, 'y') + "\r\n";
+    QTest::newRow("no line break") << QByteArray(1000, 'z');
+}
+
+// Whatever the lines are like, what the console holds of them stays within the
+// memory it was given: the peak resident memory grows by less than the budget
+// (KELVARO_RECEIVE_LIMIT_MB), and an address-space limit just above it is
+// never reached.
+void FaultsTest::residentMemoryStaysWithinTheBudget()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's shadow memory is resident too: the budget cannot be measured");
+#endif
+    QFETCH(QByteArray, line);
+    if (qEnvironmentVariableIsSet("KELVARO_TEST_UNDER_RLIMIT")) {
+        residentMemoryStaysWithinTheBudgetHere();
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARO_TEST_UNDER_RLIMIT"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("KELVARO_RECEIVE_LIMIT_MB"), QString::number(kBudgetMiB));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString function =
+        QStringLiteral("residentMemoryStaysWithinTheBudget:%1").arg(QString::fromLatin1(QTest::currentDataTag()));
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    QVERIFY(child.waitForFinished(240000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : FaultsTest::residentMemoryStaysWithinTheBudget("), output.constData());
+    const qsizetype figure = output.indexOf(": peak resident growth");
+    qInfo("%s", output.mid(figure + 2).split('\n').value(0).constData());
+}
+
+void FaultsTest::residentMemoryStaysWithinTheBudgetHere()
+{
+    QFETCH(QByteArray, line);
+    constexpr qint64 kBudget = qint64(kBudgetMiB) * 1024 * 1024;
+    // Three budgets' worth of bytes: the text is cut several times.
+    const qsizetype size = 3 * kBudget / console::kMemoryPerHeldByte;
+    QByteArray sent = line.repeated(size / line.size() + 1);
+    sent.truncate(size);
+
+    Pty ptyLine;
+    ptyLine.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    QCoreApplication::processEvents();
+    const qint64 before = testing::residentBytes();
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
+    // Room for the budget and half of it again for the program's own passing needs.
+    const rlimit limit{used + quint64(kBudget) * 3 / 2, RLIM_INFINITY};
+    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+
+    flood(ptyLine, console, sent);
+    const qint64 grown = statusBytes("VmHWM") - before;
+    // The most it held: what fits the budget, just before a cut.
+    const double mostHeld = double(kBudget) * double(line.size())
+        / double(console::heldMemory(line.size(), std::count(line.begin(), line.end(), '\n')));
+    qDebug("%s: peak resident growth %.1f MiB for a budget of %d MiB: %.1f bytes per byte held at the most",
+           QTest::currentDataTag(), grown / 1048576.0, kBudgetMiB, double(grown) / mostHeld);
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY2(grown < kBudget, qPrintable(QString::number(grown)));
+    const QByteArray held = console.dlg().m_strReceive.bytes();
+    QVERIFY(held.startsWith(QStringLiteral("【接收窗口只保留").toUtf8()));
+    QVERIFY(sent.endsWith(held.sliced(held.indexOf("\r\n") + 2)));
 }
 
 KELVARO_TEST_MAIN(FaultsTest)
