@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include <exception>
 
@@ -187,31 +188,58 @@ void CTAMRIVODlg::BindHandlers()
         const Handler handler = entry.handler;
         connect(button, &QPushButton::clicked, this, [this, handler] { Dispatch(handler); });
     }
-    connect(&m_comm, &CMSComm::OnComm, this, [this] { Dispatch(&CTAMRIVODlg::OnCommEvent); });
+    connect(&m_comm, &CMSComm::OnComm, this, [this] { Dispatch(&CTAMRIVODlg::OnCommEvent, Source::Port); });
 }
 
-template<typename Run> void CTAMRIVODlg::Guarded(const Run &run)
+template<typename Run> void CTAMRIVODlg::Guarded(const Run &run, Source source)
 {
     try {
         run();
     } catch (const UserError &error) {
-        ReportError(error.message());
+        if (source == Source::Port)
+            ReportLater(error.message());
+        else
+            ReportError(error.message());
     } catch (const std::exception &error) {
         // No exception may leave through Qt's event loop: that would end the
         // program and lose what the window holds.
-        ReportError(tr("程序内部出错：%1\n窗口中的内容都还在；如果再次出现，请报告这条消息。")
-                        .arg(QString::fromLocal8Bit(error.what())));
+        const QString what = QString::fromLocal8Bit(error.what());
+        if (source == Source::Window) {
+            ReportError(tr("程序内部出错：%1\n窗口中的内容都还在；如果再次出现，请报告这条消息。").arg(what));
+            return;
+        }
+        // A port left open but no longer read would look alive and take nothing.
+        try {
+            OnClosePort();
+        } catch (const std::exception &) {
+            // closing a port raises nothing the user could act on
+        }
+        ReportLater(tr("接收时程序内部出错：%1\n串口已关闭，窗口中的内容都还在。请再按“打开”；"
+                       "如果再次出现，请报告这条消息。")
+                        .arg(what));
     }
 }
 
-void CTAMRIVODlg::Dispatch(Handler handler)
+void CTAMRIVODlg::Dispatch(Handler handler, Source source)
 {
-    Guarded([this, handler] { (this->*handler)(); }); // every receive event: nothing allocated
+    Guarded([this, handler] { (this->*handler)(); }, source); // every receive event: nothing allocated
 }
 
 void CTAMRIVODlg::Dispatch(const std::function<void()> &handler)
 {
-    Guarded(handler);
+    Guarded(handler, Source::Window);
+}
+
+void CTAMRIVODlg::DispatchFromPort(const std::function<void()> &handler)
+{
+    Guarded(handler, Source::Port);
+}
+
+// A box opened inside the port's readyRead would run its own event loop there,
+// where QSerialPort reads until its buffer is full and then stops for good.
+void CTAMRIVODlg::ReportLater(const QString &message)
+{
+    QTimer::singleShot(0, this, [this, message] { ReportError(message); });
 }
 
 void CTAMRIVODlg::ReportError(const QString &message)

@@ -69,6 +69,11 @@ public:
     // is shown as an internal error, and the window carries on. The one place
     // where handlers are called.
     void Dispatch(const std::function<void()> &handler);
+    // The same for a handler of the port's events. Its message box opens once
+    // the port's own signal has returned, so that reading goes on meanwhile;
+    // after anything else thrown the console cannot go on receiving: the port
+    // closes, and the message says so.
+    void DispatchFromPort(const std::function<void()> &handler);
 
     // A command of the window menu: the About command opens the About box,
     // every other command gets the window system's handling.
@@ -108,9 +113,11 @@ private:
     // that the encoding cannot write, since the line would get substitutes.
     const QByteArray &Writable(const console::TextField &field, int boxId) const;
     void BindHandlers();
-    void Dispatch(Handler handler);
-    template<typename Run> void Guarded(const Run &run);
+    enum class Source { Window, Port };
+    void Dispatch(Handler handler, Source source = Source::Window);
+    template<typename Run> void Guarded(const Run &run, Source source);
     void ReportError(const QString &message);
+    void ReportLater(const QString &message);
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
     void UpdatePortToolTips();

@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -127,6 +129,8 @@ class FaultsTest : public QObject {
 private slots:
     void cleanup();
     void anUnexpectedErrorIsShownAndTheWindowCarriesOn();
+    void anErrorWhileReceivingNeverStopsTheReading();
+    void aFaultWhileReceivingClosesThePortAndSaysSo();
     void farEndClosedInTheMiddleOfABurst();
     void openedAndClosedAHundredTimes();
     void farEndThatDoesNotRead();
@@ -283,6 +287,65 @@ void FaultsTest::anUnexpectedErrorIsShownAndTheWindowCarriesOn()
     console.type(console.sendBox(), QStringLiteral("still sends"));
     console.click(IDC_SEND);
     QCOMPARE(line.readUntilIdle(), QByteArray("still sends"));
+}
+
+// An error raised while the port reports arrivals is shown once that report has
+// returned: a box opened inside it would leave QSerialPort's buffer full and
+// the port no longer read, however long the line goes on sending.
+void FaultsTest::anErrorWhileReceivingNeverStopsTheReading()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    auto *port = console.dlg().m_comm.findChild<QSerialPort *>();
+    QVERIFY(port);
+    bool raised = false;
+    QObject context;
+    QObject::connect(port, &QSerialPort::readyRead, &context, [&] {
+        if (std::exchange(raised, true))
+            return;
+        console.dlg().DispatchFromPort([] { throw CommError(QStringLiteral("said while receiving")); });
+        QCOMPARE(boxes.count(), 0); // not from inside the port's signal
+    });
+    const QByteArray sent = pattern(256 * 1024);
+    line.write(sent.first(1));
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("said while receiving"));
+    line.write(sent.sliced(1));
+    QTRY_COMPARE_WITH_TIMEOUT(console.dlg().m_strReceive.size(), sent.size(), 20000);
+    QCOMPARE(console.dlg().m_strReceive.bytes(), sent);
+    QVERIFY(console.dlg().m_comm.GetPortOpen());
+}
+
+// Anything else thrown while receiving (out of memory, say) leaves the console
+// unable to go on with the stream: the port closes, the message says so, and
+// what was received stays.
+void FaultsTest::aFaultWhileReceivingClosesThePortAndSaysSo()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    line.write("kept");
+    QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept"));
+
+    console.dlg().DispatchFromPort([] { throw std::bad_alloc(); });
+    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    QVERIFY(console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("接收时程序内部出错：std::bad_alloc\n串口已关闭")),
+             qPrintable(boxes.last().text));
+    QCOMPARE(console.receiveView()->text(), QStringLiteral("kept"));
+
+    console.click(IDC_OPEN);
+    QVERIFY(console.dlg().m_comm.GetPortOpen());
+    line.write(" and more");
+    QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept and more"));
+    QCOMPARE(boxes.count(), 1);
 }
 
 void FaultsTest::deviceRemovedBetweenChoosingAndOpening()

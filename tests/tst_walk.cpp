@@ -1,6 +1,6 @@
 // A seeded random walk over what a user does with the console (typing into any
 // box, every button with the port open and closed, bytes arriving, error boxes
-// dismissed), checked after every step against a small model of what each box
+// dismissed, handlers that throw), checked after every step against a small model of what each box
 // shows, what the line got and whether the port is open. Single-action tests
 // miss the faults that need one action to leave a trace for the next.
 //   KELVARO_WALK_SEED=N    replays one walk (the seed is printed on failure)
@@ -8,6 +8,7 @@
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
 #include "resources/resource.h"
+#include "serial/CommError.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 
 using namespace testing;
 
@@ -111,10 +113,11 @@ const std::array<Command, 15> &commandButtons()
 
 class Walk {
 public:
-    Walk(quint32 seed, ConsoleFixture &console, Pty &line)
+    Walk(quint32 seed, ConsoleFixture &console, Pty &line, MessageBoxes &boxes)
         : m_random(seed)
         , m_console(console)
         , m_line(line)
+        , m_boxes(boxes)
     {
     }
 
@@ -133,7 +136,9 @@ public:
             return openPort();
         if (action < 82)
             return closePort();
-        return bytesArrive();
+        if (action < 96)
+            return bytesArrive();
+        return aHandlerThrows();
     }
 
     // What differs between the console and the model; empty when they agree.
@@ -271,9 +276,37 @@ private:
         return QStringLiteral("bytes \"%1\" arrive").arg(QString::fromLatin1(bytes.toHex()));
     }
 
+    // A handler of the window or of the port's events ends in an error for the
+    // user or in a fault of the program: one box each; a fault while receiving
+    // closes the port.
+    QString aHandlerThrows()
+    {
+        const bool fromPort = bounded(2) == 0;
+        const bool fault = bounded(2) == 0;
+        const auto handler = [fault] {
+            if (fault)
+                throw std::runtime_error("a fault");
+            throw CommError(QStringLiteral("an error"));
+        };
+        ++m_model.errors;
+        CTAMRIVODlg &dlg = m_console.dlg();
+        if (fromPort) {
+            if (fault)
+                m_model.open = false;
+            dlg.DispatchFromPort(handler);
+            (void)QTest::qWaitFor([&] { return m_boxes.count() == m_model.errors; }, 5000);
+        } else {
+            dlg.Dispatch(handler);
+        }
+        return QStringLiteral("a handler of the %1 throws %2")
+            .arg(fromPort ? QStringLiteral("port") : QStringLiteral("window"),
+                 fault ? QStringLiteral("a fault") : QStringLiteral("an error"));
+    }
+
     QRandomGenerator m_random;
     ConsoleFixture &m_console;
     Pty &m_line;
+    MessageBoxes &m_boxes;
     Model m_model;
     QByteArray m_got;
 };
@@ -322,7 +355,7 @@ void WalkTest::consoleAgreesWithItsModel()
     line.publishAs(1);
     ConsoleFixture console;
     MessageBoxes boxes;
-    Walk walk(seed, console, line);
+    Walk walk(seed, console, line, boxes);
     QStringList recent;
     for (int step = 0; step < steps; ++step) {
         recent.append(walk.step());
