@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -52,7 +53,21 @@ QString notFoundReason()
     return QString::fromLocal8Bit(std::strerror(ENOENT));
 }
 
+// The controls whose port is open.
+QList<CMSComm *> &openPorts()
+{
+    static QList<CMSComm *> ports;
+    return ports;
+}
+
 } // namespace
+
+void CMSComm::closeOpenPortsAtExit()
+{
+    const QList<CMSComm *> ports = openPorts();
+    for (CMSComm *comm : ports)
+        comm->close();
+}
 
 CMSComm::CMSComm(QObject *parent)
     : QObject(parent)
@@ -152,6 +167,10 @@ void CMSComm::open()
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
     m_portOpen = true;
+    openPorts().append(this);
+    // Registered once the list exists, so that it runs before the list goes.
+    static const bool closedAtExit = std::atexit(closeOpenPortsAtExit) == 0;
+    Q_UNUSED(closedAtExit);
 }
 
 void CMSComm::refuseOpening(serial::OpenFailure failure, const QString &device, const QString &reason) const
@@ -192,6 +211,7 @@ void CMSComm::close()
     m_stash.clear();
     m_lastArrival.invalidate();
     m_portOpen = false;
+    openPorts().removeOne(this);
 }
 
 QByteArray CMSComm::GetInput()

@@ -69,6 +69,10 @@ signals:
 private:
     void open();
     void close();
+    // Closes the ports still open when the process ends through exit(), which
+    // runs no destructor of the window's: Qt calls it when the connection to
+    // the display breaks. The line's settings and its lock file are restored.
+    static void closeOpenPortsAtExit();
     // The CommError that tells why the device could not be opened.
     [[noreturn]] void refuseOpening(serial::OpenFailure failure, const QString &device, const QString &reason) const;
     void applySettings();

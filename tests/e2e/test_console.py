@@ -319,6 +319,29 @@ class ConsoleEndsOnSignals(unittest.TestCase):
                 finally:
                     d.close()
 
+    def test_the_display_goes_away(self):
+        """Qt ends the program itself when the X server goes (exit status 1): the port is left as on a signal."""
+        d = Desktop()
+        try:
+            d.start_simulator()
+            device = os.path.realpath(os.path.join(d.runtime, "kelvaro", "ports", "COM1"))
+            settings = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
+            lock = "/run/lock/LCK.." + device[len("/dev/"):].replace("/", "_")
+            d.start_console()
+            d.click("OPEN")
+            d.click("READCHN")
+            wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
+            self.assertTrue(os.path.exists(lock) or not os.path.isdir("/run/lock"), lock)
+            xvfb = d.processes[0]
+            xvfb.kill()
+            xvfb.wait(10)
+            d.console.wait(10)
+            self.assertFalse(os.path.exists(lock), lock)
+            after = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
+            self.assertEqual(after, settings)
+        finally:
+            d.close()
+
 
 
 class ScreenReader(unittest.TestCase):
