@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTimer>
 
@@ -413,9 +414,12 @@ void CTAMRIVODlg::OnOpenPort()
 
 void CTAMRIVODlg::OnClosePort()
 {
+    // Closed even when closing has something to say (bytes the line never took).
+    const auto showClosed = qScopeGuard([this] {
+        GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());
+        GetDlgItem(IDC_CLOSE)->setEnabled(m_comm.GetPortOpen());
+    });
     serial::closePort(m_comm);
-    GetDlgItem(IDC_OPEN)->setEnabled(true);
-    GetDlgItem(IDC_CLOSE)->setEnabled(false);
 }
 
 // Terminal

@@ -15,6 +15,9 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <sys/ioctl.h>
+#else
+#include <windows.h>
 #endif
 
 namespace msg = serial::messages;
@@ -45,6 +48,20 @@ QString hangUpReason(const QSerialPort &port)
     return QString::fromLocal8Bit(std::strerror(EIO));
 #else
     return port.errorString();
+#endif
+}
+
+// Bytes the system has taken from the port but not yet put on the wire (the
+// driver's transmit buffer); 0 where it does not say.
+qint64 systemOutputQueue(const QSerialPort &port)
+{
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    return port.isOpen() && ::ioctl(int(port.handle()), TIOCOUTQ, &queued) == 0 ? qMax(queued, 0) : 0;
+#else
+    DWORD errors = 0;
+    COMSTAT status{};
+    return port.isOpen() && ClearCommError(port.handle(), &errors, &status) ? qint64(status.cbOutQue) : 0;
 #endif
 }
 
@@ -125,10 +142,16 @@ void CMSComm::SetPortOpen(bool open)
             throw CommError(msg::alreadyOpen());
         return;
     }
-    if (open)
+    if (open) {
         this->open();
-    else
-        close();
+        return;
+    }
+    // Closing drops what the line has not taken yet: said, never silently.
+    const QString device = m_device;
+    const qint64 unsent = m_disconnected ? 0 : m_port.bytesToWrite() + systemOutputQueue(m_port);
+    close();
+    if (unsent > 0)
+        throw CommError(msg::closedWithUnsent(device, unsent));
 }
 
 void CMSComm::open()
@@ -318,8 +341,9 @@ void CMSComm::dropDevice(const QString &reason)
     if (!m_portOpen || m_disconnected)
         return;
     m_disconnected = true;
-    const qint64 unsent = m_port.bytesToWrite();
-    m_disconnectMessage = unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes - unsent, unsent)
+    // What the system still held never reached the far end either.
+    const qint64 unsent = m_port.bytesToWrite() + (m_port.bytesToWrite() > 0 ? systemOutputQueue(m_port) : 0);
+    m_disconnectMessage = unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes, unsent)
                                      : msg::disconnected(m_device, reason);
     // Bytes that waited to be taken are not lost with the device: they are
     // taken before the hang-up is reported.

@@ -100,13 +100,21 @@ QString disconnected(const QString &device, const QString &reason)
     return tr("串口设备 %1 已断开连接（%2），串口已关闭。\n请插回设备，再按“打开”。").arg(device, reason);
 }
 
-QString writeCutOff(const QString &device, const QString &reason, qint64 sent, qint64 unsent)
+QString writeCutOff(const QString &device, const QString &reason, qint64 total, qint64 unsent)
 {
+    // A device's own buffers hold bytes the system counts as sent: "at most".
     return tr("发送中断：串口设备 %1 已断开连接（%2），串口已关闭。\n"
-              "已发出 %3 字节，还有 %4 字节没有发出。请插回设备，再按“打开”，然后重新发送。")
+              "要发送的 %3 字节中，对方最多收到了 %4 字节，至少还有 %5 字节没有发出。"
+              "请插回设备，再按“打开”，然后重新发送。")
         .arg(device, reason)
-        .arg(sent)
+        .arg(total)
+        .arg(total - unsent)
         .arg(unsent);
+}
+
+QString closedWithUnsent(const QString &device, qint64 unsent)
+{
+    return tr("串口设备 %1 已关闭，还有 %2 字节没有发出，已被丢弃。").arg(device).arg(unsent);
 }
 
 QString writeFailed(const QString &device, const QString &reason)

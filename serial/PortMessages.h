@@ -27,7 +27,9 @@ QString staleLock(const QString &device, const QString &lockFile, const QString 
 QString notTerminal(int number, const QString &device, const QString &reason);
 QString openFailed(const QString &device, const QString &reason);
 QString disconnected(const QString &device, const QString &reason);
-QString writeCutOff(const QString &device, const QString &reason, qint64 sent, qint64 unsent);
+// A send of total bytes cut off with at least unsent of them never sent.
+QString writeCutOff(const QString &device, const QString &reason, qint64 total, qint64 unsent);
+QString closedWithUnsent(const QString &device, qint64 unsent);
 QString writeFailed(const QString &device, const QString &reason);
 
 } // namespace serial::messages

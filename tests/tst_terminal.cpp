@@ -63,6 +63,7 @@ private slots:
     void clearDuringReceptionStartsAnew();
     void unpluggedDeviceIsReportedAtOnce();
     void sendCutOffByAHangUpIsReportedAtOnce();
+    void closingWithASendQueuedSaysWhatWasNotSent();
 };
 
 void TerminalTest::cleanup()
@@ -450,12 +451,14 @@ void TerminalTest::sendCutOffByAHangUpIsReportedAtOnce()
     QTRY_COMPARE(boxes.count(), 1);
     const QString text = boxes.last().text;
     QVERIFY2(text.startsWith(QStringLiteral("发送中断：串口设备 %1 已断开连接").arg(device)), qPrintable(text));
-    static const QRegularExpression counts(QStringLiteral("已发出 (\\d+) 字节，还有 (\\d+) 字节没有发出"));
+    static const QRegularExpression counts(
+        QStringLiteral("要发送的 (\\d+) 字节中，对方最多收到了 (\\d+) 字节，至少还有 (\\d+) 字节没有发出"));
     const QRegularExpressionMatch match = counts.match(text);
     QVERIFY2(match.hasMatch(), qPrintable(text));
-    const qint64 sent = match.captured(1).toLongLong();
+    const qint64 sent = match.captured(2).toLongLong();
     QVERIFY(sent >= arrived.size());
-    QCOMPARE(sent + match.captured(2).toLongLong(), 10 * 1024 * 1024);
+    QCOMPARE(match.captured(1).toLongLong(), 10 * 1024 * 1024);
+    QCOMPARE(sent + match.captured(3).toLongLong(), 10 * 1024 * 1024);
     QVERIFY(!portIsOpen(console));
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
@@ -463,6 +466,41 @@ void TerminalTest::sendCutOffByAHangUpIsReportedAtOnce()
     console.click(IDC_SEND); // the port is closed now, and says so
     QCOMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().text, msg::notOpen());
+}
+
+// 关闭 while a send is still queued drops the rest, and says how much: the far
+// end gets exactly the bytes that the message does not count.
+void TerminalTest::closingWithASendQueuedSaysWhatWasNotSent()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    const QString device = console.dlg().m_comm.deviceName();
+    constexpr qsizetype kSent = 4 * 1024 * 1024;
+    console.paste(console.sendBox(), QString(kSent, u'x'));
+    console.click(IDC_SEND);
+    QCOMPARE(boxes.count(), 0);
+    console.click(IDC_CLOSE);
+    QVERIFY(!portIsOpen(console));
+    QVERIFY(console.button(IDC_OPEN)->isEnabled());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+    QCOMPARE(boxes.count(), 1);
+    static const QRegularExpression unsent(QStringLiteral("^串口设备 (.+) 已关闭，还有 (\\d+) 字节没有发出，已被丢弃。$"));
+    const QRegularExpressionMatch match = unsent.match(boxes.last().text);
+    QVERIFY2(match.hasMatch(), qPrintable(boxes.last().text));
+    QCOMPARE(match.captured(1), device);
+    const QByteArray arrived = line.readUntilIdle(200, 20000);
+    QCOMPARE(arrived.size() + match.captured(2).toLongLong(), kSent);
+
+    // With nothing queued, closing says nothing.
+    console.click(IDC_OPEN);
+    console.type(console.sendBox(), QStringLiteral("short"));
+    console.click(IDC_SEND);
+    QCOMPARE(line.readAtLeast(5), QByteArray("short"));
+    console.click(IDC_CLOSE);
+    QCOMPARE(boxes.count(), 1);
 }
 
 KELVARO_TEST_MAIN(TerminalTest)
