@@ -13,57 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <poll.h>
-#include <sys/ioctl.h>
-#else
-#include <windows.h>
-#endif
 
 namespace msg = serial::messages;
 
 namespace {
-
-// Whether the device behind an open port has gone: unplugged, or the far end of
-// a pseudo-terminal closed. A full transmit queue also reports a resource
-// error, but leaves the line as it was.
-bool deviceGone(QSerialPort &port, QSerialPort::SerialPortError error)
-{
-#ifdef Q_OS_UNIX
-    Q_UNUSED(error);
-    pollfd descriptor{static_cast<int>(port.handle()), POLLIN | POLLOUT, 0};
-    if (descriptor.fd < 0 || ::poll(&descriptor, 1, 0) < 0)
-        return true;
-    return descriptor.revents & (POLLHUP | POLLERR | POLLNVAL);
-#else
-    Q_UNUSED(port);
-    return error == QSerialPort::ResourceError;
-#endif
-}
-
-QString hangUpReason(const QSerialPort &port)
-{
-#ifdef Q_OS_UNIX
-    Q_UNUSED(port);
-    return QString::fromLocal8Bit(std::strerror(EIO));
-#else
-    return port.errorString();
-#endif
-}
-
-// Bytes the system has taken from the port but not yet put on the wire (the
-// driver's transmit buffer); 0 where it does not say.
-qint64 systemOutputQueue(const QSerialPort &port)
-{
-#ifdef Q_OS_UNIX
-    int queued = 0;
-    return port.isOpen() && ::ioctl(int(port.handle()), TIOCOUTQ, &queued) == 0 ? qMax(queued, 0) : 0;
-#else
-    DWORD errors = 0;
-    COMSTAT status{};
-    return port.isOpen() && ClearCommError(port.handle(), &errors, &status) ? qint64(status.cbOutQue) : 0;
-#endif
-}
 
 QString notFoundReason()
 {
@@ -89,13 +42,11 @@ void CMSComm::closeOpenPortsAtExit()
 CMSComm::CMSComm(QObject *parent)
     : QObject(parent)
 {
-    m_port.setParent(this); // found among the control's children, as its signals are watched
-    m_port.setReadBufferSize(m_inBufferSize);
     m_coalesce.setSingleShot(true);
     m_coalesce.setTimerType(Qt::PreciseTimer);
     connect(&m_coalesce, &QTimer::timeout, this, &CMSComm::raiseReceive);
-    connect(&m_port, &QSerialPort::readyRead, this, &CMSComm::onReadyRead);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &CMSComm::onError);
+    connect(&m_reader, &serial::PortReader::arrived, this, &CMSComm::onArrived);
+    connect(&m_reader, &serial::PortReader::gone, this, &CMSComm::onGone);
 }
 
 CMSComm::~CMSComm()
@@ -114,7 +65,6 @@ void CMSComm::SetCommPort(short number)
 void CMSComm::SetInBufferSize(short size)
 {
     m_inBufferSize = size;
-    m_port.setReadBufferSize(std::max<short>(size, 0));
 }
 
 void CMSComm::SetSettings(const QByteArray &settings)
@@ -122,17 +72,14 @@ void CMSComm::SetSettings(const QByteArray &settings)
     if (!serial::parsePortSettings(settings))
         throw CommError(msg::invalidSettings(QString::fromLatin1(settings)));
     m_settings = settings;
-    if (m_port.isOpen())
+    if (m_portOpen && !m_disconnected)
         applySettings();
 }
 
 void CMSComm::applySettings()
 {
-    const serial::LineSettings line = *serial::parsePortSettings(m_settings);
-    const bool applied = m_port.setBaudRate(line.baudRate) && m_port.setParity(line.parity)
-        && m_port.setDataBits(line.dataBits) && m_port.setStopBits(line.stopBits);
-    if (!applied && m_port.isOpen())
-        throw CommError(msg::openFailed(m_device, m_port.errorString()));
+    if (const std::optional<QString> refused = m_reader.applySettings(*serial::parsePortSettings(m_settings)))
+        throw CommError(msg::openFailed(m_device, *refused));
 }
 
 void CMSComm::SetPortOpen(bool open)
@@ -148,9 +95,9 @@ void CMSComm::SetPortOpen(bool open)
     }
     // Closing drops what the line has not taken yet: said, never silently.
     const QString device = m_device;
-    const qint64 unsent = m_disconnected ? 0 : m_port.bytesToWrite() + systemOutputQueue(m_port);
-    close();
-    if (unsent > 0)
+    const bool disconnected = m_disconnected;
+    const qint64 unsent = close();
+    if (unsent > 0 && !disconnected)
         throw CommError(msg::closedWithUnsent(device, unsent));
 }
 
@@ -174,17 +121,12 @@ void CMSComm::open()
     if (const serial::OpenFailure failure = m_lock.acquire(device); failure != serial::OpenFailure::None)
         refuseOpening(failure, device, m_lock.reason());
 
-    m_port.setPortName(device);
-    applySettings();
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        const QSerialPort::SerialPortError error = m_port.error();
-        const QString reason = m_port.errorString();
-        m_port.clearError();
+    const serial::PortReader::Opening opening = m_reader.open(device, *serial::parsePortSettings(m_settings));
+    if (opening.error != QSerialPort::NoError) {
         m_lock.release();
-        refuseOpening(serial::failureOfPortError(error), device, reason);
+        refuseOpening(serial::failureOfPortError(opening.error), device, opening.reason);
     }
-    // What waited on the line before this opening belongs to no one.
-    m_port.clear(QSerialPort::Input);
+    m_session = opening.session;
     m_device = device;
     m_disconnected = false;
     m_disconnectMessage.clear();
@@ -219,37 +161,35 @@ void CMSComm::refuseOpening(serial::OpenFailure failure, const QString &device, 
     throw CommError(msg::openFailed(device, reason));
 }
 
-void CMSComm::close()
+qint64 CMSComm::close()
 {
-    if (m_port.isOpen())
-        m_port.close();
-    m_port.clearError();
+    const qint64 unsent = m_reader.close();
+    m_session = 0;
     m_lock.release();
     m_device.clear();
     m_disconnected = false;
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
-    m_dropPending = false;
     m_coalesce.stop();
-    m_stash.clear();
     m_lastArrival.invalidate();
     m_portOpen = false;
     openPorts().removeOne(this);
+    return unsent;
 }
 
 QByteArray CMSComm::GetInput()
 {
     if (!m_portOpen)
         throw CommError(msg::notOpen());
-    if (!m_stash.isEmpty()) {
-        const qsizetype take = m_inputLen > 0 ? std::min<qsizetype>(m_inputLen, m_stash.size()) : m_stash.size();
-        const QByteArray bytes = m_stash.first(take);
-        m_stash.remove(0, take);
-        return bytes;
-    }
-    if (!m_port.isOpen())
-        return {};
-    return m_inputLen > 0 ? m_port.read(m_inputLen) : m_port.readAll();
+    // At most a receive buffer's worth a time, as the control has always given
+    // it; what stays is raised again at once. Of a device that went away, all.
+    const qsizetype most = m_inputLen > 0 ? m_inputLen
+        : m_disconnected                  ? 0
+                                          : std::max<qsizetype>(m_inBufferSize, 1);
+    QByteArray bytes = m_reader.take(most);
+    if (m_reader.waiting() > 0 && !m_coalesce.isActive())
+        QTimer::singleShot(0, this, [this, session = m_session] { onArrived(session); });
+    return bytes;
 }
 
 void CMSComm::SetOutput(QByteArrayView bytes)
@@ -260,34 +200,30 @@ void CMSComm::SetOutput(QByteArrayView bytes)
         throw CommError(m_disconnectMessage);
 
     // One write: the bytes go into the queue whole and straight on to the
-    // device, as far as it takes them now; the rest follows from the event loop.
-    if (m_port.bytesToWrite() == 0)
+    // device, as far as it takes them now; the rest follows from the reader's
+    // thread.
+    if (m_reader.bytesToWrite(false) == 0)
         m_queuedBytes = 0;
     m_queuedBytes += bytes.size();
-    m_writing = true;
-    const qint64 written = m_port.write(bytes.data(), bytes.size());
-    if (written == bytes.size())
-        m_port.flush();
-    m_writing = false;
-    if (m_dropPending) {
-        m_dropPending = false;
-        m_port.close();
-        m_lock.release();
-    }
-
+    const serial::PortReader::Written written = m_reader.write(bytes);
+    if (written.gone)
+        dropDevice(written.goneReason, written.unsent);
     if (m_disconnected)
         throw CommError(m_disconnectMessage);
-    if (written != bytes.size())
-        throw CommError(msg::writeFailed(m_device, m_port.errorString()));
+    if (written.written != bytes.size())
+        throw CommError(msg::writeFailed(m_device, written.reason));
 }
 
-void CMSComm::onReadyRead()
+void CMSComm::onArrived(quint64 session)
 {
+    if (session != m_session || !m_portOpen)
+        return;
+    m_reader.arrivalSeen();
     const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > serial::kQuietLineMs;
     m_lastArrival.start();
-    const bool bufferFull = m_port.readBufferSize() > 0 && m_port.bytesAvailable() >= m_port.readBufferSize();
-    const int waitMs = serial::coalesceMs(int(m_port.baudRate()), int(m_port.readBufferSize()));
-    if (afterQuiet || bufferFull || waitMs == 0) {
+    const bool bufferFull = m_inBufferSize > 0 && m_reader.waiting() >= m_inBufferSize;
+    const int waitMs = serial::coalesceMs(int(serial::parsePortSettings(m_settings)->baudRate), int(m_inBufferSize));
+    if (afterQuiet || bufferFull || waitMs == 0 || m_disconnected) {
         m_coalesce.stop();
         raiseReceive();
     } else if (!m_coalesce.isActive()) {
@@ -297,70 +233,48 @@ void CMSComm::onReadyRead()
 
 void CMSComm::raiseReceive()
 {
-    if (m_rThreshold > 0 && m_port.bytesAvailable() + m_stash.size() >= m_rThreshold) {
+    if (m_rThreshold > 0 && m_reader.waiting() >= m_rThreshold) {
         m_commEvent = comEvReceive;
         emit OnComm();
     }
 }
 
-void CMSComm::onError(QSerialPort::SerialPortError error)
+void CMSComm::onGone(quint64 session, const QString &reason, qint64 unsent)
 {
-    switch (error) {
-    case QSerialPort::ReadError:
-    case QSerialPort::ResourceError:
-    case QSerialPort::WriteError:
-        if (m_port.isOpen() && deviceGone(m_port, error)) {
-            // What reading a hung-up line gives; QSerialPort's own text then is
-            // often that of a later ioctl and misleads.
-            dropDevice(hangUpReason(m_port));
-        } else {
-            // A full transmit queue: the bytes stay queued and go when the
-            // line takes them.
-            m_port.clearError();
-        }
+    if (session != m_session)
         return;
-    case QSerialPort::NoError: // reported at the start of every opening
-    case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::PermissionError:
-    case QSerialPort::OpenError:
-    case QSerialPort::NotOpenError:
-    case QSerialPort::UnsupportedOperationError:
-    case QSerialPort::TimeoutError:
-    case QSerialPort::UnknownError:
-        // Errors of an opening are raised by open(); the others leave the line as it is.
-        return;
-    }
+    dropDevice(reason, unsent);
+    m_coalesce.stop();
+    QTimer::singleShot(0, this, &CMSComm::reportGone);
 }
 
-// The device went away: stop listening at once (Qt reports the hang-up again on
-// every turn of the event loop otherwise), remember what to tell the user, and
-// report the event; a write under way raises it itself. The port stays open to
-// the caller until it closes it.
-void CMSComm::dropDevice(const QString &reason)
+// Bytes that came before the hang-up are taken before it is told.
+void CMSComm::reportGone()
+{
+    if (!isDisconnected())
+        return;
+    const qsizetype waiting = m_reader.waiting();
+    if (m_rThreshold > 0 && waiting >= m_rThreshold) {
+        m_commEvent = comEvReceive;
+        emit OnComm();
+        if (!isDisconnected())
+            return;
+        if (m_reader.waiting() > 0 && m_reader.waiting() < waiting) {
+            QTimer::singleShot(0, this, &CMSComm::reportGone);
+            return;
+        }
+    }
+    m_commEvent = comEventDisconnected;
+    emit OnComm();
+}
+
+// The device went away; the reader has stopped listening to it. Remember what
+// to tell the user. The port stays open to the caller until it closes it.
+void CMSComm::dropDevice(const QString &reason, qint64 unsent)
 {
     if (!m_portOpen || m_disconnected)
         return;
     m_disconnected = true;
-    // What the system still held never reached the far end either.
-    const qint64 unsent = m_port.bytesToWrite() + (m_port.bytesToWrite() > 0 ? systemOutputQueue(m_port) : 0);
     m_disconnectMessage = unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes, unsent)
                                      : msg::disconnected(m_device, reason);
-    // Bytes that waited to be taken are not lost with the device: they are
-    // taken before the hang-up is reported.
-    m_coalesce.stop();
-    m_stash += m_port.readAll();
-    if (!m_stash.isEmpty())
-        QTimer::singleShot(0, this, &CMSComm::raiseReceive);
-    if (m_writing) {
-        m_dropPending = true; // QSerialPort is in the middle of the write: close after it
-        return;
-    }
-    m_port.close();
-    m_lock.release();
-    QTimer::singleShot(0, this, [this] {
-        if (!isDisconnected())
-            return;
-        m_commEvent = comEventDisconnected;
-        emit OnComm();
-    });
 }

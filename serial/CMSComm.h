@@ -5,6 +5,7 @@
 
 #include "serial/DeviceLock.h"
 #include "serial/OpenFailure.h"
+#include "serial/PortReader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -54,10 +55,13 @@ public:
     QString deviceName() const { return m_device; }
     // Bytes received that Input has not taken yet, and whether the control
     // waits for more of a stream before it raises the receive event.
-    qint64 bytesWaiting() const { return m_stash.size() + (m_port.isOpen() ? m_port.bytesAvailable() : 0); }
+    qint64 bytesWaiting() const { return m_reader.waiting(); }
     bool waitsForMore() const { return m_coalesce.isActive(); }
     // Bytes accepted by Output that the line has not taken yet.
-    qint64 bytesToWrite() const { return m_port.bytesToWrite(); }
+    qint64 bytesToWrite() const { return m_reader.bytesToWrite(false); }
+    // How many signals of the port have been handled so far: it stops growing
+    // once a device that went away has been seen to.
+    quint64 portSignals() const { return m_reader.portSignals(); }
     // Whether the device went away while the port was open, and what to tell
     // the user of it (with what a write that it cut off had sent).
     bool isDisconnected() const { return m_portOpen && m_disconnected; }
@@ -68,7 +72,8 @@ signals:
 
 private:
     void open();
-    void close();
+    // What closing dropped of the bytes the port had not written.
+    qint64 close();
     // Closes the ports still open when the process ends through exit(), which
     // runs no destructor of the window's: Qt calls it when the connection to
     // the display breaks. The line's settings and its lock file are restored.
@@ -76,16 +81,17 @@ private:
     // The CommError that tells why the device could not be opened.
     [[noreturn]] void refuseOpening(serial::OpenFailure failure, const QString &device, const QString &reason) const;
     void applySettings();
-    void onReadyRead();
+    void onArrived(quint64 session);
     void raiseReceive();
-    void onError(QSerialPort::SerialPortError error);
-    void dropDevice(const QString &reason);
+    void onGone(quint64 session, const QString &reason, qint64 unsent);
+    void reportGone();
+    void dropDevice(const QString &reason, qint64 unsent);
 
-    QSerialPort m_port;
+    serial::PortReader m_reader;
+    quint64 m_session = 0; // of the opening the reader's signals must carry
     // Pacing of the receive event: when the last bytes came, and the wait for more.
     QElapsedTimer m_lastArrival;
     QTimer m_coalesce;
-    QByteArray m_stash; // bytes read out of a port that had to close before they were taken
     serial::DeviceLock m_lock;
     short m_commPort = 1;
     short m_inBufferSize = 1024;
@@ -99,6 +105,4 @@ private:
     bool m_disconnected = false;
     QString m_disconnectMessage;
     qint64 m_queuedBytes = 0; // accepted by Output since the transmit queue was last empty
-    bool m_writing = false;
-    bool m_dropPending = false;
 };

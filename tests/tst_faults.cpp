@@ -25,7 +25,10 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -131,6 +134,7 @@ private slots:
     void anUnexpectedErrorIsShownAndTheWindowCarriesOn();
     void anErrorWhileReceivingNeverStopsTheReading();
     void aFaultWhileReceivingClosesThePortAndSaysSo();
+    void noByteIsLostWhileTheWindowIsBlocked();
     void farEndClosedInTheMiddleOfABurst();
     void openedAndClosedAHundredTimes();
     void farEndThatDoesNotRead();
@@ -165,17 +169,13 @@ void FaultsTest::farEndClosedInTheMiddleOfABurst()
     const QByteArray burst = pattern(256 * 1024);
     line->write(burst.first(100 * 1024));
     QTRY_VERIFY(console.dlg().m_strReceive.size() > 0);
-    auto *port = console.dlg().m_comm.findChild<QSerialPort *>();
-    QVERIFY(port);
     line->closeMaster(); // gone while the console is still reading the burst
     QTRY_VERIFY(!console.dlg().m_comm.GetPortOpen());
 
     // Nothing spins on the dead line: the port reports nothing more.
-    QSignalSpy errors(port, &QSerialPort::errorOccurred);
-    QSignalSpy arrivals(port, &QSerialPort::readyRead);
+    const quint64 signalsSeen = console.dlg().m_comm.portSignals();
     QTest::qWait(300);
-    QCOMPARE(errors.count(), 0);
-    QCOMPARE(arrivals.count(), 0);
+    QCOMPARE(console.dlg().m_comm.portSignals(), signalsSeen);
     // What arrived is exactly the start of what was sent, in order.
     const QByteArray received = console.dlg().m_strReceive.bytes();
     QVERIFY(!received.isEmpty());
@@ -290,8 +290,7 @@ void FaultsTest::anUnexpectedErrorIsShownAndTheWindowCarriesOn()
 }
 
 // An error raised while the port reports arrivals is shown once that report has
-// returned: a box opened inside it would leave QSerialPort's buffer full and
-// the port no longer read, however long the line goes on sending.
+// returned, and the port goes on being read.
 void FaultsTest::anErrorWhileReceivingNeverStopsTheReading()
 {
     Pty line;
@@ -299,11 +298,9 @@ void FaultsTest::anErrorWhileReceivingNeverStopsTheReading()
     ConsoleFixture console;
     MessageBoxes boxes;
     console.openPort(1);
-    auto *port = console.dlg().m_comm.findChild<QSerialPort *>();
-    QVERIFY(port);
     bool raised = false;
     QObject context;
-    QObject::connect(port, &QSerialPort::readyRead, &context, [&] {
+    QObject::connect(&console.dlg().m_comm, &CMSComm::OnComm, &context, [&] {
         if (std::exchange(raised, true))
             return;
         console.dlg().DispatchFromPort([] { throw CommError(QStringLiteral("said while receiving")); });
@@ -346,6 +343,39 @@ void FaultsTest::aFaultWhileReceivingClosesThePortAndSaysSo()
     line.write(" and more");
     QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept and more"));
     QCOMPARE(boxes.count(), 1);
+}
+
+// The window's thread blocked for 10 s (a clipboard owner that does not answer,
+// say) while the far end sends at 115200 baud, without flow control: the line
+// keeps being read. A pseudo-terminal holds about 68 KiB before its far end's
+// writes are refused; a UART's driver drops bytes at about 4 KiB. Every write
+// of the far end here is taken whole, and every byte arrives in order.
+void FaultsTest::noByteIsLostWhileTheWindowIsBlocked()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+
+    constexpr int kPieceBytes = 1152; // 100 ms of the line at 115200 baud
+    constexpr int kPieces = 105;
+    const QByteArray sent = numberedLines(qsizetype(kPieceBytes) * kPieces);
+    std::atomic<qint64> refused{0};
+    std::thread farEnd([&] {
+        for (int piece = 0; piece < kPieces; ++piece) {
+            const ssize_t n = ::write(line.masterFd(), sent.constData() + qsizetype(piece) * kPieceBytes, kPieceBytes);
+            refused += kPieceBytes - std::max<ssize_t>(n, 0); // what a UART would have dropped
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(console.dlg().m_strReceive.size() > 0, 20000); // the stream flows
+    std::this_thread::sleep_for(std::chrono::seconds(10)); // and the window's thread stops
+    farEnd.join();
+    QCOMPARE(refused.load(), qint64(0));
+    QTRY_COMPARE_WITH_TIMEOUT(console.dlg().m_strReceive.size(), sent.size(), 20000);
+    QCOMPARE(console.dlg().m_strReceive.bytes(), sent);
+    QCOMPARE(boxes.count(), 0);
 }
 
 void FaultsTest::deviceRemovedBetweenChoosingAndOpening()

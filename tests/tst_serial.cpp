@@ -750,9 +750,9 @@ void SerialTest::aLoneAnswerIsTakenAtOnce()
         QElapsedTimer sinceFirst;
         sinceFirst.start();
         line.write("b");
-        QVERIFY(spinUntil([&] { return comm.bytesWaiting() == 1 || receiver.bytes.size() == before + 2; }));
-        if (comm.bytesWaiting() == 1) {
-            QVERIFY(comm.waitsForMore());
+        QVERIFY(spinUntil([&] { return comm.waitsForMore() || receiver.bytes.size() == before + 2; }));
+        if (comm.waitsForMore()) {
+            QCOMPARE(comm.bytesWaiting(), 1);
             sawWait = true;
         } else {
             QVERIFY2(sinceFirst.elapsed() > serial::kQuietLineMs / 2, "the second byte of a stream was taken at once");
@@ -775,8 +775,7 @@ void SerialTest::bytesWaitingWhenTheDeviceGoesAreKept()
     line->write("first");
     QVERIFY(spinUntil([&] { return receiver.bytes == "first"; }));
     line->write("last words"); // within a quiet line's time: the control waits for more
-    QVERIFY(spinUntil([&] { return comm.bytesWaiting() == 10; }));
-    QVERIFY(comm.waitsForMore());
+    QVERIFY(spinUntil([&] { return comm.waitsForMore() && comm.bytesWaiting() == 10; }));
     line->closeMaster();
     QTRY_VERIFY(receiver.events.contains(CMSComm::comEventDisconnected));
     QCOMPARE(receiver.bytes, QByteArray("firstlast words"));
@@ -795,17 +794,11 @@ void SerialTest::unpluggedDeviceStopsTheControlListening()
     // A port that keeps listening to a hung-up device reports errors without
     // end (hundreds of thousands a second): once the control has seen the
     // hang-up, the port says nothing more.
-    auto *port = comm.findChild<QSerialPort *>();
-    QVERIFY(port);
-    QSignalSpy errors(port, &QSerialPort::errorOccurred);
-    QSignalSpy arrivals(port, &QSerialPort::readyRead);
     line->closeMaster();
     QTRY_VERIFY(comm.isDisconnected());
-    errors.clear();
-    arrivals.clear();
+    const quint64 signalsSeen = comm.portSignals();
     QTest::qWait(300);
-    QCOMPARE(errors.count(), 0);
-    QCOMPARE(arrivals.count(), 0);
+    QCOMPARE(comm.portSignals(), signalsSeen);
     QVERIFY(comm.GetPortOpen());
     QVERIFY(comm.isDisconnected());
     QCOMPARE(receiver.events, QList<short>{CMSComm::comEventDisconnected});

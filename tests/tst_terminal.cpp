@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -445,7 +446,17 @@ void TerminalTest::sendCutOffByAHangUpIsReportedAtOnce()
     console.click(IDC_SEND);
     QCOMPARE(boxes.count(), 0);
     QVERIFY(console.dlg().m_comm.bytesToWrite() > 0);
-    const QByteArray arrived = line->readUntilIdle(100, 500);
+    // The far end takes a megabyte of it, then hangs up.
+    QByteArray arrived;
+    QElapsedTimer reading;
+    reading.start();
+    char buffer[4096];
+    while (arrived.size() < 1024 * 1024 && reading.elapsed() < 20000) {
+        const ssize_t n = ::read(line->masterFd(), buffer, sizeof buffer);
+        if (n > 0)
+            arrived.append(buffer, n);
+    }
+    QVERIFY(arrived.size() >= 1024 * 1024);
 
     line->closeMaster();
     QTRY_COMPARE(boxes.count(), 1);

@@ -1,0 +1,300 @@
+#include "serial/PortReader.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <sys/ioctl.h>
+#else
+#include <windows.h>
+#endif
+
+namespace serial {
+namespace {
+
+// What QSerialPort reads from the device at a time; it stops reading the
+// device while this much waits in it, which the inbox's limit relies on.
+constexpr qint64 kReadChunkBytes = 64 * 1024;
+
+// Whether the device behind an open port has gone: unplugged, or the far end of
+// a pseudo-terminal closed. A full transmit queue also reports a resource
+// error, but leaves the line as it was.
+bool deviceGone(QSerialPort &port, QSerialPort::SerialPortError error)
+{
+#ifdef Q_OS_UNIX
+    Q_UNUSED(error);
+    pollfd descriptor{static_cast<int>(port.handle()), POLLIN | POLLOUT, 0};
+    if (descriptor.fd < 0 || ::poll(&descriptor, 1, 0) < 0)
+        return true;
+    return descriptor.revents & (POLLHUP | POLLERR | POLLNVAL);
+#else
+    Q_UNUSED(port);
+    return error == QSerialPort::ResourceError;
+#endif
+}
+
+// What reading a hung-up line gives; QSerialPort's own text then is often that
+// of a later ioctl and misleads.
+QString hangUpReason(const QSerialPort &port)
+{
+#ifdef Q_OS_UNIX
+    Q_UNUSED(port);
+    return QString::fromLocal8Bit(std::strerror(EIO));
+#else
+    return port.errorString();
+#endif
+}
+
+// Bytes the system has taken from the port but not yet put on the wire (the
+// driver's transmit buffer); 0 where it does not say.
+qint64 systemOutputQueue(const QSerialPort &port)
+{
+    if (!port.isOpen())
+        return 0;
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    return ::ioctl(int(port.handle()), TIOCOUTQ, &queued) == 0 ? qMax(queued, 0) : 0;
+#else
+    DWORD errors = 0;
+    COMSTAT status{};
+    return ClearCommError(port.handle(), &errors, &status) ? qint64(status.cbOutQue) : 0;
+#endif
+}
+
+bool apply(QSerialPort &port, const LineSettings &line)
+{
+    return port.setBaudRate(line.baudRate) && port.setParity(line.parity) && port.setDataBits(line.dataBits)
+        && port.setStopBits(line.stopBits);
+}
+
+} // namespace
+
+PortReader::PortReader()
+    : m_port(new QSerialPort)
+{
+    m_thread.setObjectName(QStringLiteral("serial port reader"));
+    m_port->setReadBufferSize(kReadChunkBytes);
+    m_port->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
+    connect(m_port, &QSerialPort::readyRead, m_port, [this] {
+        ++m_portSignals;
+        drain();
+    });
+    connect(m_port, &QSerialPort::errorOccurred, m_port, [this](QSerialPort::SerialPortError error) {
+        ++m_portSignals;
+        onError(error);
+    });
+    m_thread.start();
+}
+
+PortReader::~PortReader()
+{
+    close();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+// Runs on the reader's thread and waits for it. The reader never waits for
+// the control's thread, so this cannot deadlock.
+template<typename Run> auto PortReader::onThread(const Run &run) const
+{
+    using Result = decltype(run());
+    if constexpr (std::is_void_v<Result>) {
+        QMetaObject::invokeMethod(m_port, run, Qt::BlockingQueuedConnection);
+    } else {
+        Result result{};
+        QMetaObject::invokeMethod(
+            m_port, [&] { result = run(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+}
+
+PortReader::Opening PortReader::open(const QString &device, const LineSettings &line)
+{
+    return onThread([&] {
+        Opening opening;
+        {
+            const QMutexLocker locker(&m_inboxLock);
+            m_inbox.clear();
+        }
+        opening.session = ++m_session;
+        m_goneDuringWrite = false;
+        m_closePending = false;
+        m_port->setPortName(device);
+        apply(*m_port, line);
+        if (!m_port->open(QIODevice::ReadWrite)) {
+            opening.error = m_port->error();
+            opening.reason = m_port->errorString();
+            m_port->clearError();
+            return opening;
+        }
+        // What waited on the line before this opening belongs to no one.
+        m_port->clear(QSerialPort::Input);
+        return opening;
+    });
+}
+
+std::optional<QString> PortReader::applySettings(const LineSettings &line)
+{
+    return onThread([&]() -> std::optional<QString> {
+        if (apply(*m_port, line) || !m_port->isOpen())
+            return std::nullopt;
+        return m_port->errorString();
+    });
+}
+
+qint64 PortReader::close()
+{
+    const qint64 dropped = onThread([this] {
+        const qint64 unwritten = m_port->isOpen() ? m_port->bytesToWrite() : 0;
+        if (m_port->isOpen())
+            m_port->close();
+        m_port->clearError();
+        ++m_session; // what the closed port still reports is of no one's session
+        const QMutexLocker locker(&m_inboxLock);
+        m_inbox.clear();
+        return unwritten;
+    });
+    m_announced.store(false);
+    return dropped;
+}
+
+bool PortReader::isOpen() const
+{
+    return onThread([this] { return m_port->isOpen(); });
+}
+
+PortReader::Written PortReader::write(QByteArrayView bytes)
+{
+    return onThread([&] {
+        Written result;
+        if (!m_port->isOpen()) {
+            result.written = -1;
+            result.reason = m_port->errorString();
+            return result;
+        }
+        m_writing = true;
+        m_goneDuringWrite = false;
+        result.written = m_port->write(bytes.data(), bytes.size());
+        if (result.written == bytes.size())
+            m_port->flush();
+        else
+            result.reason = m_port->errorString();
+        m_writing = false;
+        if (m_closePending) {
+            m_closePending = false;
+            m_port->close();
+        }
+        if (m_goneDuringWrite) {
+            result.gone = true;
+            result.goneReason = m_goneReason;
+            result.unsent = m_goneUnsent;
+        }
+        return result;
+    });
+}
+
+qint64 PortReader::bytesToWrite(bool withSystem) const
+{
+    return onThread([&] { return m_port->bytesToWrite() + (withSystem ? systemOutputQueue(*m_port) : 0); });
+}
+
+QByteArray PortReader::take(qsizetype most)
+{
+    QByteArray bytes;
+    bool wasFull = false;
+    {
+        const QMutexLocker locker(&m_inboxLock);
+        wasFull = m_inbox.size() >= kMaxInboxBytes;
+        if (most <= 0 || most >= m_inbox.size()) {
+            bytes.swap(m_inbox);
+        } else {
+            bytes = m_inbox.first(most);
+            m_inbox.remove(0, most);
+        }
+    }
+    if (wasFull) // it stopped reading the device: go on
+        QMetaObject::invokeMethod(m_port, [this] { drain(); }, Qt::QueuedConnection);
+    return bytes;
+}
+
+qsizetype PortReader::waiting() const
+{
+    const QMutexLocker locker(&m_inboxLock);
+    return m_inbox.size();
+}
+
+void PortReader::drain()
+{
+    if (!m_port->isOpen())
+        return;
+    try {
+        const QMutexLocker locker(&m_inboxLock);
+        const qint64 room = kMaxInboxBytes - m_inbox.size();
+        if (room <= 0)
+            return; // QSerialPort's buffer fills, and it stops reading the device
+        // (read(n) allocates n bytes first: never more than waits.)
+        m_inbox += m_port->read(std::min(room, m_port->bytesAvailable()));
+    } catch (const std::bad_alloc &) {
+        // The bytes stay in QSerialPort's buffer; the next arrival tries again.
+        return;
+    }
+    if (!m_announced.exchange(true))
+        emit arrived(m_session);
+}
+
+void PortReader::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::WriteError:
+        if (m_port->isOpen() && deviceGone(*m_port, error))
+            stopListening(hangUpReason(*m_port));
+        else
+            m_port->clearError(); // a full transmit queue: the bytes go when the line takes them
+        return;
+    case QSerialPort::NoError: // reported at the start of every opening
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+    case QSerialPort::NotOpenError:
+    case QSerialPort::UnsupportedOperationError:
+    case QSerialPort::TimeoutError:
+    case QSerialPort::UnknownError:
+        // Errors of an opening are returned by open(); the others leave the line as it is.
+        return;
+    }
+}
+
+// The device went away: stop listening at once (Qt reports the hang-up again on
+// every turn of the event loop otherwise). Bytes that came before it are kept
+// and announced first.
+void PortReader::stopListening(const QString &reason)
+{
+    const qint64 unsent = m_port->bytesToWrite() + (m_port->bytesToWrite() > 0 ? systemOutputQueue(*m_port) : 0);
+    {
+        const QMutexLocker locker(&m_inboxLock);
+        m_inbox += m_port->readAll();
+    }
+    if (!m_announced.exchange(true))
+        emit arrived(m_session);
+    if (m_writing) {
+        // QSerialPort is in the middle of the write: close after it
+        m_closePending = true;
+        m_goneDuringWrite = true;
+        m_goneReason = reason;
+        m_goneUnsent = unsent;
+    } else {
+        m_port->close();
+    }
+    emit gone(m_session, reason, unsent);
+}
+
+} // namespace serial

@@ -1,0 +1,101 @@
+// The serial port on a thread of its own. The window's thread can be blocked
+// for seconds (a clipboard owner that does not answer, a font lookup, a large
+// paste), and a UART without flow control keeps only about 4 KiB in the kernel
+// before it drops bytes: so the port is read here, whatever the window does,
+// and the bytes wait in order in an inbox until the port control takes them.
+// Everything else that touches the port (opening, settings, writes, closing)
+// runs here too, called from the control's thread and waited for, so that the
+// control sees one port in one state.
+#pragma once
+
+#include "serial/PortSettings.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <optional>
+
+namespace serial {
+
+// What the inbox holds at the most: past it the reader stops reading the
+// device, so that the kernel throttles the line rather than memory running out.
+inline constexpr qsizetype kMaxInboxBytes = 64 * 1024 * 1024;
+
+class PortReader : public QObject {
+    Q_OBJECT
+public:
+    PortReader();
+    ~PortReader() override; // closes the port and ends the thread
+
+    struct Opening {
+        QSerialPort::SerialPortError error = QSerialPort::NoError; // NoError: open
+        QString reason;
+        quint64 session = 0; // what the signals of this opening carry
+    };
+    // A new session: the inbox is emptied, and what waited on the line dropped.
+    Opening open(const QString &device, const LineSettings &line);
+    // The reason when the port did not take them.
+    std::optional<QString> applySettings(const LineSettings &line);
+    // Returns what the port had not written yet, which closing drops. (The
+    // system's own transmit buffer still goes out as the device closes.)
+    qint64 close();
+    bool isOpen() const;
+
+    struct Written {
+        qint64 written = 0; // -1: refused
+        QString reason; // of a refusal
+        bool gone = false; // the device went away during the write
+        QString goneReason;
+        qint64 unsent = 0; // with gone: what never left
+    };
+    Written write(QByteArrayView bytes);
+    // Bytes written that the line has not taken: Qt's queue, and with
+    // withSystem the system's transmit buffer too.
+    qint64 bytesToWrite(bool withSystem) const;
+
+    // From any thread: the bytes received and not taken yet, in order.
+    QByteArray take(qsizetype most);
+    qsizetype waiting() const;
+    // How many signals of the port the reader has handled, to show that nothing
+    // spins on a dead line.
+    quint64 portSignals() const { return m_portSignals.load(); }
+
+signals:
+    // Bytes came into the inbox; raised once until the control calls
+    // arrivalSeen(), so that a blocked window does not gather a queue of them.
+    void arrived(quint64 session);
+    // The device went away (unplugged, or the far end hung up): the reader has
+    // stopped listening and taken in what had come before.
+    void gone(quint64 session, const QString &reason, qint64 unsent);
+
+public:
+    void arrivalSeen() { m_announced.store(false); }
+
+private:
+    template<typename Run> auto onThread(const Run &run) const;
+    void drain();
+    void onError(QSerialPort::SerialPortError error);
+    void stopListening(const QString &reason);
+
+    QThread m_thread;
+    // Lives on m_thread; created and destroyed there.
+    QSerialPort *m_port = nullptr;
+    mutable QMutex m_inboxLock;
+    QByteArray m_inbox;
+    std::atomic<bool> m_announced{false};
+    std::atomic<quint64> m_portSignals{0};
+    quint64 m_session = 0;
+    // Of the reader's thread.
+    bool m_writing = false;
+    bool m_closePending = false; // the device went during a write: close after it
+    bool m_goneDuringWrite = false;
+    QString m_goneReason;
+    qint64 m_goneUnsent = 0;
+};
+
+} // namespace serial
