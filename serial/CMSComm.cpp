@@ -241,7 +241,7 @@ void CMSComm::raiseReceive()
 
 void CMSComm::onGone(quint64 session, const QString &reason, qint64 unsent)
 {
-    if (session != m_session)
+    if (session != m_session || m_disconnected) // a write may have met the hang-up first and said it
         return;
     dropDevice(reason, unsent);
     m_coalesce.stop();

@@ -134,8 +134,12 @@ PortReader::Opening PortReader::open(const QString &device, const LineSettings &
             m_port->clearError();
             return opening;
         }
-        // What waited on the line before this opening belongs to no one.
+        // What waited on the line before this opening belongs to no one. (A
+        // read also starts the port's reading on Windows, where QSerialPort
+        // otherwise waits for a first event that Wine never gives a
+        // pseudo-terminal.)
         m_port->clear(QSerialPort::Input);
+        (void)m_port->readAll();
         return opening;
     });
 }
