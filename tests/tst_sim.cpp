@@ -380,6 +380,31 @@ void SimTest::badArgumentsAreRefused()
     QVERIFY2(run.error.contains(said), qPrintable(run.error));
 }
 
+namespace {
+
+// A simulator on COM9 logging to logFile answers the console's 读取信道 the
+// given number of times; what it said on stderr.
+void answersWhileLogging(const QString &logFile, int commands, QString *said)
+{
+    QProcess simulator;
+    simulator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
+                    {QStringLiteral("--port"), QStringLiteral("9"), QStringLiteral("--log"), logFile});
+    QVERIFY(simulator.waitForStarted());
+    QTRY_VERIFY(QFileInfo(serial::portLinkFolder() + QStringLiteral("/COM9")).isSymLink());
+    ConsoleFixture console;
+    console.openPort(9);
+    for (int i = 0; i < commands; ++i) {
+        console.click(IDC_CLEAR);
+        console.click(IDC_READCHN);
+        QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
+    }
+    simulator.terminate();
+    QVERIFY(simulator.waitForFinished(5000));
+    *said = QString::fromUtf8(simulator.readAllStandardError());
+}
+
+} // namespace
+
 void SimTest::aLogThatCannotBeWrittenIsSaid()
 {
     const Run missing = runSimulator({QStringLiteral("--log"), QStringLiteral("/nonexistent/folder/sim.log")});
@@ -387,23 +412,8 @@ void SimTest::aLogThatCannotBeWrittenIsSaid()
     QVERIFY2(missing.error.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(missing.error));
 
     // A disk that fills: said once, and the answers go on.
-    QProcess simulator;
-    simulator.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
-        {QStringLiteral("--port"), QStringLiteral("9"), QStringLiteral("--log"), QStringLiteral("/dev/full")});
-    QVERIFY(simulator.waitForStarted());
-    const QString link = serial::portLinkFolder() + QStringLiteral("/COM9");
-    QTRY_VERIFY(QFileInfo(link).isSymLink());
-    ConsoleFixture console;
-    console.openPort(9);
-    for (int i = 0; i < 3; ++i) {
-        console.click(IDC_CLEAR);
-        console.click(IDC_READCHN);
-        QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
-    }
-    simulator.terminate();
-    QVERIFY(simulator.waitForFinished(5000));
-    const QString said = QString::fromUtf8(simulator.readAllStandardError());
+    QString said;
+    answersWhileLogging(QStringLiteral("/dev/full"), 3, &said);
     QCOMPARE(said.count(QStringLiteral("cannot write the log /dev/full further")), 1);
     QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
 }
@@ -450,22 +460,9 @@ void SimTest::aFullDiskCutsNoLogLine()
     const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
     const QString logFile = mountPoint.filePath(QStringLiteral("sim.log"));
 
-    QProcess simulator;
-    simulator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
-                    {QStringLiteral("--port"), QStringLiteral("9"), QStringLiteral("--log"), logFile});
-    QVERIFY(simulator.waitForStarted());
-    QTRY_VERIFY(QFileInfo(serial::portLinkFolder() + QStringLiteral("/COM9")).isSymLink());
-    ConsoleFixture console;
-    console.openPort(9);
     // Lines of about 170 bytes: the file system's one page fills within 25.
-    for (int i = 0; i < 40; ++i) {
-        console.click(IDC_CLEAR);
-        console.click(IDC_READCHN);
-        QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
-    }
-    simulator.terminate();
-    QVERIFY(simulator.waitForFinished(5000));
-    const QString said = QString::fromUtf8(simulator.readAllStandardError());
+    QString said;
+    answersWhileLogging(logFile, 40, &said);
     QCOMPARE(said.count(QStringLiteral("cannot write the log")), 1);
     QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
 

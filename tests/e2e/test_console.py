@@ -302,20 +302,10 @@ class ConsoleEndsOnSignals(unittest.TestCase):
             with self.subTest(signal=signal.Signals(number).name):
                 d = Desktop()
                 try:
-                    d.start_simulator()
-                    device = os.path.realpath(os.path.join(d.runtime, "kelvaro", "ports", "COM1"))
-                    settings = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
-                    lock = "/run/lock/LCK.." + device[len("/dev/"):].replace("/", "_")
-                    d.start_console()
-                    d.click("OPEN")
-                    d.click("READCHN")
-                    wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
-                    self.assertTrue(os.path.exists(lock) or not os.path.isdir("/run/lock"), lock)
+                    line = self.open_the_port(d)
                     d.console.send_signal(number)
                     self.assertEqual(d.console.wait(10), 0)
-                    self.assertFalse(os.path.exists(lock), lock)
-                    after = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
-                    self.assertEqual(after, settings)
+                    self.assert_left_as_it_was(line)
                 finally:
                     d.close()
 
@@ -323,24 +313,33 @@ class ConsoleEndsOnSignals(unittest.TestCase):
         """Qt ends the program itself when the X server goes (exit status 1): the port is left as on a signal."""
         d = Desktop()
         try:
-            d.start_simulator()
-            device = os.path.realpath(os.path.join(d.runtime, "kelvaro", "ports", "COM1"))
-            settings = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
-            lock = "/run/lock/LCK.." + device[len("/dev/"):].replace("/", "_")
-            d.start_console()
-            d.click("OPEN")
-            d.click("READCHN")
-            wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
-            self.assertTrue(os.path.exists(lock) or not os.path.isdir("/run/lock"), lock)
+            line = self.open_the_port(d)
             xvfb = d.processes[0]
             xvfb.kill()
             xvfb.wait(10)
             d.console.wait(10)
-            self.assertFalse(os.path.exists(lock), lock)
-            after = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
-            self.assertEqual(after, settings)
+            self.assert_left_as_it_was(line)
         finally:
             d.close()
+
+    def open_the_port(self, d):
+        """The console with COM1 open and answered: the device, its settings before, its lock file."""
+        d.start_simulator()
+        device = os.path.realpath(os.path.join(d.runtime, "kelvaro", "ports", "COM1"))
+        settings = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
+        lock = "/run/lock/LCK.." + device[len("/dev/"):].replace("/", "_")
+        d.start_console()
+        d.click("OPEN")
+        d.click("READCHN")
+        wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
+        self.assertTrue(os.path.exists(lock) or not os.path.isdir("/run/lock"), lock)
+        return device, settings, lock
+
+    def assert_left_as_it_was(self, line):
+        device, settings, lock = line
+        self.assertFalse(os.path.exists(lock), lock)
+        after = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
+        self.assertEqual(after, settings)
 
 
 
