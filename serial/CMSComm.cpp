@@ -218,7 +218,6 @@ void CMSComm::onArrived(quint64 session)
 {
     if (session != m_session || !m_portOpen)
         return;
-    m_reader.arrivalSeen();
     const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > serial::kQuietLineMs;
     m_lastArrival.start();
     const bool bufferFull = m_inBufferSize > 0 && m_reader.waiting() >= m_inBufferSize;
@@ -227,12 +226,15 @@ void CMSComm::onArrived(quint64 session)
         m_coalesce.stop();
         raiseReceive();
     } else if (!m_coalesce.isActive()) {
+        // While it waits the reader announces nothing more: the bytes of a
+        // stream gather in its inbox without waking this thread.
         m_coalesce.start(waitMs);
     }
 }
 
 void CMSComm::raiseReceive()
 {
+    m_reader.arrivalSeen(); // before looking, so that nothing that comes after is missed
     if (m_rThreshold > 0 && m_reader.waiting() >= m_rThreshold) {
         m_commEvent = comEvReceive;
         emit OnComm();
