@@ -10,6 +10,16 @@ QString tr(const char *text)
     return QCoreApplication::translate("PortMessages", text);
 }
 
+// The system's reason as it stands in brackets within a sentence: without the
+// full stop it may end in ("找不到文件。"), so that no "。）。" is written.
+QString cause(QString reason)
+{
+    reason = reason.trimmed();
+    while (reason.endsWith(u'。') || reason.endsWith(u'.'))
+        reason.chop(1);
+    return reason;
+}
+
 } // namespace
 
 QString notOpen()
@@ -34,14 +44,17 @@ QString noDevice(int number)
 
 QString missingDevice(int number, const QString &device, const QString &reason)
 {
+    // On Windows the device is the port's own name: said once.
+    if (device == QStringLiteral("COM%1").arg(number))
+        return tr("COM%1 不存在（%2）。\n请插上设备后再按“打开”，或选择另一个串口号。").arg(number).arg(cause(reason));
     return tr("COM%1 对应的设备 %2 不存在（%3）。\n请插上设备后再按“打开”，或选择另一个串口号。")
         .arg(number)
-        .arg(device, reason);
+        .arg(device, cause(reason));
 }
 
 QString notPermitted(const QString &device, const QString &reason, const DeviceAccess &access)
 {
-    const QString denied = tr("没有权限打开串口设备 %1（%2）。\n").arg(device, reason);
+    const QString denied = tr("没有权限打开串口设备 %1（%2）。\n").arg(device, cause(reason));
     const QString mode = QStringLiteral("%1").arg(access.mode, 3, 8, QLatin1Char('0'));
     const bool groupMayUse = (access.mode & 060) == 060;
     if (groupMayUse && !access.userInGroup)
@@ -63,14 +76,14 @@ QString heldByOther(const QString &device, const QString &reason)
 {
     return tr("串口设备 %1 "
               "已被另一个程序占用（%2）。\n请先关闭占用它的程序（例如另一个本程序或串口终端），再按“打开”。")
-        .arg(device, reason);
+        .arg(device, cause(reason));
 }
 
 QString staleLock(const QString &device, const QString &lockFile, const QString &reason)
 {
     return tr("串口设备 %1 没有被占用，但留下了失效的锁文件 %2：写下它的进程已经不在了，"
               "而当前用户无法删除它（%3）。\n请删除它（sudo rm %2），再按“打开”。")
-        .arg(device, lockFile, reason);
+        .arg(device, lockFile, cause(reason));
 }
 
 QString lockFileHolder(const QString &lockFile, qint64 pid)
@@ -82,22 +95,22 @@ QString unknownLock(const QString &device, const QString &lockFile, const QStrin
 {
     return tr("串口设备 %1 的锁文件 %2 不是串口程序写的锁文件（%3），无法判断谁占用着它，没有打开。\n"
               "如果确定没有程序在用这个串口，请删除它（sudo rm %2），再按“打开”。")
-        .arg(device, lockFile, detail);
+        .arg(device, lockFile, cause(detail));
 }
 
 QString notTerminal(int number, const QString &device, const QString &reason)
 {
-    return tr("COM%1 对应的 %2 不是串口设备（%3），没有打开它。\n请选择另一个串口号。").arg(number).arg(device, reason);
+    return tr("COM%1 对应的 %2 不是串口设备（%3），没有打开它。\n请选择另一个串口号。").arg(number).arg(device, cause(reason));
 }
 
 QString openFailed(const QString &device, const QString &reason)
 {
-    return tr("无法打开串口设备 %1（%2）。").arg(device, reason);
+    return tr("无法打开串口设备 %1（%2）。").arg(device, cause(reason));
 }
 
 QString disconnected(const QString &device, const QString &reason)
 {
-    return tr("串口设备 %1 已断开连接（%2），串口已关闭。\n请插回设备，再按“打开”。").arg(device, reason);
+    return tr("串口设备 %1 已断开连接（%2），串口已关闭。\n请插回设备，再按“打开”。").arg(device, cause(reason));
 }
 
 QString writeCutOff(const QString &device, const QString &reason, qint64 total, qint64 unsent)
@@ -106,7 +119,7 @@ QString writeCutOff(const QString &device, const QString &reason, qint64 total, 
     return tr("发送中断：串口设备 %1 已断开连接（%2），串口已关闭。\n"
               "要发送的 %3 字节中，对方最多收到了 %4 字节，至少还有 %5 字节没有发出。"
               "请插回设备，再按“打开”，然后重新发送。")
-        .arg(device, reason)
+        .arg(device, cause(reason))
         .arg(total)
         .arg(total - unsent)
         .arg(unsent);
@@ -119,7 +132,7 @@ QString closedWithUnsent(const QString &device, qint64 unsent)
 
 QString writeFailed(const QString &device, const QString &reason)
 {
-    return tr("向串口设备 %1 发送失败（%2）。").arg(device, reason);
+    return tr("向串口设备 %1 发送失败（%2）。").arg(device, cause(reason));
 }
 
 } // namespace serial::messages

@@ -96,7 +96,10 @@ void ComPortsTest::refusalsSayWhatFailed()
         openPort(comm, 9); // mapped to nothing
         QFAIL("COM9 opened");
     } catch (const CommError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("COM9")), qPrintable(error.message()));
+        // The port named once, and the system's reason without a full stop of its own.
+        QVERIFY2(error.message().startsWith(QStringLiteral("COM9 不存在（")), qPrintable(error.message()));
+        QCOMPARE(error.message().count(QStringLiteral("COM9")), 1);
+        QVERIFY2(!error.message().contains(QStringLiteral("。）")), qPrintable(error.message()));
     }
     QVERIFY(!comm.GetPortOpen());
     try {

@@ -112,6 +112,8 @@ private slots:
     void everyByteCrossesBothWays();
     void readsStayWithinTheReceiveBuffer();
     void waitingInputIsDroppedAtOpening();
+    void messagesNameTheDeviceOnceAndEndOnce_data();
+    void messagesNameTheDeviceOnceAndEndOnce();
     void refusalsSayWhatFailed_data();
     void refusalsSayWhatFailed();
     void failedOpeningKeepsTheValuesSet();
@@ -319,6 +321,31 @@ void SerialTest::waitingInputIsDroppedAtOpening()
     openPort(comm, 1);
     line.write("fresh");
     QTRY_COMPARE(receiver.bytes, QByteArray("fresh"));
+}
+
+void SerialTest::messagesNameTheDeviceOnceAndEndOnce_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+    const QString plugIn = QStringLiteral("\n请插上设备后再按“打开”，或选择另一个串口号。");
+    QTest::newRow("a Windows port that is not there")
+        << msg::missingDevice(7, QStringLiteral("COM7"), QStringLiteral("找不到文件。"))
+        << QStringLiteral("COM7 不存在（找不到文件）。") + plugIn;
+    QTest::newRow("a device behind a number")
+        << msg::missingDevice(7, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("No such file or directory"))
+        << QStringLiteral("COM7 对应的设备 /dev/ttyUSB0 不存在（No such file or directory）。") + plugIn;
+    QTest::newRow("a reason ending in a full stop and a space")
+        << msg::openFailed(QStringLiteral("COM3"), QStringLiteral("拒绝访问。 "))
+        << QStringLiteral("无法打开串口设备 COM3（拒绝访问）。");
+    QTest::newRow("an English reason with a full stop")
+        << msg::writeFailed(QStringLiteral("COM3"), QStringLiteral("The device does not recognize the command."))
+        << QStringLiteral("向串口设备 COM3 发送失败（The device does not recognize the command）。");
+}
+
+void SerialTest::messagesNameTheDeviceOnceAndEndOnce()
+{
+    QFETCH(QString, message);
+    QTEST(message, "expected");
 }
 
 void SerialTest::refusalsSayWhatFailed_data()
