@@ -1,5 +1,6 @@
 #include "app/CTAMRIVOApp.h"
 #include "app/DisplayCheck.h"
+#include "app/QtTranslations.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication application(argc, argv);
+    app::installQtTranslations(application);
     CTAMRIVOApp theApp;
     theApp.InitInstance();
     return 0;

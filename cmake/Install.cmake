@@ -35,7 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
 # Qt's Wayland platform, so that the console runs natively on a Wayland session,
 # and fonts for the scripts and emoji that devices print beside Chinese.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, qt6-wayland, fonts-noto-core, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-qpa-plugins, qt6-wayland, qt6-translations-l10n, fonts-noto-core, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Serial console for a ZigBee module and the Kelvaro robot car
  Reads and sets a ZigBee module's UART, channel and PAN ID with AT commands,
  drives the Kelvaro two-wheeled robot car with one-line JSON commands, and

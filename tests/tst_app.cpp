@@ -2,6 +2,7 @@
 // template, opening it from the window menu and closing it each way, the
 // window's icon, and starting without a display.
 #include "app/CAboutDlg.h"
+#include "app/QtTranslations.h"
 #include "app/WindowMenu.h"
 #include "console/SystemCommands.h"
 #include "resources/AboutTemplate.h"
@@ -14,12 +15,23 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace testing;
 
@@ -76,6 +88,8 @@ private slots:
     void closeCommandEndsTheConsole();
     void windowShowsTheIcon();
     void missingChineseFontIsSaid();
+    void qtsOwnTextsAreChinese();
+    void windowFrameIsFixed();
     void noDisplaySaysSoInOneLine_data();
     void noDisplaySaysSoInOneLine();
 };
@@ -264,6 +278,29 @@ void AppTest::closeCommandEndsTheConsole()
     QCOMPARE(ended.first().first().toInt(), int(QDialog::Rejected));
 }
 
+// The window cannot be resized, and its frame says so: a fixed dialog frame,
+// with Size and Maximize greyed in the system menu.
+void AppTest::windowFrameIsFixed()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the frame is the window manager's here");
+#else
+    if (QGuiApplication::platformName() != QStringLiteral("windows"))
+        QSKIP("the offscreen platform has no window handles");
+    ConsoleFixture console;
+    console.dlg().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console.dlg()));
+    const HWND window = reinterpret_cast<HWND>(console.dlg().winId());
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    QCOMPARE(style & WS_THICKFRAME, 0);
+    QCOMPARE(style & WS_MAXIMIZEBOX, 0);
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    QVERIFY(menu);
+    QVERIFY(GetMenuState(menu, SC_SIZE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    QVERIFY(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+#endif
+}
+
 void AppTest::windowShowsTheIcon()
 {
     ConsoleFixture console;
@@ -274,6 +311,26 @@ void AppTest::windowShowsTheIcon()
     const QImage image = icon.pixmap(78).toImage();
     QVERIFY(image.hasAlphaChannel());
     QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the car
+}
+
+// A message box's button and an edit box's menu, the texts Qt itself gives,
+// are Chinese in a Chinese window.
+void AppTest::qtsOwnTextsAreChinese()
+{
+    QVERIFY(app::installQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Chinese, QLocale::China)));
+    const auto uninstall = qScopeGuard([] { qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>()); });
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro"), QStringLiteral("消息"), QMessageBox::Ok);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    QVERIFY2(texts.size() >= 7 && texts.first().startsWith(QStringLiteral("撤消(&U)")), qPrintable(texts.join(u'|')));
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("^&?[A-Z][a-z]"))), qPrintable(text));
 }
 
 // A machine without a Chinese font (fontconfig given only DejaVu): said at
