@@ -11,6 +11,9 @@
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/TestMain.h"
+#ifdef Q_OS_WIN
+#include "tests/support/NativeFrame.h"
+#endif
 
 #include <QFile>
 #include <QLabel>
@@ -29,9 +32,6 @@
 #include <functional>
 #include <memory>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using namespace testing;
 
@@ -290,14 +290,11 @@ void AppTest::windowFrameIsFixed()
     ConsoleFixture console;
     console.dlg().show();
     QVERIFY(QTest::qWaitForWindowExposed(&console.dlg()));
-    const HWND window = reinterpret_cast<HWND>(console.dlg().winId());
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    QCOMPARE(style & WS_THICKFRAME, 0);
-    QCOMPARE(style & WS_MAXIMIZEBOX, 0);
-    const HMENU menu = GetSystemMenu(window, FALSE);
-    QVERIFY(menu);
-    QVERIFY(GetMenuState(menu, SC_SIZE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-    QVERIFY(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    const NativeFrame frame = nativeFrameOf(&console.dlg());
+    QVERIFY(!frame.resizable);
+    QVERIFY(!frame.maximizeBox);
+    QVERIFY(!frame.sizeEnabled);
+    QVERIFY(!frame.maximizeEnabled);
 #endif
 }
 

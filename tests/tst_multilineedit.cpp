@@ -158,6 +158,8 @@ private slots:
     void completePrefixFindsTheUnfinishedCharacter();
     void encodeNamesWhatItCannotHold_data();
     void encodeNamesWhatItCannotHold();
+    void bytesThatFormNoCharacterShowAsReplacements_data();
+    void bytesThatFormNoCharacterShowAsReplacements();
     void splitCharactersDecodeWhole_data();
     void splitCharactersDecodeWhole();
     void linesBreakAtTheWidth_data();
@@ -247,6 +249,43 @@ void MultiLineEditTest::encodeNamesWhatItCannotHold()
         QCOMPARE(encoded, bytes);
     QCOMPARE(converter.encode(QStringLiteral("ok"), &found), QByteArray("ok")); // nothing carried over
     QCOMPARE(found, QString());
+}
+
+void MultiLineEditTest::bytesThatFormNoCharacterShowAsReplacements_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    const QString bad(QChar::ReplacementCharacter);
+    QTest::newRow("gbk lead byte before a line end")
+        << QByteArray("GBK") << QByteArray("\x58\xc4\r\n") << QStringLiteral("X") + bad + QStringLiteral("\r\n");
+    QTest::newRow("gbk lead byte before a space")
+        << QByteArray("GBK") << QByteArray("\x5b\x81 \x5d") << QStringLiteral("[") + bad + QStringLiteral(" ]");
+    QTest::newRow("gbk characters around it") << QByteArray("GBK") << QByteArray("\xb4\xae\x81\x0a\xbf\xda")
+                                              << QStringLiteral("串") + bad + QStringLiteral("\n口");
+    QTest::newRow("utf-8 byte that is no character")
+        << QByteArray("UTF-8") << QByteArray("a\xff" "b") << QStringLiteral("a") + bad + QStringLiteral("b");
+}
+
+// On a Windows with code page 936 as on Linux: the view shows a replacement
+// for each such byte, so that nothing received vanishes from sight.
+void MultiLineEditTest::bytesThatFormNoCharacterShowAsReplacements()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    SKIP_WITHOUT_CODEC(codec);
+    const TextCodec textCodec(codec);
+    QCOMPARE(textCodec.decode(bytes), shown);
+    StreamDecoder decoder(textCodec);
+    QString text;
+    for (const char byte : bytes)
+        decoder.decodeAppend(QByteArrayView(&byte, 1), text);
+    QCOMPARE(text, shown);
+    // 0xFF is no GBK byte; ICU's table gives it a private character, Windows
+    // none: either way it shows.
+    if (codec == "GBK")
+        QCOMPARE(textCodec.decode("[\xff]").size(), 3);
 }
 
 void MultiLineEditTest::splitCharactersDecodeWhole_data()

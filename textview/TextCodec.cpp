@@ -158,6 +158,7 @@ TextCodec::TextCodec(const QByteArray &name)
     if (m_structure != Structure::Utf8 && codePageOf(name) == GetACP()) {
         m_encoder = QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless);
         m_decoder = QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+        m_systemCodePage = GetACP();
     }
 #endif
     if (!m_encoder.isValid())
@@ -208,10 +209,58 @@ QString TextCodec::decode(QByteArrayView bytes) const
     return text;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// The characters of bytes in the code page, appended to text; 0 where bytes form
+// none (then nothing is appended).
+int appendCodePage(UINT codePage, QByteArrayView bytes, QString &text)
+{
+    const int size = int(bytes.size());
+    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (length <= 0)
+        return 0;
+    const qsizetype oldSize = text.size();
+    text.resize(oldSize + length);
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data() + oldSize),
+                        length);
+    return length;
+}
+
+// The system's conversion without MB_ERR_INVALID_CHARS drops bytes that form no
+// character; here each of them shows as U+FFFD, as ICU's decoders give it.
+void decodeCodePage(UINT codePage, QByteArrayView bytes, QString &text)
+{
+    if (appendCodePage(codePage, bytes, text) > 0)
+        return; // the whole piece at once: the usual case
+    for (qsizetype at = 0; at < bytes.size();) {
+        const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[at])) && at + 1 < bytes.size();
+        const qsizetype gb18030Four = codePage == 54936 && at + 3 < bytes.size() ? 4 : 0;
+        if (lead && appendCodePage(codePage, bytes.sliced(at, 2), text) > 0) {
+            at += 2;
+        } else if (lead && gb18030Four && appendCodePage(codePage, bytes.sliced(at, 4), text) > 0) {
+            at += 4;
+        } else {
+            if (appendCodePage(codePage, bytes.sliced(at, 1), text) == 0)
+                text.append(QChar::ReplacementCharacter);
+            ++at;
+        }
+    }
+}
+
+} // namespace
+#endif
+
 void TextCodec::decodeAppend(QByteArrayView bytes, QString &text) const
 {
     if (bytes.isEmpty())
         return;
+#ifdef Q_OS_WIN
+    if (m_systemCodePage != 0) {
+        decodeCodePage(m_systemCodePage, bytes, text);
+        return;
+    }
+#endif
     const qsizetype oldSize = text.size();
     text.resize(oldSize + m_decoder.requiredSpace(bytes.size()));
     QChar *end = m_decoder.appendToBuffer(text.data() + oldSize, bytes);

@@ -53,6 +53,9 @@ private:
 
     QByteArray m_name;
     Structure m_structure;
+    // Windows: the ANSI code page that this codec decodes through the system
+    // itself, which drops bytes that form no character; 0 for none.
+    unsigned m_systemCodePage = 0;
     mutable QStringEncoder m_encoder;
     mutable QStringDecoder m_decoder;
 };
