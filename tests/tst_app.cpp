@@ -12,7 +12,7 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/TestMain.h"
 #ifdef Q_OS_WIN
-#include "tests/support/NativeFrame.h"
+#include "tests/support/WindowsNative.h"
 #endif
 
 #include <QFile>

@@ -1,6 +1,9 @@
 // The receive view's parts: decoding bytes that arrive in pieces, breaking the
 // text into display lines, and the view as an editable box.
 #include "tests/support/TestMain.h"
+#ifdef Q_OS_WIN
+#include "tests/support/WindowsNative.h"
+#endif
 #include "textview/MultiLineEdit.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextCodec.h"
@@ -158,6 +161,7 @@ private slots:
     void completePrefixFindsTheUnfinishedCharacter();
     void encodeNamesWhatItCannotHold_data();
     void encodeNamesWhatItCannotHold();
+    void pastedTextKeepsItsLineEnds();
     void bytesThatFormNoCharacterShowAsReplacements_data();
     void bytesThatFormNoCharacterShowAsReplacements();
     void splitCharactersDecodeWhole_data();
@@ -249,6 +253,40 @@ void MultiLineEditTest::encodeNamesWhatItCannotHold()
         QCOMPARE(encoded, bytes);
     QCOMPARE(converter.encode(QStringLiteral("ok"), &found), QByteArray("ok")); // nothing carried over
     QCOMPARE(found, QString());
+}
+
+// Text copied in another program keeps the line ends it had there (on Windows,
+// CR LF, which Qt's own clipboard would turn into LF); copied from the box,
+// the other program gets CR LF back.
+void MultiLineEditTest::pastedTextKeepsItsLineEnds()
+{
+    const QString copied = QStringLiteral("AT+GETCFG\r\nAT+GETCHN\r\nlast\nlone LF");
+#ifdef Q_OS_WIN
+    const bool systemClipboard = QGuiApplication::platformName() == QStringLiteral("windows");
+#else
+    const bool systemClipboard = false;
+#endif
+    if (systemClipboard) {
+#ifdef Q_OS_WIN
+        testing::setSystemClipboardText(copied);
+#endif
+    } else {
+        QApplication::clipboard()->setText(copied);
+    }
+    MultiLineEdit box(TextCodec("UTF-8"));
+    box.show();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box.text(), copied);
+
+    box.setBytes("one\r\ntwo");
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+#ifdef Q_OS_WIN
+    if (systemClipboard)
+        QTRY_COMPARE(testing::systemClipboardText(), QStringLiteral("one\r\ntwo"));
+#endif
+    QCOMPARE(QApplication::clipboard()->text().remove(u'\r'), QStringLiteral("one\ntwo"));
 }
 
 void MultiLineEditTest::bytesThatFormNoCharacterShowAsReplacements_data()

@@ -1,5 +1,7 @@
 #include "textview/MultiLineEdit.h"
 
+#include "textview/ClipboardText.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -176,9 +178,10 @@ void MultiLineEdit::cut()
 
 void MultiLineEdit::paste()
 {
-    const QMimeData *clip = QApplication::clipboard()->mimeData();
-    if (clip && clip->hasText())
-        replaceSelection(clip->text());
+    bool hasText = false;
+    const QString text = clipboardText(&hasText);
+    if (hasText)
+        replaceSelection(text);
 }
 
 void MultiLineEdit::insertText(QStringView text)

@@ -1,6 +1,8 @@
-// What the window system says of a real window's frame (Windows only): its
-// style and the state of its system menu's items.
+// What Windows itself says and holds, for the tests that run on its own
+// platform plugin (under Wine): a real window's frame, the system clipboard.
 #pragma once
+
+#include <QString>
 
 class QWidget;
 
@@ -14,5 +16,10 @@ struct NativeFrame {
 };
 
 NativeFrame nativeFrameOf(QWidget *window);
+
+// The system clipboard's Unicode text, as another program (Notepad) puts and
+// finds it.
+void setSystemClipboardText(const QString &text);
+QString systemClipboardText();
 
 } // namespace testing

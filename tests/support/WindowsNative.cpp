@@ -1,0 +1,53 @@
+#include "tests/support/WindowsNative.h"
+
+#include <QWidget>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+namespace testing {
+
+NativeFrame nativeFrameOf(QWidget *window)
+{
+    const HWND handle = reinterpret_cast<HWND>(window->winId());
+    const LONG style = GetWindowLongW(handle, GWL_STYLE);
+    const HMENU menu = GetSystemMenu(handle, FALSE);
+    const auto enabled = [menu](UINT command) {
+        const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
+        return state != UINT(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+    };
+    return {(style & WS_THICKFRAME) != 0, (style & WS_MAXIMIZEBOX) != 0, enabled(SC_SIZE), enabled(SC_MAXIMIZE)};
+}
+
+void setSystemClipboardText(const QString &text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    const std::wstring characters = text.toStdWString();
+    const SIZE_T bytes = (characters.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(data), characters.c_str(), bytes);
+        GlobalUnlock(data);
+        if (!SetClipboardData(CF_UNICODETEXT, data))
+            GlobalFree(data);
+    }
+    CloseClipboard();
+}
+
+QString systemClipboardText()
+{
+    QString text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = QString::fromWCharArray(static_cast<const wchar_t *>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+} // namespace testing
