@@ -1,5 +1,6 @@
 // What Windows itself says and holds, for the tests that run on its own
-// platform plugin (under Wine): a real window's frame, the system clipboard.
+// platform plugin (under Wine): a real window's frame style, the system
+// clipboard.
 #pragma once
 
 #include <QString>
@@ -9,10 +10,8 @@ class QWidget;
 namespace testing {
 
 struct NativeFrame {
-    bool resizable = false; // a sizing border (WS_THICKFRAME)
-    bool maximizeBox = false;
-    bool sizeEnabled = false; // 大小 in the system menu
-    bool maximizeEnabled = false; // 最大化 in the system menu
+    bool resizable = false; // a sizing border (WS_THICKFRAME): Windows enables 大小 by it
+    bool maximizeBox = false; // and 最大化 by this
 };
 
 NativeFrame nativeFrameOf(QWidget *window);
