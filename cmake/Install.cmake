@@ -1,4 +1,5 @@
-# What `cmake --install` puts where, and the Debian package made by CPack.
+# What `cmake --install` puts where, the Debian package made by CPack, and on
+# Windows the setup program (CPack's NSIS generator) and a zip of the folder.
 include(GNUInstallDirs)
 
 if(UNIX AND NOT APPLE)
@@ -24,6 +25,11 @@ set(CPACK_PACKAGE_VENDOR "Kelvaro 开发组")
 set(CPACK_PACKAGE_CONTACT "Kelvaro 开发组")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+if(WIN32)
+    include(cmake/WindowsInstaller.cmake)
+    include(CPack)
+    return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The installed program carries no debug information.
