@@ -45,6 +45,9 @@ CMSComm::CMSComm(QObject *parent)
     m_coalesce.setSingleShot(true);
     m_coalesce.setTimerType(Qt::PreciseTimer);
     connect(&m_coalesce, &QTimer::timeout, this, &CMSComm::raiseReceive);
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(0);
+    connect(&m_rest, &QTimer::timeout, this, [this] { onArrived(m_session); });
     connect(&m_reader, &serial::PortReader::arrived, this, &CMSComm::onArrived);
     connect(&m_reader, &serial::PortReader::gone, this, &CMSComm::onGone);
 }
@@ -171,6 +174,7 @@ qint64 CMSComm::close()
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
     m_coalesce.stop();
+    m_rest.stop();
     m_lastArrival.invalidate();
     m_portOpen = false;
     openPorts().removeOne(this);
@@ -188,7 +192,7 @@ QByteArray CMSComm::GetInput()
                                           : std::max<qsizetype>(m_inBufferSize, 1);
     QByteArray bytes = m_reader.take(most);
     if (m_reader.waiting() > 0 && !m_coalesce.isActive())
-        QTimer::singleShot(0, this, [this, session = m_session] { onArrived(session); });
+        m_rest.start();
     return bytes;
 }
 

@@ -92,6 +92,7 @@ private:
     // Pacing of the receive event: when the last bytes came, and the wait for more.
     QElapsedTimer m_lastArrival;
     QTimer m_coalesce;
+    QTimer m_rest; // what one Input left is raised again from the event loop
     serial::DeviceLock m_lock;
     short m_commPort = 1;
     short m_inBufferSize = 1024;
