@@ -53,9 +53,11 @@ private:
 
     QByteArray m_name;
     Structure m_structure;
-    // Windows: the ANSI code page that this codec decodes through the system
-    // itself, which drops bytes that form no character; 0 for none.
+#ifdef Q_OS_WIN
+    // The ANSI code page that this codec decodes through the system itself,
+    // which drops bytes that form no character; 0 for none.
     unsigned m_systemCodePage = 0;
+#endif
     mutable QStringEncoder m_encoder;
     mutable QStringDecoder m_decoder;
 };
