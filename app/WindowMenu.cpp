@@ -29,6 +29,9 @@ WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand)
 #ifdef Q_OS_WIN
     // The window's own copy of its system menu, not a fresh default one.
     if (HMENU systemMenu = GetSystemMenu(reinterpret_cast<HWND>(window->winId()), FALSE)) {
+        // The window has a fixed size: nothing sizes or maximizes it.
+        EnableMenuItem(systemMenu, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
         AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, reinterpret_cast<LPCWSTR>(text.utf16()));
     }

@@ -279,8 +279,7 @@ void AppTest::closeCommandEndsTheConsole()
 }
 
 // The window cannot be resized, and its frame says so: a fixed dialog frame,
-// without the sizing border and the maximize box by which Windows enables Size
-// and Maximize in the system menu.
+// with Size and Maximize greyed in the system menu.
 void AppTest::windowFrameIsFixed()
 {
 #ifndef Q_OS_WIN
@@ -294,6 +293,8 @@ void AppTest::windowFrameIsFixed()
     const NativeFrame frame = nativeFrameOf(&console.dlg());
     QVERIFY(!frame.resizable);
     QVERIFY(!frame.maximizeBox);
+    QVERIFY(!frame.sizeEnabled);
+    QVERIFY(!frame.maximizeEnabled);
 #endif
 }
 

@@ -10,8 +10,10 @@ class QWidget;
 namespace testing {
 
 struct NativeFrame {
-    bool resizable = false; // a sizing border (WS_THICKFRAME): Windows enables 大小 by it
-    bool maximizeBox = false; // and 最大化 by this
+    bool resizable = false; // a sizing border (WS_THICKFRAME)
+    bool maximizeBox = false;
+    bool sizeEnabled = false; // 大小 in the system menu
+    bool maximizeEnabled = false; // 最大化 in the system menu
 };
 
 NativeFrame nativeFrameOf(QWidget *window);
