@@ -72,16 +72,18 @@ void CMSComm::SetInBufferSize(short size)
 
 void CMSComm::SetSettings(const QByteArray &settings)
 {
-    if (!serial::parsePortSettings(settings))
+    const std::optional<serial::LineSettings> line = serial::parsePortSettings(settings);
+    if (!line)
         throw CommError(msg::invalidSettings(QString::fromLatin1(settings)));
     m_settings = settings;
+    m_line = *line;
     if (m_portOpen && !m_disconnected)
         applySettings();
 }
 
 void CMSComm::applySettings()
 {
-    if (const std::optional<QString> refused = m_reader.applySettings(*serial::parsePortSettings(m_settings)))
+    if (const std::optional<QString> refused = m_reader.applySettings(m_line))
         throw CommError(msg::openFailed(m_device, *refused));
 }
 
@@ -124,7 +126,7 @@ void CMSComm::open()
     if (const serial::OpenFailure failure = m_lock.acquire(device); failure != serial::OpenFailure::None)
         refuseOpening(failure, device, m_lock.reason());
 
-    const serial::PortReader::Opening opening = m_reader.open(device, *serial::parsePortSettings(m_settings));
+    const serial::PortReader::Opening opening = m_reader.open(device, m_line);
     if (opening.error != QSerialPort::NoError) {
         m_lock.release();
         refuseOpening(serial::failureOfPortError(opening.error), device, opening.reason);
@@ -190,8 +192,9 @@ QByteArray CMSComm::GetInput()
     const qsizetype most = m_inputLen > 0 ? m_inputLen
         : m_disconnected                  ? 0
                                           : std::max<qsizetype>(m_inBufferSize, 1);
-    QByteArray bytes = m_reader.take(most);
-    if (m_reader.waiting() > 0 && !m_coalesce.isActive())
+    qsizetype left = 0;
+    QByteArray bytes = m_reader.take(most, &left);
+    if (left > 0 && !m_coalesce.isActive())
         m_rest.start();
     return bytes;
 }
@@ -206,10 +209,8 @@ void CMSComm::SetOutput(QByteArrayView bytes)
     // One write: the bytes go into the queue whole and straight on to the
     // device, as far as it takes them now; the rest follows from the reader's
     // thread.
-    if (m_reader.bytesToWrite(false) == 0)
-        m_queuedBytes = 0;
-    m_queuedBytes += bytes.size();
     const serial::PortReader::Written written = m_reader.write(bytes);
+    m_queuedBytes = (written.queueWasEmpty ? 0 : m_queuedBytes) + bytes.size();
     if (written.gone)
         dropDevice(written.goneReason, written.unsent);
     if (m_disconnected)
@@ -225,7 +226,7 @@ void CMSComm::onArrived(quint64 session)
     const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > serial::kQuietLineMs;
     m_lastArrival.start();
     const bool bufferFull = m_inBufferSize > 0 && m_reader.waiting() >= m_inBufferSize;
-    const int waitMs = serial::coalesceMs(int(serial::parsePortSettings(m_settings)->baudRate), int(m_inBufferSize));
+    const int waitMs = serial::coalesceMs(int(m_line.baudRate), int(m_inBufferSize));
     if (afterQuiet || bufferFull || waitMs == 0 || m_disconnected) {
         m_coalesce.stop();
         raiseReceive();

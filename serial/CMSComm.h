@@ -6,6 +6,7 @@
 #include "serial/DeviceLock.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortReader.h"
+#include "serial/PortSettings.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ public:
     qint64 bytesWaiting() const { return m_reader.waiting(); }
     bool waitsForMore() const { return m_coalesce.isActive(); }
     // Bytes accepted by Output that the line has not taken yet.
-    qint64 bytesToWrite() const { return m_reader.bytesToWrite(false); }
+    qint64 bytesToWrite() const { return m_reader.bytesToWrite(); }
     // How many signals of the port have been handled so far: it stops growing
     // once a device that went away has been seen to.
     quint64 portSignals() const { return m_reader.portSignals(); }
@@ -98,6 +99,7 @@ private:
     short m_inBufferSize = 1024;
     short m_outBufferSize = 512;
     QByteArray m_settings = "9600,n,8,1";
+    serial::LineSettings m_line = *serial::parsePortSettings(m_settings); // as the text says
     bool m_portOpen = false;
     short m_rThreshold = 0;
     short m_inputLen = 0;

@@ -169,11 +169,6 @@ qint64 PortReader::close()
     return dropped;
 }
 
-bool PortReader::isOpen() const
-{
-    return onThread([this] { return m_port->isOpen(); });
-}
-
 PortReader::Written PortReader::write(QByteArrayView bytes)
 {
     return onThread([&] {
@@ -183,6 +178,7 @@ PortReader::Written PortReader::write(QByteArrayView bytes)
             result.reason = m_port->errorString();
             return result;
         }
+        result.queueWasEmpty = m_port->bytesToWrite() == 0;
         m_writing = true;
         m_goneDuringWrite = false;
         result.written = m_port->write(bytes.data(), bytes.size());
@@ -204,12 +200,12 @@ PortReader::Written PortReader::write(QByteArrayView bytes)
     });
 }
 
-qint64 PortReader::bytesToWrite(bool withSystem) const
+qint64 PortReader::bytesToWrite() const
 {
-    return onThread([&] { return m_port->bytesToWrite() + (withSystem ? systemOutputQueue(*m_port) : 0); });
+    return onThread([this] { return m_port->bytesToWrite(); });
 }
 
-QByteArray PortReader::take(qsizetype most)
+QByteArray PortReader::take(qsizetype most, qsizetype *left)
 {
     QByteArray bytes;
     bool wasFull = false;
@@ -222,6 +218,7 @@ QByteArray PortReader::take(qsizetype most)
             bytes = m_inbox.first(most);
             m_inbox.remove(0, most);
         }
+        *left = m_inbox.size();
     }
     if (wasFull) // it stopped reading the device: go on
         QMetaObject::invokeMethod(m_port, [this] { drain(); }, Qt::QueuedConnection);

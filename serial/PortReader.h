@@ -44,9 +44,9 @@ public:
     // Returns what the port had not written yet, which closing drops. (The
     // system's own transmit buffer still goes out as the device closes.)
     qint64 close();
-    bool isOpen() const;
 
     struct Written {
+        bool queueWasEmpty = false; // nothing of an earlier write was still waiting
         qint64 written = 0; // -1: refused
         QString reason; // of a refusal
         bool gone = false; // the device went away during the write
@@ -54,13 +54,15 @@ public:
         qint64 unsent = 0; // with gone: what never left
     };
     Written write(QByteArrayView bytes);
-    // Bytes written that the line has not taken: Qt's queue, and with
-    // withSystem the system's transmit buffer too.
-    qint64 bytesToWrite(bool withSystem) const;
+    // Bytes written that the port has not handed to the system yet.
+    qint64 bytesToWrite() const;
 
-    // From any thread: the bytes received and not taken yet, in order.
-    QByteArray take(qsizetype most);
+    // From any thread: the bytes received and not taken yet, in order (all of
+    // them where most is 0), and how many wait after them.
+    QByteArray take(qsizetype most, qsizetype *left);
     qsizetype waiting() const;
+    // The control has seen the last announcement: the next bytes are announced.
+    void arrivalSeen() { m_announced.store(false); }
     // How many signals of the port the reader has handled, to show that nothing
     // spins on a dead line.
     quint64 portSignals() const { return m_portSignals.load(); }
@@ -72,9 +74,6 @@ signals:
     // The device went away (unplugged, or the far end hung up): the reader has
     // stopped listening and taken in what had come before.
     void gone(quint64 session, const QString &reason, qint64 unsent);
-
-public:
-    void arrivalSeen() { m_announced.store(false); }
 
 private:
     template<typename Run> auto onThread(const Run &run) const;
