@@ -1,6 +1,7 @@
 #include "app/CTAMRIVOApp.h"
 
 #include "app/FontCheck.h"
+#include "app/ScreenFit.h"
 #include "app/SignalQuit.h"
 #include "app/WindowMenu.h"
 #include "console/CTAMRIVODlg.h"
@@ -13,6 +14,7 @@
 
 bool CTAMRIVOApp::InitInstance()
 {
+    app::fitWindowFontToScreen(CTAMRIVODlg::kFrameFlags);
     CTAMRIVODlg dlg(textview::TextCodec::forLocale());
     app::decorate(dlg);
     // kill, Ctrl+C and a closed session end the console (and any box open over

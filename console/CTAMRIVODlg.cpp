@@ -110,9 +110,7 @@ CTAMRIVODlg::CTAMRIVODlg(const textview::TextCodec &codec, QWidget *parent)
     , m_hIcon(resources::mainFrameIcon())
     , m_exchange(codec)
 {
-    // A fixed dialog frame, as the template has it (Windows greys Size and Maximize).
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kFrameFlags);
     resources::WidgetFactories factories;
     factories.multiLineEdit = [this](QWidget *within) {
         return new textview::MultiLineEdit(m_exchange.codec(), within);

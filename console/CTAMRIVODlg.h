@@ -25,6 +25,10 @@ class CTAMRIVODlg : public QDialog {
     Q_OBJECT
 public:
     // The fields hold text in codec's encoding.
+    // A fixed dialog frame, as the template has it (Windows greys Size and Maximize).
+    static constexpr Qt::WindowFlags kFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
     explicit CTAMRIVODlg(const textview::TextCodec &codec, QWidget *parent = nullptr);
     ~CTAMRIVODlg() override;
 

@@ -8,9 +8,11 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <limits>
@@ -18,7 +20,14 @@
 namespace resources {
 namespace {
 
-constexpr int kFontPointSize = 9;
+#ifdef Q_OS_WIN
+// Up to this size a Song face on Windows draws from its bitmap strikes, without
+// antialiasing (SimSun's 12-16 px); an outline face stands in there the same
+// way, because GDI antialiasing its thin strokes at these sizes leaves them grey.
+constexpr double kBitmapStrikesUpToPx = 16.0;
+#endif
+
+int g_dialogFontPointSize = kTemplateFontPointSize;
 constexpr int kIconSizePx = 32; // an icon control takes the size of the icon, not its template's
 
 QString fromUtf8(const char *text)
@@ -81,6 +90,16 @@ void placeSelector(SelectorBox *box, const QRect &area)
 
 QFont dialogFont()
 {
+    return dialogFont(g_dialogFontPointSize);
+}
+
+void setDialogFontPointSize(int pointSize)
+{
+    g_dialogFontPointSize = pointSize;
+}
+
+QFont dialogFont(int pointSize)
+{
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
         for (const QString &candidate :
@@ -90,8 +109,13 @@ QFont dialogFont()
         }
         return QStringLiteral("Noto Serif CJK SC");
     }();
-    QFont font(family, kFontPointSize);
+    QFont font(family, pointSize);
     font.setStyleHint(QFont::Serif);
+#ifdef Q_OS_WIN
+    if (const QScreen *screen = QGuiApplication::primaryScreen();
+        screen && pointSize * screen->logicalDotsPerInchY() / 72 * screen->devicePixelRatio() <= kBitmapStrikesUpToPx)
+        font.setStyleStrategy(QFont::NoAntialias);
+#endif
     return font;
 }
 

@@ -17,10 +17,18 @@ class QWidget;
 
 namespace resources {
 
-// The font of both windows: "宋体" 9 point where it is installed, otherwise a
-// Song face of the same design. The family is named explicitly so that every
-// locale gets the same face (fontconfig's CJK choice depends on the locale).
+// The templates' own font size.
+constexpr int kTemplateFontPointSize = 9;
+
+// The font of both windows: "宋体" where it is installed, otherwise a Song face
+// of the same design, at the size set for this run (the templates' own unless
+// the screen is too small for them). The family is named explicitly so that
+// every locale gets the same face (fontconfig's CJK choice depends on the locale).
 QFont dialogFont();
+QFont dialogFont(int pointSize);
+
+// The size of the windows built from now on; set once at start, before any window.
+void setDialogFontPointSize(int pointSize);
 
 struct BuiltDialog {
     QHash<int, QWidget *> byId; // controls with a number of their own

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace resources {
 namespace {
 
@@ -68,8 +70,10 @@ private:
         const QRect area = m_area();
         const QMargins margins = frame();
         const QSize outer = m_window->size().grownBy(margins);
-        m_wanted =
-            QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        // Never above or left of the area: the caption and the system menu stay
+        // reachable on a screen smaller than the window.
+        m_wanted = QPoint(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                          area.y() + std::max(0, (area.height() - outer.height()) / 2));
         // Through the window, whose frame margins these are: the widget's own
         // idea of its frame can lag behind.
         if (QWindow *window = m_window->windowHandle())

@@ -2,14 +2,17 @@
 // text, place and size in pixels, the stacking, the Tab order, the caption, the
 // font and the window's frame.
 #include "resources/ConsoleTemplate.h"
+#include "resources/DialogBuilder.h"
 #include "resources/DialogUnits.h"
 #include "resources/GroupFrame.h"
 #include "resources/SelectorBox.h"
+#include "resources/WindowFit.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 using namespace testing;
@@ -25,6 +28,9 @@ private slots:
     void hiddenControlsStayHidden();
     void controlsLieAboveTheirGroupBox();
     void tabWalksTheTemplateOrder();
+    void windowFitsTheWorkArea_data();
+    void windowFitsTheWorkArea();
+    void aSmallerFontKeepsTheTemplatesPlaces();
 };
 
 void LayoutTest::controlMatchesTemplate_data()
@@ -202,6 +208,67 @@ void LayoutTest::tabWalksTheTemplateOrder()
         walked.append(id);
     }
     QCOMPARE(walked, expected);
+}
+
+
+// Work areas in device-independent pixels (a scaled screen's size over its
+// scale, less a 40-pixel taskbar where there is one) and a Windows 10 frame.
+void LayoutTest::windowFitsTheWorkArea_data()
+{
+    QTest::addColumn<QSize>("workArea");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QSize>("client"); // with Noto Serif CJK SC at 96 DPI
+
+    const QMargins windows10(8, 31, 8, 8);
+    QTest::newRow("1920 x 1080 at 100 %, taskbar") << QSize(1920, 1040) << windows10 << 9 << QSize(770, 708);
+    QTest::newRow("1366 x 768 at 100 %, taskbar") << QSize(1366, 728) << windows10 << 8 << QSize(674, 666);
+    QTest::newRow("1920 x 1080 at 150 %, no taskbar") << QSize(1280, 720) << windows10 << 8 << QSize(674, 666);
+    QTest::newRow("1920 x 1080 at 150 %, taskbar") << QSize(1280, 693) << windows10 << 7 << QSize(578, 541);
+    QTest::newRow("1366 x 768 at 125 %, taskbar") << QSize(1093, 582) << windows10 << 7 << QSize(578, 541);
+    QTest::newRow("exactly the window, no frame") << QSize(770, 708) << QMargins() << 9 << QSize(770, 708);
+    QTest::newRow("a pixel too low") << QSize(770, 707) << QMargins() << 8 << QSize(674, 666);
+    QTest::newRow("a pixel too narrow") << QSize(785, 1040) << windows10 << 8 << QSize(674, 666);
+    QTest::newRow("smaller than any size") << QSize(320, 240) << windows10 << 6 << QSize(481, 458);
+}
+
+void LayoutTest::windowFitsTheWorkArea()
+{
+    QFETCH(QSize, workArea);
+    QFETCH(QMargins, frame);
+    QFETCH(int, pointSize);
+    QFETCH(QSize, client);
+    QCOMPARE(resources::fittingFontPointSize(resources::consoleTemplate(), workArea, frame), pointSize);
+
+    resources::setDialogFontPointSize(pointSize);
+    const auto restore = qScopeGuard([] { resources::setDialogFontPointSize(resources::kTemplateFontPointSize); });
+    ConsoleFixture console;
+    QCOMPARE(console.dlg().font().pointSize(), pointSize);
+    if (console.dlg().font().family() == QStringLiteral("Noto Serif CJK SC"))
+        QCOMPARE(console.dlg().size(), client);
+    if (pointSize > resources::kSmallestFontPointSize) {
+        QVERIFY(console.dlg().width() + frame.left() + frame.right() <= workArea.width());
+        QVERIFY(console.dlg().height() + frame.top() + frame.bottom() <= workArea.height());
+    }
+}
+
+// Every control of a console built at a smaller size lies where the template
+// puts it in that font's dialog units.
+void LayoutTest::aSmallerFontKeepsTheTemplatesPlaces()
+{
+    resources::setDialogFontPointSize(7);
+    const auto restore = qScopeGuard([] { resources::setDialogFontPointSize(resources::kTemplateFontPointSize); });
+    ConsoleFixture console;
+    const resources::DialogUnits units(console.dlg().font());
+    const auto &controls = resources::consoleTemplate().controls;
+    for (size_t row = 0; row < controls.size(); ++row) {
+        QWidget *widget = console.dlg().controls().rows.at(row);
+        if (!widget || controls[row].kind == ControlKind::Selector)
+            continue;
+        const resources::ControlTemplate &control = controls[row];
+        QCOMPARE(widget->geometry(), units.toPixels(control.x, control.y, control.width, control.height));
+    }
+    QVERIFY(console.dlg().findChild<textview::MultiLineEdit *>()->font().pointSize() == 7);
 }
 
 KELVARO_TEST_MAIN(LayoutTest)

@@ -2,9 +2,11 @@
 """Reads the console's text boxes the way a screen reader does: through AT-SPI,
 from outside the program, on the session bus in DBUS_SESSION_BUS_ADDRESS.
 Prints, as JSON, each text box that has a name: its text, caret offset and
-selections. Run with Debian's own Python, where python3-pyatspi lives.
+selections; with --names, the role and name of everything the application
+shows (its windows, boxes, buttons and menus). Run with Debian's own Python,
+where python3-pyatspi lives.
 
-    read_atspi.py APPLICATION_NAME
+    read_atspi.py APPLICATION_NAME [--names]
 """
 
 import json
@@ -33,14 +35,26 @@ def text_boxes(node, found):
     return found
 
 
+def names(node, found):
+    try:
+        found.append([node.getRoleName(), node.name])
+    except Exception:  # a node that went away while it was read
+        return found
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            names(child, found)
+    return found
+
+
 def main():
     desktop = pyatspi.Registry.getDesktop(0)
-    boxes = {}
+    found = [] if "--names" in sys.argv[2:] else {}
     for i in range(desktop.childCount):
         application = desktop.getChildAtIndex(i)
         if application is not None and application.name == sys.argv[1]:
-            text_boxes(application, boxes)
-    json.dump(boxes, sys.stdout, ensure_ascii=False)
+            (names if isinstance(found, list) else text_boxes)(application, found)
+    json.dump(found, sys.stdout, ensure_ascii=False)
 
 
 main()

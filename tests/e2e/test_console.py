@@ -27,7 +27,7 @@ READ_ATSPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_atsp
 IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
            READCHN=1012, READUART=1015, READPANID=1016, FACTORYRESET=1019, RESTART=1020, SETUART=1021,
            SETCHN=1022, SETPANID=1023, PANID=1028, FORWARD=1029, BACKWARD=1030, BRAKE=1031, LEFT=1032,
-           RIGHT=1033, DURATION=1034, SETSPEED=1035)
+           RIGHT=1033, DURATION=1034, SETSPEED=1035, PORT=1008)
 
 COMMANDS = [
     ("READCFG", b"AT+GETCFG"),
@@ -80,6 +80,12 @@ class Desktop:
                         "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
                         "variant:boolean:true"], env=self.env, capture_output=True, check=True, timeout=20)
 
+    def shown_names(self):
+        """[role, name] of everything the console shows, as a screen reader hears it."""
+        reader = subprocess.run(["/usr/bin/python3", READ_ATSPI, "Kelvaro", "--names"], env=self.env,
+                                capture_output=True, text=True, timeout=30)
+        return json.loads(reader.stdout) if reader.returncode == 0 and reader.stdout else []
+
     def screen_reader(self):
         """The console's named text boxes as AT-SPI gives them to a screen reader."""
         reader = subprocess.run(["/usr/bin/python3", READ_ATSPI, "Kelvaro"], env=self.env, capture_output=True,
@@ -87,7 +93,8 @@ class Desktop:
         return json.loads(reader.stdout) if reader.returncode == 0 and reader.stdout else {}
 
     def start(self, command, **kwargs):
-        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        kwargs.setdefault("env", self.env)
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    **kwargs)
         self.processes.append(process)
         return process
@@ -97,8 +104,8 @@ class Desktop:
         link = os.path.join(self.runtime, "kelvaro", "ports", "COM1")
         wait_for(lambda: os.path.islink(link), "the simulator's COM1")
 
-    def start_console(self):
-        self.console = self.start([KELVARO])
+    def start_console(self, **env):
+        self.console = self.start([KELVARO], env=dict(self.env, **env))
         self.window = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", "^Kelvaro ").split(),
                                "the console's window")[0]
         self.xdotool("windowactivate", "--sync", self.window)
@@ -377,5 +384,27 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual(view["selections"], [[0, view["characters"]]])
 
 
+class QtsOwnTexts(unittest.TestCase):
+    """Qt's standard texts in the user's language: the error box's button, read
+    as a screen reader hears it. (The selectors' edit menu is a popup, which Qt
+    keeps out of the accessible tree: tst_app reads its texts from inside.)"""
+
+    def setUp(self):
+        self.desktop = Desktop(screen_reader=True)
+        self.addCleanup(self.desktop.close)
+        self.desktop.start_simulator()
+        self.desktop.start_console(LANGUAGE="zh_CN")
+
+    def test_the_error_box_says_queding(self):
+        d = self.desktop
+        d.type_into("PORT", "COM9")
+        d.click("OPEN")
+        buttons = wait_for(lambda: [name for role, name in d.shown_names() if role == "push button"
+                                    and name in ("确定", "OK")], "the error box's button")
+        self.assertEqual(buttons, ["确定"])
+        d.key("Return")
+        wait_for(lambda: not d.xdotool("search", "--onlyvisible", "--name", "^Kelvaro$"), "the box to close")
+
+
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

@@ -13,6 +13,7 @@ simulator's log.
 
 import json
 import os
+import pty
 import subprocess
 import sys
 import time
@@ -26,14 +27,36 @@ WINE = "/usr/lib/wine/wine64"
 LOG = os.environ["KELVARO_WINE_SIM_LOG"]
 
 IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
-           FORWARD=1029)
+           PORT=1008, FORWARD=1029)
 
 
 def run(*command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, **kwargs).stdout.strip()
 
 
-class WindowsProgramUnderWine(unittest.TestCase):
+def window_geometry(window, env=None):
+    info = run("xwininfo", "-id", window, env=env)
+    values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return tuple(int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def darkest(png, left, top, width, height):
+    """The darkest grey level (0-255) in a rectangle of a screenshot."""
+    return int(run("convert", png, "-crop", f"{width}x{height}+{left}+{top}", "-colorspace", "Gray",
+                   "-format", "%[fx:int(minima*255+0.5)]", "info:"))
+
+
+def copy_to_clipboard(data):
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=data, check=True)
+
+
+def clipboard():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10).stdout
+
+
+class WineConsole(unittest.TestCase):
+    """Kelvaro.exe started from its folder, and what a person does with it."""
+
     def setUp(self):
         # The layout as the same builder and fonts place it on Linux: the
         # Windows build draws the same template with the same font.
@@ -61,9 +84,7 @@ class WindowsProgramUnderWine(unittest.TestCase):
             return [bytes.fromhex(json.loads(line)["command_hex"]) for line in log if line.strip()]
 
     def click(self, name):
-        info = run("xwininfo", "-id", self.window)
-        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        x, y, _, _ = window_geometry(self.window)
         cx, cy = self.layout[str(IDC[name])]
         run("xdotool", "mousemove", "--sync", str(x + cx), str(y + cy), "click", "1")
         time.sleep(0.3)
@@ -74,17 +95,63 @@ class WindowsProgramUnderWine(unittest.TestCase):
 
     def read_box(self, name):
         marker = b"<nothing was copied>"
-        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=marker, check=True)
+        copy_to_clipboard(marker)
         self.click(name)
         self.key("ctrl+a", "ctrl+c")
         time.sleep(0.3)
-        text = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10).stdout
+        text = clipboard()
         return b"" if text == marker else text
 
     def screenshot(self, name):
         if SCREENSHOTS:
             os.makedirs(SCREENSHOTS, exist_ok=True)
             subprocess.run(["import", "-window", "root", os.path.join(SCREENSHOTS, name)], check=True)
+
+    def label_darkness(self, png, name):
+        """The darkest pixel of a button's label: its centre, 32 x 12 pixels."""
+        x, y, _, _ = window_geometry(self.window)
+        cx, cy = self.layout[str(IDC[name])]
+        return darkest(png, x + cx - 16, y + cy - 6, 32, 12)
+
+
+
+class WindowsProgramUnderWine(WineConsole):
+    def test_labels_are_dark_and_a_disabled_one_lighter(self):
+        # A Song face at 9 point draws without antialiasing on Windows, as
+        # SimSun's bitmap strikes do; antialiased by GDI its strokes were grey
+        # (打开 125, 关闭 122).
+        png = os.path.join(SCREENSHOTS or "/tmp", "wine-labels.png")
+        os.makedirs(os.path.dirname(png), exist_ok=True)
+        subprocess.run(["import", "-window", "root", png], check=True)
+        enabled, disabled = self.label_darkness(png, "OPEN"), self.label_darkness(png, "CLOSE")
+        self.assertLessEqual(enabled, 40)
+        self.assertGreaterEqual(disabled, enabled + 60)
+
+    def test_an_error_box_names_the_port_once(self):
+        self.click("PORT")
+        self.key("ctrl+a")
+        run("xdotool", "type", "--delay", "30", "COM9")
+        self.click("OPEN")
+        box = wait_for(lambda: [w for w in run("xdotool", "search", "--onlyvisible", "--name", ".").split()
+                                if w != self.window and window_geometry(w)[2] > 100], "the error box")[0]
+        copy_to_clipboard(b"<nothing was copied>")
+        run("xdotool", "windowfocus", "--sync", box)
+        self.key("ctrl+c")  # the message, as a user copies it into a report
+        copied = wait_for(lambda: clipboard() if b"COM9" in clipboard() else None, "the box's text").decode()
+        self.assertEqual(copied, "COM9 不存在（找不到文件）。\n请插上设备后再按“打开”，或选择另一个串口号。")
+        self.key("Return")
+
+    def test_pasted_lines_keep_their_cr_lf(self):
+        # What X holds with LF, Wine's clipboard gives Windows programs as
+        # CF_UNICODETEXT with CR LF, as Notepad leaves it.
+        copy_to_clipboard("第一行\n第二行".encode())
+        self.click("OPEN")
+        self.click("SENDTEXT")
+        self.key("ctrl+a", "ctrl+v")
+        heard_before = len(self.heard())
+        self.click("SEND")
+        wait_for(lambda: len(self.heard()) > heard_before, "the pasted lines on the line")
+        self.assertEqual(self.heard()[-1], "第一行\r\n第二行".encode("gbk"))
 
     def test_a_session(self):
         heard_before = len(self.heard())
@@ -128,6 +195,101 @@ class WindowsProgramUnderWine(unittest.TestCase):
         run("xdotool", "windowfocus", "--sync", self.window)
         self.key("alt+F4")
         self.assertEqual(self.console.wait(20), 0)
+
+
+class UnpluggedDevice(WineConsole):
+    """A device that goes away while COM2 is open: here a pseudo-terminal held by
+    the test, mapped as COM2, whose far end the test closes."""
+
+    def setUp(self):
+        self.master, slave = pty.openpty()
+        device = os.ttyname(slave)
+        os.close(slave)
+        self.addCleanup(self.close_master)
+        subprocess.run([WINE, "reg", "add", r"HKLM\Software\Wine\Ports", "/v", "COM2", "/t", "REG_SZ", "/d", device,
+                        "/f"], capture_output=True, check=True)
+        self.addCleanup(subprocess.run, [WINE, "reg", "delete", r"HKLM\Software\Wine\Ports", "/v", "COM2", "/f"],
+                        capture_output=True)
+        subprocess.run(["wineserver", "-k"], capture_output=True)  # the mapping is read when Wine starts
+        subprocess.run(["wineserver", "-w"], capture_output=True)
+        super().setUp()
+
+    def close_master(self):
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
+    def screenshot_darkness(self):
+        png = os.path.join(SCREENSHOTS or "/tmp", "wine-unplugged.png")
+        os.makedirs(os.path.dirname(png), exist_ok=True)
+        subprocess.run(["import", "-window", "root", png], check=True)
+        return self.label_darkness(png, "OPEN"), self.label_darkness(png, "CLOSE")
+
+    def test_an_unplug_is_said_at_once_and_the_port_shows_closed(self):
+        self.click("PORT")
+        self.key("ctrl+a")
+        run("xdotool", "type", "--delay", "30", "COM2")
+        self.click("OPEN")
+        os.write(self.master, b"last words")
+        wait_for(lambda: self.read_box("RECEIVE") == b"last words", "the device's last words")
+        opened, closed = self.screenshot_darkness()
+        self.assertGreaterEqual(opened, enabled_at_most := 40)  # 打开 greyed while the port is open
+        self.assertLessEqual(closed, enabled_at_most)
+
+        self.close_master()
+        box = wait_for(lambda: [w for w in run("xdotool", "search", "--onlyvisible", "--name", ".").split()
+                                if w != self.window and window_geometry(w)[2] > 100], "the box that says so", 5)[0]
+        copy_to_clipboard(b"<nothing was copied>")
+        run("xdotool", "windowfocus", "--sync", box)
+        self.key("ctrl+c")
+        copied = wait_for(lambda: clipboard() if b"COM2" in clipboard() else None, "the box's text").decode()
+        self.assertRegex(copied, r"^串口设备 COM2 已断开连接（[^）]+），串口已关闭。\n请插回设备，再按“打开”。$")
+        self.key("Return")
+        wait_for(lambda: self.screenshot_darkness()[0] <= 40, "打开 enabled again")
+        self.assertEqual(self.read_box("RECEIVE"), b"last words")
+
+
+class WindowOnSmallAndScaledScreens(unittest.TestCase):
+    """The console on screens its template does not fit at 9 point: the window
+    font gets smaller, the whole window stays on the screen."""
+
+    def set_dpi(self, dpi):
+        subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                        "/d", str(dpi), "/f"], capture_output=True, check=True)
+        subprocess.run(["wineserver", "-k"], capture_output=True)  # read when Wine starts
+        subprocess.run(["wineserver", "-w"], capture_output=True)
+
+    def test_the_window_fits(self):
+        # (screen, DPI, the client area in pixels: the font's base units at that
+        # size and DPI times the template's 385 x 333 dialog units)
+        for screen, dpi, client in (("1920x1080", 144, (1011, 999)), ("1366x768", 120, (723, 676))):
+            with self.subTest(screen=screen, dpi=dpi):
+                width, height = map(int, screen.split("x"))
+                display = run("tools/free-display")
+                xvfb = subprocess.Popen(["Xvfb", ":" + display, "-screen", "0", screen + "x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.addCleanup(xvfb.kill)
+                env = dict(os.environ, DISPLAY=":" + display)
+                wait_for(lambda: subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0, "Xvfb")
+                self.set_dpi(dpi)
+                self.addCleanup(self.set_dpi, 96)
+                console = subprocess.Popen([WINE, KELVARO_EXE], env=env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+                try:
+                    window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Kelvaro ",
+                                                  env=env).split(), "the console's window", 60)[0]
+                    time.sleep(1)
+                    if SCREENSHOTS:
+                        subprocess.run(["import", "-window", "root",
+                                        os.path.join(SCREENSHOTS, f"wine-{screen}-{dpi}dpi.png")], env=env)
+                    x, y, w, h = window_geometry(window, env)
+                    self.assertEqual((w, h), client)
+                    self.assertTrue(0 <= x and x + w <= width and 0 <= y and y + h <= height, (x, y, w, h))
+                finally:
+                    console.kill()
+                    console.wait()
+                xvfb.kill()
+                xvfb.wait()
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 # font made visible to Windows-drawn menus, and the simulator on a
 # pseudo-terminal that Wine maps as COM1.
 #   wine_session_start QT_PREFIX DIST_FOLDER
+# KELVARO_WINE_SCREEN sets the display's size (default 1280x900).
 # Sets WINEPREFIX, DISPLAY, KELVARO_WINE_COM1 (the simulator's device) and the
 # WINE* variables the programs need; everything it started ends with the shell.
 
@@ -56,7 +57,7 @@ wine_session_start() {
   local display
   display=$(tools/free-display) || return 1
   export DISPLAY=:$display
-  Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${KELVARO_WINE_SCREEN:-1280x900}x24" -nolisten tcp >/dev/null 2>&1 &
   wine_xvfb=$!
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   kill -0 "$wine_xvfb" 2>/dev/null || { echo "Xvfb did not start on $DISPLAY" >&2; return 1; }
