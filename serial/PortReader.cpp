@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #else
+#include <QSerialPortInfo>
+
 #include <windows.h>
 #endif
 
@@ -22,32 +24,41 @@ namespace {
 // device while this much waits in it, which the inbox's limit relies on.
 constexpr qint64 kReadChunkBytes = 64 * 1024;
 
-// Whether the device behind an open port has gone: unplugged, or the far end of
-// a pseudo-terminal closed. A full transmit queue also reports a resource
-// error, but leaves the line as it was.
-bool deviceGone(QSerialPort &port, QSerialPort::SerialPortError error)
-{
-#ifdef Q_OS_UNIX
-    Q_UNUSED(error);
-    pollfd descriptor{static_cast<int>(port.handle()), POLLIN | POLLOUT, 0};
-    if (descriptor.fd < 0 || ::poll(&descriptor, 1, 0) < 0)
-        return true;
-    return descriptor.revents & (POLLHUP | POLLERR | POLLNVAL);
-#else
-    Q_UNUSED(port);
-    return error == QSerialPort::ResourceError;
-#endif
-}
+#ifdef Q_OS_WIN
+// How often an open port is looked at on Windows: an unplug is said within this.
+constexpr int kWatchIntervalMs = 500;
 
-// What reading a hung-up line gives; QSerialPort's own text then is often that
-// of a later ioctl and misleads.
-QString hangUpReason(const QSerialPort &port)
+bool listed(const QString &portName)
+{
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    return std::any_of(ports.cbegin(), ports.cend(), [&](const QSerialPortInfo &port) {
+        return port.portName().compare(portName, Qt::CaseInsensitive) == 0;
+    });
+}
+#endif
+
+// Why the device behind an open port has gone (unplugged, or the far end of a
+// pseudo-terminal closed); nothing while it is there. A full transmit queue
+// also reports a resource error, but leaves the line as it was.
+std::optional<QString> goneReason(const QSerialPort &port)
 {
 #ifdef Q_OS_UNIX
-    Q_UNUSED(port);
+    pollfd descriptor{static_cast<int>(port.handle()), POLLIN | POLLOUT, 0};
+    if (descriptor.fd >= 0 && ::poll(&descriptor, 1, 0) >= 0 && !(descriptor.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return std::nullopt;
+    // What reading a hung-up line gives; QSerialPort's own text then is often
+    // that of a later ioctl and misleads.
     return QString::fromLocal8Bit(std::strerror(EIO));
 #else
-    return port.errorString();
+    // A removed device fails every call on its handle (ERROR_ACCESS_DENIED,
+    // ERROR_BAD_COMMAND, ERROR_GEN_FAILURE, ERROR_DEVICE_REMOVED by driver);
+    // one that is there answers this one.
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (ClearCommError(port.handle(), &errors, &status))
+        return std::nullopt;
+    const int code = int(GetLastError());
+    return port.error() != QSerialPort::NoError ? port.errorString() : qt_error_string(code);
 #endif
 }
 
@@ -80,6 +91,11 @@ PortReader::PortReader()
 {
     m_thread.setObjectName(QStringLiteral("serial port reader"));
     m_port->setReadBufferSize(kReadChunkBytes);
+#ifdef Q_OS_WIN
+    m_watch = new QTimer(m_port); // moves to the thread with the port
+    m_watch->setInterval(kWatchIntervalMs);
+    connect(m_watch, &QTimer::timeout, m_port, [this] { watch(); });
+#endif
     m_port->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
     connect(m_port, &QSerialPort::readyRead, m_port, [this] {
@@ -140,6 +156,10 @@ PortReader::Opening PortReader::open(const QString &device, const LineSettings &
         // pseudo-terminal.)
         m_port->clear(QSerialPort::Input);
         (void)m_port->readAll();
+#ifdef Q_OS_WIN
+        m_listedAtOpen = listed(m_port->portName());
+        m_watch->start();
+#endif
         return opening;
     });
 }
@@ -159,6 +179,9 @@ qint64 PortReader::close()
         const qint64 unwritten = m_port->isOpen() ? m_port->bytesToWrite() : 0;
         if (m_port->isOpen())
             m_port->close();
+#ifdef Q_OS_WIN
+        m_watch->stop();
+#endif
         m_port->clearError();
         ++m_session; // what the closed port still reports is of no one's session
         const QMutexLocker locker(&m_inboxLock);
@@ -256,19 +279,25 @@ void PortReader::onError(QSerialPort::SerialPortError error)
     case QSerialPort::ReadError:
     case QSerialPort::ResourceError:
     case QSerialPort::WriteError:
-        if (m_port->isOpen() && deviceGone(*m_port, error))
-            stopListening(hangUpReason(*m_port));
+    // Windows reports a device that goes as any of these: a failed read as a
+    // read error or a resource error, a failed overlapped operation with the
+    // system's code as it is (ERROR_ACCESS_DENIED a permission error,
+    // ERROR_GEN_FAILURE and ERROR_BROKEN_PIPE unknown).
+    case QSerialPort::PermissionError:
+    case QSerialPort::UnknownError:
+        if (!m_port->isOpen())
+            return; // of an opening, which open() returns
+        if (const std::optional<QString> reason = goneReason(*m_port))
+            stopListening(*reason);
         else
             m_port->clearError(); // a full transmit queue: the bytes go when the line takes them
         return;
     case QSerialPort::NoError: // reported at the start of every opening
     case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::PermissionError:
     case QSerialPort::OpenError:
     case QSerialPort::NotOpenError:
     case QSerialPort::UnsupportedOperationError:
     case QSerialPort::TimeoutError:
-    case QSerialPort::UnknownError:
         // Errors of an opening are returned by open(); the others leave the line as it is.
         return;
     }
@@ -279,6 +308,9 @@ void PortReader::onError(QSerialPort::SerialPortError error)
 // and announced first.
 void PortReader::stopListening(const QString &reason)
 {
+#ifdef Q_OS_WIN
+    m_watch->stop();
+#endif
     const qint64 unsent = m_port->bytesToWrite() + (m_port->bytesToWrite() > 0 ? systemOutputQueue(*m_port) : 0);
     {
         const QMutexLocker locker(&m_inboxLock);
@@ -297,5 +329,19 @@ void PortReader::stopListening(const QString &reason)
     }
     emit gone(m_session, reason, unsent);
 }
+
+#ifdef Q_OS_WIN
+void PortReader::watch()
+{
+    if (!m_port->isOpen()) {
+        m_watch->stop();
+        return;
+    }
+    if (const std::optional<QString> reason = goneReason(*m_port))
+        stopListening(*reason);
+    else if (m_listedAtOpen && !listed(m_port->portName()))
+        stopListening(qt_error_string(ERROR_DEVICE_REMOVED));
+}
+#endif
 
 } // namespace serial

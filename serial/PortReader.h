@@ -16,6 +16,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <optional>
@@ -80,6 +81,9 @@ private:
     void drain();
     void onError(QSerialPort::SerialPortError error);
     void stopListening(const QString &reason);
+#ifdef Q_OS_WIN
+    void watch();
+#endif
 
     QThread m_thread;
     // Lives on m_thread; created and destroyed there.
@@ -95,6 +99,12 @@ private:
     bool m_goneDuringWrite = false;
     QString m_goneReason;
     qint64 m_goneUnsent = 0;
+#ifdef Q_OS_WIN
+    // Some drivers leave a read pending for good when their device goes, and
+    // then no signal comes: the open port is looked at on a clock as well.
+    QTimer *m_watch = nullptr;
+    bool m_listedAtOpen = false; // a port missing from the list at opening proves nothing by its absence
+#endif
 };
 
 } // namespace serial
