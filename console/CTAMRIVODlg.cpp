@@ -255,7 +255,7 @@ void CTAMRIVODlg::ReportError(const QString &message)
 
 void CTAMRIVODlg::UpdatePortToolTips()
 {
-    const QList<serial::PortAssignment> ports = serial::currentPorts(m_cboPort->count());
+    const QList<serial::PortAssignment> ports = m_comm.ports().refresh(m_cboPort->count());
     for (const serial::PortAssignment &port : ports)
         m_cboPort->setItemData(port.number - 1, serial::describePort(port), Qt::ToolTipRole);
 }

@@ -108,7 +108,7 @@ void CMSComm::SetPortOpen(bool open)
 
 void CMSComm::open()
 {
-    const serial::PortAssignment port = serial::portFor(m_commPort);
+    const serial::PortAssignment port = m_ports.refreshFor(m_commPort);
     if (port.device.isEmpty() && !port.goneDevice.isEmpty())
         throw CommError(msg::missingDevice(m_commPort, port.goneDevice, notFoundReason()));
     if (port.device.isEmpty())

@@ -5,6 +5,7 @@
 
 #include "serial/DeviceLock.h"
 #include "serial/OpenFailure.h"
+#include "serial/PortDirectory.h"
 #include "serial/PortReader.h"
 #include "serial/PortSettings.h"
 
@@ -52,6 +53,8 @@ public:
     void SetOutput(QByteArrayView bytes);
     short GetCommEvent() const { return m_commEvent; }
 
+    // Which device each number names, as this control numbers them.
+    serial::PortDirectory &ports() { return m_ports; }
     // The device the open port reads and writes; empty while closed.
     QString deviceName() const { return m_device; }
     // Bytes received that Input has not taken yet, and whether the control
@@ -88,6 +91,7 @@ private:
     void reportGone();
     void dropDevice(const QString &reason, qint64 unsent);
 
+    serial::PortDirectory m_ports;
     serial::PortReader m_reader;
     quint64 m_session = 0; // of the opening the reader's signals must carry
     // Pacing of the receive event: when the last bytes came, and the wait for more.

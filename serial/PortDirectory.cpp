@@ -167,7 +167,7 @@ QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<Seri
     return PortNumbering().assign(links, devices, count);
 }
 
-QList<PortAssignment> currentPorts(int count)
+QList<PortAssignment> PortDirectory::refresh(int count)
 {
 #ifdef Q_OS_WIN
     // Windows names its ports itself; what it says of them goes in the tool tips.
@@ -181,16 +181,15 @@ QList<PortAssignment> currentPorts(int count)
     }
     return ports;
 #else
-    static PortNumbering numbering; // for as long as the program runs
-    return numbering.assign(readLinks(), presentDevices(), count);
+    return m_numbering.assign(readLinks(), presentDevices(), count);
 #endif
 }
 
-PortAssignment portFor(int number)
+PortAssignment PortDirectory::refreshFor(int number)
 {
     if (number < 1 || number > kPortCount)
         return {number, {}, {}, {}, {}};
-    return currentPorts(kPortCount).at(number - 1);
+    return refresh(kPortCount).at(number - 1);
 }
 
 QString describePort(const PortAssignment &port)

@@ -57,10 +57,21 @@ QString portLinkFolder();
 QList<PortAssignment> assignPorts(const QList<PortLink> &links, const QList<SerialDevice> &devices,
                                   int count = kPortCount);
 
-// The assignment as the machine stands now, numbered as this program has
-// numbered the devices so far. Stale links are removed on the way.
-QList<PortAssignment> currentPorts(int count = kPortCount);
-PortAssignment portFor(int number);
+// The ports as the machine stands, numbered as this directory has numbered the
+// devices since it was made: the port control keeps one for as long as it
+// lives, so that a device keeps its number. Every look is a refresh, which also
+// removes the links whose publisher has gone (see PublishedLink.h).
+class PortDirectory {
+public:
+    QList<PortAssignment> refresh(int count = kPortCount);
+    // The one number, after a refresh.
+    PortAssignment refreshFor(int number);
+
+private:
+#ifndef Q_OS_WIN
+    PortNumbering m_numbering;
+#endif
+};
 
 // One line for the user: the device that the number names, or that none does.
 QString describePort(const PortAssignment &port);

@@ -59,7 +59,7 @@ private slots:
 
 void ComPortsTest::comPortsAreNamedByNumber()
 {
-    const QList<serial::PortAssignment> ports = serial::currentPorts();
+    const QList<serial::PortAssignment> ports = serial::PortDirectory().refresh();
     QCOMPARE(ports.size(), serial::kPortCount);
     for (const serial::PortAssignment &port : ports)
         QCOMPARE(port.device, QStringLiteral("COM%1").arg(port.number));

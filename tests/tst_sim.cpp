@@ -289,6 +289,13 @@ void SimTest::killedSimulatorsLinkIsNeverOpened()
     simulator.start(program, {QStringLiteral("--port"), QStringLiteral("1")});
     QVERIFY(simulator.waitForStarted());
     QTRY_VERIFY(QFileInfo(link).isSymLink());
+    // A console that saw the simulator's COM1 (the machine's own devices took
+    // the numbers after it, and keep them).
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    QComboBox *ports = console.selector(IDC_PORT);
+    ports->showPopup();
+    ports->hidePopup();
     ::kill(static_cast<pid_t>(simulator.processId()), SIGKILL);
     QVERIFY(simulator.waitForFinished(5000));
     QVERIFY(QFileInfo(link).isSymLink()); // left behind
@@ -298,9 +305,6 @@ void SimTest::killedSimulatorsLinkIsNeverOpened()
     QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(stranger.devicePath(), link));
 
-    ConsoleFixture console;
-    MessageBoxes boxes;
-    QComboBox *ports = console.selector(IDC_PORT);
     ports->showPopup();
     QVERIFY2(ports->itemData(0, Qt::ToolTipRole).toString().startsWith(QStringLiteral("COM1：没有设备")),
              qPrintable(ports->itemData(0, Qt::ToolTipRole).toString()));

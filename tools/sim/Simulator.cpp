@@ -117,7 +117,7 @@ bool Simulator::start(QString *error)
     m_devicePath = QString::fromLocal8Bit(name);
 
     m_port = m_options.port;
-    const QList<serial::PortAssignment> ports = serial::currentPorts();
+    const QList<serial::PortAssignment> ports = serial::PortDirectory().refresh();
     if (m_port == 0) {
         for (const serial::PortAssignment &port : ports) {
             if (port.device.isEmpty()) {
