@@ -6,6 +6,7 @@
 #endif
 #include "textview/MultiLineEdit.h"
 #include "textview/MultiLineEditAccessible.h"
+#include "textview/TextBoundaries.h"
 #include "textview/TextCodec.h"
 #include "textview/WrappedText.h"
 
@@ -114,6 +115,13 @@ QImage onScreen(QWidget &window)
     return window.screen()->grabWindow(window.winId()).toImage();
 }
 
+// The frame that is due, painted and shown now.
+void paintNow(MultiLineEdit &view)
+{
+    view.flushFrame();
+    QCoreApplication::processEvents();
+}
+
 // Things a user and a stream do to a view, in steps that each get painted.
 using ViewSteps = std::function<void(MultiLineEdit &)>;
 
@@ -127,7 +135,8 @@ void appendInChunks(MultiLineEdit &view, const QString &text, quint32 seed)
         done += piece;
         view.setSelection(-1, -1);
         view.ensureCaretVisible();
-        QTest::qWait(random.bounded(3) == 0 ? 45 : 2); // some pieces within one frame, some apart
+        if (random.bounded(3) == 0) // some pieces apart, the others within one frame
+            paintNow(view);
     }
 }
 
@@ -157,6 +166,8 @@ class MultiLineEditTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void caretStopsWithoutAWindow_data();
+    void caretStopsWithoutAWindow();
     void completePrefixFindsTheUnfinishedCharacter_data();
     void completePrefixFindsTheUnfinishedCharacter();
     void encodeNamesWhatItCannotHold_data();
@@ -610,17 +621,17 @@ void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint_data()
         appendInChunks(view, numberedLines(200, QStringLiteral("宽字 ")), 2);
         for (const int top : {150, 149, 140, 160, 3}) {
             view.scrollToLine(top);
-            QTest::qWait(45);
+            paintNow(view);
         }
         view.setSelection(40, 180);
-        QTest::qWait(45);
+        paintNow(view);
         view.setSelection(60, 75);
     });
     QTest::newRow("resized step by step") << ViewSteps([](MultiLineEdit &view) {
         appendInChunks(view, numberedLines(120, QStringLiteral("tab\tand more ")), 3);
         for (const int width : {360, 300, 240, 330, 400}) {
             view.resize(width, view.height());
-            QTest::qWait(45);
+            paintNow(view);
         }
         view.resize(380, 150);
     });
@@ -644,7 +655,7 @@ void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint()
     MultiLineEdit worked(TextCodec("UTF-8"));
     QVERIFY(showFocused(worked, {400, 150}));
     steps(worked);
-    QTest::qWait(400); // the last frame, and the scroll bar, which follows at most four times a second
+    paintNow(worked); // the last frame, and the scroll bar
     const QImage incremental = onScreen(worked);
     const QSize size = worked.size();
     const QByteArray bytes = worked.bytes();
@@ -658,9 +669,9 @@ void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint()
     QVERIFY(showFocused(fresh, size));
     fresh.setBytes(bytes);
     fresh.setSelection(anchor, caret);
-    QTest::qWait(50);
+    paintNow(fresh);
     fresh.scrollToLine(top);
-    QTest::qWait(400);
+    paintNow(fresh);
     QCOMPARE(fresh.firstVisibleLine(), top);
     const QImage repainted = onScreen(fresh);
     if (incremental != repainted) {
@@ -815,7 +826,7 @@ void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox()
     MultiLineEdit view(TextCodec("UTF-8"));
     QVERIFY(showFocused(view, {400, 150}));
     view.appendBytes("alpha beta gamma\n" + numberedLines(60, QStringLiteral("x ")).toUtf8());
-    QTest::qWait(50);
+    paintNow(view);
 
     steps(view);
 
@@ -841,7 +852,7 @@ void MultiLineEditTest::screenReadersReadTheBox()
     QVERIFY(text && editable);
 
     view.appendBytes("OK\r\nsecond line that wraps at the width of the box\n你好");
-    QTest::qWait(50);
+    paintNow(view);
     QCOMPARE(text->characterCount(), int(view.length()));
     QCOMPARE(text->text(0, 2), QStringLiteral("OK"));
     QCOMPARE(text->text(0, -1), view.text());
@@ -948,6 +959,55 @@ void MultiLineEditTest::changesAreToldMergedAndBounded()
         QCOMPARE(change->inserted, inserted);
     }
     QVERIFY(!log.take()); // told once
+}
+
+// Where the caret goes from a position, with no window: a character step
+// either way, a word step either way, and the word a double click selects.
+void MultiLineEditTest::caretStopsWithoutAWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<qsizetype>("previous");
+    QTest::addColumn<qsizetype>("next");
+    QTest::addColumn<qsizetype>("wordBack");
+    QTest::addColumn<qsizetype>("wordForward");
+    QTest::addColumn<qsizetype>("wordStart");
+    QTest::addColumn<qsizetype>("wordEnd");
+    // Forward, a word and the spaces after it are passed over together.
+    QTest::newRow("inside a word") << QStringLiteral("alpha beta gamma") << qsizetype(8) << qsizetype(7)
+                                   << qsizetype(9) << qsizetype(6) << qsizetype(11) << qsizetype(6) << qsizetype(10);
+    QTest::newRow("a letter and its mark") << QStringLiteral("e\u0301x") << qsizetype(2) << qsizetype(0)
+                                           << qsizetype(3) << qsizetype(0) << qsizetype(3) << qsizetype(0)
+                                           << qsizetype(3);
+    QTest::newRow("the start of a line after CR LF")
+        << QStringLiteral("one\r\ntwo") << qsizetype(5) << qsizetype(3) << qsizetype(6) << qsizetype(3)
+        << qsizetype(8) << qsizetype(5) << qsizetype(8);
+    QTest::newRow("before CR LF") << QStringLiteral("one\r\ntwo") << qsizetype(3) << qsizetype(2) << qsizetype(5)
+                                  << qsizetype(0) << qsizetype(5) << qsizetype(3) << qsizetype(3);
+    QTest::newRow("after a surrogate pair") << QStringLiteral("a\U0001F600b") << qsizetype(3) << qsizetype(1)
+                                            << qsizetype(4) << qsizetype(1) << qsizetype(4) << qsizetype(3)
+                                            << qsizetype(4);
+    QTest::newRow("the end, after spaces") << QStringLiteral("end  ") << qsizetype(5) << qsizetype(4)
+                                           << qsizetype(5) << qsizetype(0) << qsizetype(5) << qsizetype(5)
+                                           << qsizetype(5);
+    QTest::newRow("the start") << QStringLiteral("x") << qsizetype(0) << qsizetype(0) << qsizetype(1)
+                               << qsizetype(0) << qsizetype(1) << qsizetype(0) << qsizetype(1);
+}
+
+void MultiLineEditTest::caretStopsWithoutAWindow()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, position);
+    const CharWidths widths(windowFont());
+    WrappedText wrapped(&widths); // breaks only at line breaks
+    wrapped.setText(text);
+    QTEST(previousPosition(wrapped, position), "previous");
+    QTEST(nextPosition(wrapped, position), "next");
+    QTEST(wordBoundary(wrapped, position, false), "wordBack");
+    QTEST(wordBoundary(wrapped, position, true), "wordForward");
+    const textview::TextSpan word = wordAt(wrapped, position);
+    QTEST(word.start, "wordStart");
+    QTEST(word.end, "wordEnd");
 }
 
 KELVARO_TEST_MAIN(MultiLineEditTest)

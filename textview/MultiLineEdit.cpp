@@ -1,6 +1,8 @@
 #include "textview/MultiLineEdit.h"
 
 #include "textview/ClipboardText.h"
+#include "textview/EditKeys.h"
+#include "textview/TextBoundaries.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTextBoundaryFinder>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -22,28 +23,14 @@
 namespace textview {
 namespace {
 
-// The first change after a pause shows within a frame at 60 Hz; while text
-// keeps streaming in, the view redraws at 25 Hz, and its scroll bar at 4 Hz.
-constexpr int kFrameIntervalMs = 16;
-constexpr int kStreamFrameIntervalMs = 40;
+// The scroll bar follows the view at most four times a second (frames: FrameClock).
 constexpr int kScrollBarIntervalMs = 250;
-constexpr int kStreamPauseMs = 200;
 constexpr int kDragScrollIntervalMs = 50;
 constexpr int kMarginLeftPx = 2;
 constexpr int kMarginTopPx = 1;
 constexpr int kCaretWidthPx = 1;
 constexpr qsizetype kGlyphCacheLines = 256;
 
-bool isTextInput(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -60,6 +47,7 @@ MultiLineEdit::MultiLineEdit(const TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_decoder(codec)
     , m_text(nullptr) // measured in resetFont()
+    , m_frames([this] { renderFrame(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -165,7 +153,12 @@ void MultiLineEdit::copy() const
 {
     if (m_anchor == m_caret)
         return;
-    QApplication::clipboard()->setText(m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart()));
+    QApplication::clipboard()->setText(selectedText());
+}
+
+QString MultiLineEdit::selectedText() const
+{
+    return m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart());
 }
 
 void MultiLineEdit::cut()
@@ -204,65 +197,6 @@ void MultiLineEdit::replaceSelection(QStringView with)
     renderFrame();
 }
 
-qsizetype MultiLineEdit::previousPosition(qsizetype position) const
-{
-    if (position <= 0)
-        return 0;
-    const QString &text = m_text.text();
-    qsizetype previous = position - 1;
-    if (previous > 0 && text[previous].isLowSurrogate() && text[previous - 1].isHighSurrogate())
-        --previous;
-    else if (previous > 0 && text[previous] == u'\n' && text[previous - 1] == u'\r')
-        --previous;
-    // A character and the marks on it are passed over as one.
-    while (previous > 0 && isCombiningMark(m_text.codePointAt(previous))) {
-        --previous;
-        if (previous > 0 && text[previous].isLowSurrogate() && text[previous - 1].isHighSurrogate())
-            --previous;
-    }
-    return previous;
-}
-
-qsizetype MultiLineEdit::nextPosition(qsizetype position) const
-{
-    const QString &text = m_text.text();
-    if (position >= text.size())
-        return text.size();
-    qsizetype next = position + 1;
-    if (next < text.size() && text[position].isHighSurrogate() && text[next].isLowSurrogate())
-        ++next;
-    else if (next < text.size() && text[position] == u'\r' && text[next] == u'\n')
-        ++next;
-    while (next < text.size() && isCombiningMark(m_text.codePointAt(next)))
-        next += text[next].isHighSurrogate() && next + 1 < text.size() ? 2 : 1;
-    return next;
-}
-
-qsizetype MultiLineEdit::wordBoundary(qsizetype position, bool forward) const
-{
-    // Words are looked for within the display line only, so that a huge text
-    // never has to be analysed as a whole.
-    qsizetype line = m_text.lineAt(position);
-    if (forward && position >= m_text.lineContentEnd(line))
-        return line + 1 < m_text.lineCount() ? m_text.lineStart(line + 1) : m_text.size();
-    if (!forward && position <= m_text.lineStart(line)) {
-        if (line == 0)
-            return 0;
-        --line;
-        return m_text.lineContentEnd(line);
-    }
-    const qsizetype start = m_text.lineStart(line);
-    const QString lineText = m_text.text().sliced(start, m_text.lineContentEnd(line) - start);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, lineText);
-    finder.setPosition(position - start);
-    qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-    // Skip the boundary between a word and the spaces after it, as editors do:
-    // forward to the next word's start, backward to this word's start.
-    while (found > 0 && found < lineText.size() && lineText[found].isSpace())
-        found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-    return found < 0 ? (forward ? start + lineText.size() : start) : start + found;
-}
-
 void MultiLineEdit::moveCaret(qsizetype position, bool extend)
 {
     m_caret = std::clamp<qsizetype>(position, 0, m_text.size());
@@ -289,14 +223,14 @@ void MultiLineEdit::moveCaretToLine(qsizetype line, bool extend)
 void MultiLineEdit::deleteBackward()
 {
     if (m_anchor == m_caret)
-        m_anchor = previousPosition(m_caret);
+        m_anchor = previousPosition(m_text, m_caret);
     replaceSelection({});
 }
 
 void MultiLineEdit::deleteForward()
 {
     if (m_anchor == m_caret)
-        m_caret = nextPosition(m_caret);
+        m_caret = nextPosition(m_text, m_caret);
     replaceSelection({});
 }
 
@@ -373,16 +307,19 @@ void MultiLineEdit::updateWrapWidth()
 
 void MultiLineEdit::scheduleFrame()
 {
-    if (m_frameTimer.isActive())
-        return;
-    const bool streaming = m_lastFrame.isValid() && m_lastFrame.elapsed() < kStreamPauseMs;
-    m_frameTimer.start(streaming ? kStreamFrameIntervalMs : kFrameIntervalMs, Qt::PreciseTimer, this);
+    m_frames.request();
+}
+
+void MultiLineEdit::flushFrame()
+{
+    m_frames.flush();
+    if (m_scrollBarTimer.isActive())
+        syncScrollBar();
 }
 
 void MultiLineEdit::renderFrame()
 {
-    m_frameTimer.stop();
-    m_lastFrame.start();
+    m_frames.painted();
     if (m_scrollToCaretPending) {
         m_scrollToCaretPending = false;
         scrollToCaret(); // scrolls what is drawn already by moving its pixels
@@ -637,15 +574,9 @@ const MultiLineEdit::LineGlyphs &MultiLineEdit::glyphsFor(qsizetype line) const
 
 bool MultiLineEdit::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste)
-            || key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Home
-            || key->key() == Qt::Key_End
-            || (isTextInput(key->text()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
-            event->accept();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && takenBeforeShortcuts(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
     }
     return QAbstractScrollArea::event(event);
 }
@@ -757,82 +688,81 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
-
-    if (event->matches(QKeySequence::SelectAll)) {
+    switch (editKeyOf(*event)) {
+    case EditKey::SelectAll:
         selectAll();
-    } else if (event->matches(QKeySequence::Copy)) {
+        break;
+    case EditKey::Copy:
         copy();
-    } else if (event->matches(QKeySequence::Cut)) {
+        break;
+    case EditKey::Cut:
         cut();
-    } else if (event->matches(QKeySequence::Paste)) {
+        break;
+    case EditKey::Paste:
         paste();
-    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && control) {
-        // Enter belongs to the window; Ctrl+Enter breaks the line, as CR LF,
-        // which is what an edit box stores and what the line gets.
+        break;
+    case EditKey::LineBreak:
+        // As CR LF, which is what an edit box stores and what the line gets.
         replaceSelection(u"\r\n");
-    } else {
-        switch (event->key()) {
-        case Qt::Key_Left:
-            if (!shift && m_anchor != m_caret)
-                moveCaret(selectionStart(), false);
-            else
-                moveCaret(control ? wordBoundary(m_caret, false) : previousPosition(m_caret), shift);
-            break;
-        case Qt::Key_Right:
-            if (!shift && m_anchor != m_caret)
-                moveCaret(selectionEnd(), false);
-            else
-                moveCaret(control ? wordBoundary(m_caret, true) : nextPosition(m_caret), shift);
-            break;
-        case Qt::Key_Up:
-            moveCaretToLine(caretLine() - 1, shift);
-            break;
-        case Qt::Key_Down:
-            moveCaretToLine(caretLine() + 1, shift);
-            break;
-        case Qt::Key_PageUp:
-            moveCaretToLine(caretLine() - visibleLineCount(), shift);
-            break;
-        case Qt::Key_PageDown:
-            moveCaretToLine(caretLine() + visibleLineCount(), shift);
-            break;
-        case Qt::Key_Home:
-            moveCaret(control ? 0 : m_text.lineStart(caretLine()), shift);
-            break;
-        case Qt::Key_End:
-            if (control) {
-                moveCaret(m_text.size(), shift);
-            } else {
-                const qsizetype line = caretLine();
-                moveCaret(m_text.isWrapped(line) ? m_text.lineEnd(line) : m_text.lineContentEnd(line), shift);
-                m_caretAtLineEnd = m_text.isWrapped(line);
-                renderFrame();
-            }
-            break;
-        case Qt::Key_Backspace:
-            deleteBackward();
-            break;
-        case Qt::Key_Delete:
-            if (shift)
-                cut();
-            else
-                deleteForward();
-            break;
-        case Qt::Key_Insert:
-            if (shift)
-                paste();
-            else if (control)
-                copy();
-            else
-                event->ignore();
-            break;
-        default:
-            if (isTextInput(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                replaceSelection(event->text());
-            else
-                event->ignore();
-            return;
+        break;
+    case EditKey::Left:
+        if (!shift && m_anchor != m_caret)
+            moveCaret(selectionStart(), false);
+        else
+            moveCaret(control ? wordBoundary(m_text, m_caret, false) : previousPosition(m_text, m_caret), shift);
+        break;
+    case EditKey::Right:
+        if (!shift && m_anchor != m_caret)
+            moveCaret(selectionEnd(), false);
+        else
+            moveCaret(control ? wordBoundary(m_text, m_caret, true) : nextPosition(m_text, m_caret), shift);
+        break;
+    case EditKey::Up:
+        moveCaretToLine(caretLine() - 1, shift);
+        break;
+    case EditKey::Down:
+        moveCaretToLine(caretLine() + 1, shift);
+        break;
+    case EditKey::PageUp:
+        moveCaretToLine(caretLine() - visibleLineCount(), shift);
+        break;
+    case EditKey::PageDown:
+        moveCaretToLine(caretLine() + visibleLineCount(), shift);
+        break;
+    case EditKey::Home:
+        moveCaret(control ? 0 : m_text.lineStart(caretLine()), shift);
+        break;
+    case EditKey::End:
+        if (control) {
+            moveCaret(m_text.size(), shift);
+        } else {
+            const qsizetype line = caretLine();
+            moveCaret(m_text.isWrapped(line) ? m_text.lineEnd(line) : m_text.lineContentEnd(line), shift);
+            m_caretAtLineEnd = m_text.isWrapped(line);
+            renderFrame();
         }
+        break;
+    case EditKey::Backspace:
+        deleteBackward();
+        break;
+    case EditKey::Delete:
+        if (shift)
+            cut();
+        else
+            deleteForward();
+        break;
+    case EditKey::Insert:
+        if (shift)
+            paste();
+        else if (control)
+            copy();
+        break;
+    case EditKey::Text:
+        replaceSelection(event->text());
+        break;
+    case EditKey::None:
+        event->ignore();
+        return;
     }
     event->accept();
 }
@@ -873,8 +803,7 @@ void MultiLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragTimer.stop();
     if (event->button() == Qt::LeftButton && m_anchor != m_caret && QApplication::clipboard()->supportsSelection()) {
-        QApplication::clipboard()->setText(m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart()),
-                                           QClipboard::Selection);
+        QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
     }
 }
 
@@ -884,20 +813,9 @@ void MultiLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     bool atLineEnd = false;
     const qsizetype position = positionAtPoint(event->position().toPoint(), &atLineEnd);
-    const qsizetype line = m_text.lineAt(position);
-    const qsizetype start = m_text.lineStart(line);
-    const QString lineText = m_text.text().sliced(start, m_text.lineContentEnd(line) - start);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, lineText);
-    finder.setPosition(position - start);
-    qsizetype wordStart = finder.isAtBoundary() ? position - start : finder.toPreviousBoundary();
-    finder.setPosition(position - start);
-    qsizetype wordEnd = finder.toNextBoundary();
-    if (wordStart < 0)
-        wordStart = 0;
-    if (wordEnd < 0)
-        wordEnd = lineText.size();
-    m_anchor = start + wordStart;
-    m_caret = start + wordEnd;
+    const TextSpan word = wordAt(m_text, position);
+    m_anchor = word.start;
+    m_caret = word.end;
     m_caretAtLineEnd = false;
     renderFrame();
 }
@@ -988,9 +906,7 @@ void MultiLineEdit::scrollContentsBy(int, int)
 
 void MultiLineEdit::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_frameTimer.timerId()) {
-        renderFrame();
-    } else if (event->timerId() == m_scrollBarTimer.timerId()) {
+    if (event->timerId() == m_scrollBarTimer.timerId()) {
         syncScrollBar();
     } else if (event->timerId() == m_blinkTimer.timerId()) {
         m_caretShown = !m_caretShown;

@@ -10,6 +10,7 @@
 // ports.
 #pragma once
 
+#include "textview/FrameClock.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextCodec.h"
 #include "textview/WrappedText.h"
@@ -57,6 +58,9 @@ public:
     // Selects from anchor to caret and puts the caret at caret; -1 stands for
     // the end of the text.
     void setSelection(qsizetype anchor, qsizetype caret);
+    // Paints the frame that is due now, with the scroll bar, rather than at
+    // the clock's next tick (the window shows it once events are processed).
+    void flushFrame();
     // Scrolls so that the caret's line is in sight (at the next frame).
     void ensureCaretVisible();
 
@@ -78,6 +82,7 @@ public:
     const WrappedText &layout() const { return m_text; }
 
     void selectAll();
+    QString selectedText() const;
     void copy() const;
     void cut();
     void paste();
@@ -114,9 +119,6 @@ private:
     void replaceSelection(QStringView with);
     void deleteBackward();
     void deleteForward();
-    qsizetype previousPosition(qsizetype position) const;
-    qsizetype nextPosition(qsizetype position) const;
-    qsizetype wordBoundary(qsizetype position, bool forward) const;
 
     // The line the caret is drawn on, taking a caret at a wrap point that was
     // put at the end of the line before into account.
@@ -156,6 +158,7 @@ private:
     StreamDecoder m_decoder;
     std::unique_ptr<CharWidths> m_widths;
     WrappedText m_text;
+    FrameClock m_frames;
     QString m_scratch;
 
     qsizetype m_anchor = 0;
@@ -167,7 +170,6 @@ private:
 
     qsizetype m_topLine = 0;
     QElapsedTimer m_scrollBarSynced;
-    QElapsedTimer m_lastFrame;
     QBasicTimer m_scrollBarTimer;
     int m_lineHeight = 1;
     int m_ascent = 0;
@@ -181,7 +183,6 @@ private:
     QRect m_paintedCaret;
     bool m_caretShown = false;
     int m_dragScroll = 0; // lines per tick while a drag selection leaves the view
-    QBasicTimer m_frameTimer;
     QBasicTimer m_blinkTimer;
     QBasicTimer m_dragTimer;
 
