@@ -370,7 +370,8 @@ void AppTest::noDisplaySaysSoInOneLine_data()
     QTest::addColumn<QString>("wayland");
     QTest::addColumn<QString>("said");
     QTest::newRow("no display at all") << QString() << QString() << QStringLiteral("no display");
-    QTest::newRow("no server there") << QStringLiteral(":399") << QString() << QStringLiteral("DISPLAY=:399");
+    // Above the numbers the scripts' own X servers take (tools/free-display).
+    QTest::newRow("no server there") << QStringLiteral(":999") << QString() << QStringLiteral("DISPLAY=:999");
     QTest::newRow("no display name") << QStringLiteral("garbage") << QString() << QStringLiteral("DISPLAY=garbage");
     QTest::newRow("a Wayland display that is not there")
         << QString() << QStringLiteral("wayland-99") << QStringLiteral("WAYLAND_DISPLAY=wayland-99");

@@ -4,6 +4,7 @@
 #ifdef Q_OS_WIN
 #include "tests/support/WindowsNative.h"
 #endif
+#include "textview/EditModel.h"
 #include "textview/MultiLineEdit.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
@@ -166,6 +167,8 @@ class MultiLineEditTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void editModelEditsWithoutAWindow_data();
+    void editModelEditsWithoutAWindow();
     void caretStopsWithoutAWindow_data();
     void caretStopsWithoutAWindow();
     void completePrefixFindsTheUnfinishedCharacter_data();
@@ -959,6 +962,106 @@ void MultiLineEditTest::changesAreToldMergedAndBounded()
         QCOMPARE(change->inserted, inserted);
     }
     QVERIFY(!log.take()); // told once
+}
+
+using ModelSteps = std::function<void(textview::EditModel &)>;
+
+// The edit model alone, its lines laid out at ten pixels a character: what a
+// sequence of calls leaves of the text, the anchor, the caret and the edited
+// flag, and what a screen reader is told of it.
+void MultiLineEditTest::editModelEditsWithoutAWindow_data()
+{
+    using textview::EditModel;
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<ModelSteps>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("told"); // kind, position: removed > inserted
+
+    QTest::newRow("typing replaces the selection")
+        << QStringLiteral("hello world") << ModelSteps([](EditModel &m) {
+               m.select(0, 5);
+               m.replaceSelection(u"bye");
+           })
+        << QStringLiteral("bye world") << qsizetype(3) << qsizetype(3) << true << QStringLiteral("replaced 0: hello > bye");
+    QTest::newRow("Backspace takes CR LF whole") << QStringLiteral("a\r\nb") << ModelSteps([](EditModel &m) {
+        m.moveCaret(3, false);
+        m.deleteBackward();
+    }) << QStringLiteral("ab") << qsizetype(1) << qsizetype(1) << true << QStringLiteral("removed 1: \r\n > ");
+    QTest::newRow("Delete takes a letter with its mark")
+        << QStringLiteral("e\u0301x") << ModelSteps([](EditModel &m) { m.deleteForward(); }) << QStringLiteral("x")
+        << qsizetype(0) << qsizetype(0) << true << QStringLiteral("removed 0: e\u0301 > ");
+    QTest::newRow("text that comes in is no edit") << QStringLiteral("abc") << ModelSteps([](EditModel &m) {
+        m.append(u"def");
+    }) << QStringLiteral("abcdef") << qsizetype(0) << qsizetype(0) << false << QStringLiteral("inserted 3:  > def");
+    QTest::newRow("the front trimmed: the selection keeps its text")
+        << QStringLiteral("0123456789") << ModelSteps([](EditModel &m) {
+               m.select(4, 8);
+                      m.replaceFront(3, u"~");
+           })
+        << QStringLiteral("~3456789") << qsizetype(2) << qsizetype(6) << false << QStringLiteral("replaced 0: 012 > ~");
+    QTest::newRow("the front trimmed: a caret inside it goes after the notice")
+        << QStringLiteral("0123456789") << ModelSteps([](EditModel &m) {
+               m.moveCaret(1, false);
+                      m.replaceFront(5, u"[x]");
+           })
+        << QStringLiteral("[x]56789") << qsizetype(3) << qsizetype(3) << false
+        << QStringLiteral("replaced 0: 01234 > [x]");
+    QTest::newRow("positions are clamped, -1 is the end") << QStringLiteral("abc") << ModelSteps([](EditModel &m) {
+        m.select(-1, 10);
+    }) << QStringLiteral("abc") << qsizetype(3) << qsizetype(3) << false << QString();
+    QTest::newRow("extending keeps the anchor") << QStringLiteral("abcdef") << ModelSteps([](EditModel &m) {
+        m.moveCaret(1, false);
+        m.moveCaret(4, true);
+        QCOMPARE(m.selectedText(), QStringLiteral("bcd"));
+    }) << QStringLiteral("abcdef") << qsizetype(1) << qsizetype(4) << false << QString();
+    QTest::newRow("Down and Down keep the column of the first")
+        << QStringLiteral("abcdef\nab\nabcdef") << ModelSteps([](EditModel &m) {
+                      m.moveCaret(5, false);
+               m.moveCaretToLine(1, false); // the short line's end
+               m.moveCaretToLine(2, false);
+           })
+        << QStringLiteral("abcdef\nab\nabcdef") << qsizetype(15) << qsizetype(15) << false << QString();
+    QTest::newRow("a move along the line forgets the column")
+        << QStringLiteral("abcdef\nab\nabcdef") << ModelSteps([](EditModel &m) {
+                      m.moveCaret(5, false);
+               m.moveCaretToLine(1, false);
+               m.moveCaret(8, false); // Left, to after "a"
+               m.moveCaretToLine(2, false);
+           })
+        << QStringLiteral("abcdef\nab\nabcdef") << qsizetype(11) << qsizetype(11) << false << QString();
+    QTest::newRow("End on a wrapped line stays on it") << QStringLiteral("abcdefgh") << ModelSteps([](EditModel &m) {
+        m.layout().setWrapWidth(45); // four characters a line
+        m.moveCaretToLineEnd(false);
+        QVERIFY(m.caretAtLineEnd());
+        QCOMPARE(m.caretLine(), 0);
+    }) << QStringLiteral("abcdefgh") << qsizetype(4) << qsizetype(4) << false << QString();
+}
+
+void MultiLineEditTest::editModelEditsWithoutAWindow()
+{
+    QFETCH(QString, start);
+    QFETCH(ModelSteps, steps);
+    const CharWidths widths(10.0);
+    textview::EditModel model(&widths);
+    model.setText(start);
+    model.untoldChanges().take(); // the start is told as "all changed"
+    steps(model);
+    QTEST(model.text().text(), "text");
+    QTEST(model.anchor(), "anchor");
+    QTEST(model.caret(), "caret");
+    QTEST(model.isEdited(), "edited");
+    QString told;
+    if (const auto change = model.untoldChanges().take()) {
+        static const char *const kinds[] = {"inserted", "removed", "replaced", "unknown"};
+        told = QStringLiteral("%1 %2: %3 > %4")
+                   .arg(QLatin1String(kinds[change->kind]))
+                   .arg(change->position)
+                   .arg(change->removed, change->inserted);
+    }
+    QTEST(told, "told");
 }
 
 // Where the caret goes from a position, with no window: a character step

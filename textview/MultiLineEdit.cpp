@@ -46,7 +46,8 @@ struct MultiLineEdit::LineGlyphs {
 MultiLineEdit::MultiLineEdit(const TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_decoder(codec)
-    , m_text(nullptr) // measured in resetFont()
+    , m_model(nullptr, [] { return QAccessible::isActive(); }) // measured in resetFont()
+    , m_text(m_model.text())
     , m_frames([this] { renderFrame(); })
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -73,20 +74,14 @@ void MultiLineEdit::appendBytes(QByteArrayView bytes)
         m_changedFromLine = m_text.lineCount() - 1;
         m_changedFrom = m_text.size();
     }
-    noteChange(m_text.size(), {}, m_scratch);
-    m_text.append(m_scratch);
+    m_model.append(m_scratch);
     scheduleFrame();
 }
 
 void MultiLineEdit::setBytes(QByteArrayView bytes)
 {
     m_decoder.reset();
-    m_text.setText(m_decoder.decode(bytes));
-    m_untoldChanges.noteReplacedAll();
-    m_anchor = m_caret = 0;
-    m_caretAtLineEnd = false;
-    m_desiredX = -1;
-    m_edited = false;
+    m_model.setText(m_decoder.decode(bytes));
     dropGlyphCache();
     m_topLine = 0;
     repaintAll();
@@ -95,16 +90,9 @@ void MultiLineEdit::setBytes(QByteArrayView bytes)
 
 void MultiLineEdit::replaceFront(qsizetype length, QStringView with)
 {
-    length = std::clamp<qsizetype>(length, 0, m_text.size());
     const qsizetype linesBefore = m_text.lineCount();
-    noteChange(0, QStringView(m_text.text()).first(length), with);
-    m_text.replace(0, length, with);
-    const qsizetype delta = with.size() - length;
-    const auto moved = [&](qsizetype position) { return std::max(position + delta, with.size()); };
-    m_anchor = moved(m_anchor);
-    m_caret = moved(m_caret);
+    m_model.replaceFront(length, with);
     m_topLine = std::clamp<qsizetype>(m_topLine + m_text.lineCount() - linesBefore, 0, maxTopLine());
-    m_desiredX = -1;
     m_changedFromLine = -1; // all of it is drawn anew
     dropGlyphCache();
     repaintAll();
@@ -117,11 +105,7 @@ QByteArray MultiLineEdit::bytes(QString *lost) const
 
 void MultiLineEdit::setSelection(qsizetype anchor, qsizetype caret)
 {
-    const qsizetype size = m_text.size();
-    m_anchor = anchor < 0 ? size : std::min(anchor, size);
-    m_caret = caret < 0 ? size : std::min(caret, size);
-    m_caretAtLineEnd = false;
-    m_desiredX = -1;
+    m_model.select(anchor, caret);
     scheduleFrame();
 }
 
@@ -143,27 +127,25 @@ int MultiLineEdit::visibleLineCount() const
 
 void MultiLineEdit::selectAll()
 {
-    m_anchor = 0;
-    m_caret = m_text.size();
-    m_caretAtLineEnd = false;
+    m_model.selectAll();
     renderFrame();
 }
 
 void MultiLineEdit::copy() const
 {
-    if (m_anchor == m_caret)
+    if (!m_model.hasSelection())
         return;
     QApplication::clipboard()->setText(selectedText());
 }
 
 QString MultiLineEdit::selectedText() const
 {
-    return m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart());
+    return m_model.selectedText();
 }
 
 void MultiLineEdit::cut()
 {
-    if (m_anchor == m_caret)
+    if (!m_model.hasSelection())
         return;
     copy();
     replaceSelection({});
@@ -184,13 +166,12 @@ void MultiLineEdit::insertText(QStringView text)
 
 void MultiLineEdit::replaceSelection(QStringView with)
 {
-    const qsizetype start = selectionStart();
-    noteChange(start, QStringView(m_text.text()).sliced(start, selectionEnd() - start), with);
-    m_text.replace(start, selectionEnd() - start, with);
-    m_anchor = m_caret = start + with.size();
-    m_caretAtLineEnd = false;
-    m_desiredX = -1;
-    m_edited = true;
+    m_model.replaceSelection(with);
+    textEdited();
+}
+
+void MultiLineEdit::textEdited()
+{
     dropGlyphCache();
     m_scrollToCaretPending = true;
     repaintAll();
@@ -199,10 +180,12 @@ void MultiLineEdit::replaceSelection(QStringView with)
 
 void MultiLineEdit::moveCaret(qsizetype position, bool extend)
 {
-    m_caret = std::clamp<qsizetype>(position, 0, m_text.size());
-    if (!extend)
-        m_anchor = m_caret;
-    m_caretAtLineEnd = false;
+    m_model.moveCaret(position, extend);
+    caretMoved();
+}
+
+void MultiLineEdit::caretMoved()
+{
     m_scrollToCaretPending = true;
     restartBlink();
     renderFrame();
@@ -210,36 +193,25 @@ void MultiLineEdit::moveCaret(qsizetype position, bool extend)
 
 void MultiLineEdit::moveCaretToLine(qsizetype line, bool extend)
 {
-    line = std::clamp<qsizetype>(line, 0, m_text.lineCount() - 1);
-    if (m_desiredX < 0)
-        m_desiredX = m_text.xOf(caretLine(), m_caret);
-    const qreal desiredX = m_desiredX;
-    const qsizetype position = m_text.positionAt(line, desiredX);
-    moveCaret(position, extend);
-    m_desiredX = desiredX;
-    m_caretAtLineEnd = m_text.isWrapped(line) && position == m_text.lineEnd(line);
+    m_model.moveCaretToLine(line, extend);
+    caretMoved();
 }
 
 void MultiLineEdit::deleteBackward()
 {
-    if (m_anchor == m_caret)
-        m_anchor = previousPosition(m_text, m_caret);
-    replaceSelection({});
+    m_model.deleteBackward();
+    textEdited();
 }
 
 void MultiLineEdit::deleteForward()
 {
-    if (m_anchor == m_caret)
-        m_caret = nextPosition(m_text, m_caret);
-    replaceSelection({});
+    m_model.deleteForward();
+    textEdited();
 }
 
 qsizetype MultiLineEdit::caretLine() const
 {
-    const qsizetype line = m_text.lineAt(m_caret);
-    if (m_caretAtLineEnd && line > 0 && m_caret == m_text.lineStart(line) && m_text.isWrapped(line - 1))
-        return line - 1;
-    return line;
+    return m_model.caretLine();
 }
 
 qsizetype MultiLineEdit::positionAtPoint(const QPoint &point, bool *atLineEnd) const
@@ -271,7 +243,7 @@ qsizetype MultiLineEdit::positionAt(const QPoint &point) const
 QRect MultiLineEdit::caretRect() const
 {
     const qsizetype line = caretLine();
-    const int x = kMarginLeftPx + static_cast<int>(std::lround(m_text.xOf(line, m_caret)));
+    const int x = kMarginLeftPx + static_cast<int>(std::lround(m_text.xOf(line, m_model.caret())));
     const int y = kMarginTopPx + static_cast<int>(line - firstVisibleLine()) * m_lineHeight;
     return {x, y, kCaretWidthPx, m_lineHeight};
 }
@@ -283,7 +255,7 @@ void MultiLineEdit::resetFont()
     // move glyphs away from the caret positions.
     shown.setKerning(false);
     auto widths = std::make_unique<CharWidths>(shown);
-    m_text.setCharWidths(widths.get());
+    m_model.layout().setCharWidths(widths.get());
     m_widths = std::move(widths);
     const QFontMetrics metrics(shown);
     m_lineHeight = std::max(1, metrics.lineSpacing());
@@ -297,7 +269,7 @@ void MultiLineEdit::updateWrapWidth()
 {
     const qreal width = std::max(1, viewport()->width() - kMarginLeftPx - kCaretWidthPx);
     if (width != m_text.wrapWidth()) {
-        m_text.setWrapWidth(width);
+        m_model.layout().setWrapWidth(width);
         dropGlyphCache();
         repaintAll();
     }
@@ -347,24 +319,14 @@ void MultiLineEdit::renderFrame()
     tellAccessibility();
 }
 
-void MultiLineEdit::noteChange(qsizetype position, QStringView removed, QStringView inserted)
-{
-    // Nothing is copied while no one listens; a listener that comes later is
-    // told at first that the text changed, and reads it.
-    if (QAccessible::isActive())
-        m_untoldChanges.note(position, removed, inserted);
-    else
-        m_untoldChanges.noteReplacedAll();
-}
-
 void MultiLineEdit::tellAccessibility()
 {
     if (!QAccessible::isActive())
         return;
-    m_untoldChanges.tell(this);
-    if (m_caret != m_toldCaret) {
-        m_toldCaret = m_caret;
-        QAccessibleTextCursorEvent moved(this, static_cast<int>(m_caret));
+    m_model.untoldChanges().tell(this);
+    if (m_model.caret() != m_toldCaret) {
+        m_toldCaret = m_model.caret();
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(m_toldCaret));
         QAccessible::updateAccessibility(&moved);
     }
     if (selectionStart() != m_toldSelectionStart || selectionEnd() != m_toldSelectionEnd) {
@@ -706,16 +668,18 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
         replaceSelection(u"\r\n");
         break;
     case EditKey::Left:
-        if (!shift && m_anchor != m_caret)
+        if (!shift && m_model.hasSelection())
             moveCaret(selectionStart(), false);
         else
-            moveCaret(control ? wordBoundary(m_text, m_caret, false) : previousPosition(m_text, m_caret), shift);
+            moveCaret(control ? wordBoundary(m_text, m_model.caret(), false) : previousPosition(m_text, m_model.caret()),
+                      shift);
         break;
     case EditKey::Right:
-        if (!shift && m_anchor != m_caret)
+        if (!shift && m_model.hasSelection())
             moveCaret(selectionEnd(), false);
         else
-            moveCaret(control ? wordBoundary(m_text, m_caret, true) : nextPosition(m_text, m_caret), shift);
+            moveCaret(control ? wordBoundary(m_text, m_model.caret(), true) : nextPosition(m_text, m_model.caret()),
+                      shift);
         break;
     case EditKey::Up:
         moveCaretToLine(caretLine() - 1, shift);
@@ -736,10 +700,8 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
         if (control) {
             moveCaret(m_text.size(), shift);
         } else {
-            const qsizetype line = caretLine();
-            moveCaret(m_text.isWrapped(line) ? m_text.lineEnd(line) : m_text.lineContentEnd(line), shift);
-            m_caretAtLineEnd = m_text.isWrapped(line);
-            renderFrame();
+            m_model.moveCaretToLineEnd(shift);
+            caretMoved();
         }
         break;
     case EditKey::Backspace:
@@ -775,10 +737,8 @@ void MultiLineEdit::mousePressEvent(QMouseEvent *event)
     }
     bool atLineEnd = false;
     const qsizetype position = positionAtPoint(event->position().toPoint(), &atLineEnd);
-    moveCaret(position, event->modifiers() & Qt::ShiftModifier);
-    m_caretAtLineEnd = atLineEnd;
-    m_desiredX = -1;
-    renderFrame();
+    m_model.moveCaret(position, event->modifiers() & Qt::ShiftModifier, atLineEnd);
+    caretMoved();
 }
 
 void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
@@ -787,8 +747,8 @@ void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPoint point = event->position().toPoint();
     bool atLineEnd = false;
-    m_caret = positionAtPoint(point, &atLineEnd);
-    m_caretAtLineEnd = atLineEnd;
+    const qsizetype position = positionAtPoint(point, &atLineEnd);
+    m_model.moveCaret(position, true, atLineEnd);
     // Beyond the top or bottom edge the view scrolls on while the button is held.
     m_dragScroll = point.y() < 0 ? -1 : point.y() > viewport()->height() ? 1 : 0;
     if (m_dragScroll && !m_dragTimer.isActive())
@@ -802,7 +762,7 @@ void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
 void MultiLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragTimer.stop();
-    if (event->button() == Qt::LeftButton && m_anchor != m_caret && QApplication::clipboard()->supportsSelection()) {
+    if (event->button() == Qt::LeftButton && m_model.hasSelection() && QApplication::clipboard()->supportsSelection()) {
         QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
     }
 }
@@ -814,9 +774,7 @@ void MultiLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
     bool atLineEnd = false;
     const qsizetype position = positionAtPoint(event->position().toPoint(), &atLineEnd);
     const TextSpan word = wordAt(m_text, position);
-    m_anchor = word.start;
-    m_caret = word.end;
-    m_caretAtLineEnd = false;
+    m_model.select(word.start, word.end);
     renderFrame();
 }
 
@@ -825,8 +783,7 @@ void MultiLineEdit::focusInEvent(QFocusEvent *event)
     QAbstractScrollArea::focusInEvent(event);
     // Entering an edit box with Tab selects all of it, as in every dialog.
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
-        m_anchor = 0;
-        m_caret = m_text.size();
+        m_model.selectAll();
     }
     restartBlink();
     repaintAll();
@@ -842,10 +799,9 @@ void MultiLineEdit::focusOutEvent(QFocusEvent *event)
 
 void MultiLineEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (event->replacementLength() > 0 && m_anchor == m_caret) {
-        const qsizetype from = std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, m_text.size());
-        m_anchor = from;
-        m_caret = std::min(m_text.size(), from + event->replacementLength());
+    if (event->replacementLength() > 0 && !m_model.hasSelection()) {
+        const qsizetype from = std::clamp<qsizetype>(m_model.caret() + event->replacementStart(), 0, m_text.size());
+        m_model.select(from, std::min(m_text.size(), from + event->replacementLength()));
     }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0)
         replaceSelection(event->commitString());
@@ -866,9 +822,9 @@ QVariant MultiLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
-        return static_cast<int>(m_caret - start);
+        return static_cast<int>(m_model.caret() - start);
     case Qt::ImAnchorPosition:
-        return static_cast<int>(std::clamp(m_anchor, start, m_text.lineEnd(line)) - start);
+        return static_cast<int>(std::clamp(m_model.anchor(), start, m_text.lineEnd(line)) - start);
     case Qt::ImSurroundingText:
         return m_text.text().sliced(start, m_text.lineContentEnd(line) - start);
     case Qt::ImCurrentSelection: {
@@ -885,7 +841,7 @@ QVariant MultiLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void MultiLineEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    const bool hasSelection = m_anchor != m_caret;
+    const bool hasSelection = m_model.hasSelection();
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     QMenu menu(this);
     menu.addAction(tr("剪切(&T)"), this, &MultiLineEdit::cut)->setEnabled(hasSelection);
@@ -913,7 +869,8 @@ void MultiLineEdit::timerEvent(QTimerEvent *event)
         viewport()->update(caretRect());
     } else if (event->timerId() == m_dragTimer.timerId()) {
         const qsizetype line = std::clamp<qsizetype>(caretLine() + m_dragScroll, 0, m_text.lineCount() - 1);
-        m_caret = m_dragScroll < 0 ? m_text.lineStart(line) : m_text.lineEnd(line);
+        m_model.moveCaret(m_dragScroll < 0 ? m_text.lineStart(line) : m_text.lineEnd(line), true,
+                          m_model.caretAtLineEnd());
         m_scrollToCaretPending = true;
         renderFrame();
     } else {

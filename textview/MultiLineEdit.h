@@ -10,6 +10,7 @@
 // ports.
 #pragma once
 
+#include "textview/EditModel.h"
 #include "textview/FrameClock.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextCodec.h"
@@ -44,17 +45,17 @@ public:
     QByteArray bytes(QString *lost = nullptr) const;
 
     // Whether the user changed the text since the last setEdited(false).
-    bool isEdited() const { return m_edited; }
-    void setEdited(bool edited) { m_edited = edited; }
+    bool isEdited() const { return m_model.isEdited(); }
+    void setEdited(bool edited) { m_model.setEdited(edited); }
 
     QString text() const { return m_text.text(); }
     qsizetype length() const { return m_text.size(); }
 
     // The selection, as positions in the text; the caret stands at its end
     // when it was set by setSelection.
-    qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
-    qsizetype selectionEnd() const { return std::max(m_anchor, m_caret); }
-    qsizetype caretPosition() const { return m_caret; }
+    qsizetype selectionStart() const { return m_model.selectionStart(); }
+    qsizetype selectionEnd() const { return m_model.selectionEnd(); }
+    qsizetype caretPosition() const { return m_model.caret(); }
     // Selects from anchor to caret and puts the caret at caret; -1 stands for
     // the end of the text.
     void setSelection(qsizetype anchor, qsizetype caret);
@@ -113,12 +114,15 @@ protected:
 private:
     struct LineGlyphs;
 
-    // Caret movements; extend keeps the anchor where it is.
+    // Caret movements; extend keeps the anchor where it is. Then what a moved
+    // caret and an edited text need on the screen.
     void moveCaret(qsizetype position, bool extend);
     void moveCaretToLine(qsizetype line, bool extend);
+    void caretMoved();
     void replaceSelection(QStringView with);
     void deleteBackward();
     void deleteForward();
+    void textEdited();
 
     // The line the caret is drawn on, taking a caret at a wrap point that was
     // put at the end of the line before into account.
@@ -146,7 +150,6 @@ private:
     void syncScrollBar();
     void updateScrollBarSoon();
     void restartBlink();
-    void noteChange(qsizetype position, QStringView removed, QStringView inserted);
     // Tells assistive technology, when one listens, what changed since the
     // last frame: one event for the text at most, so that a stream costs a
     // listener little.
@@ -157,15 +160,11 @@ private:
 
     StreamDecoder m_decoder;
     std::unique_ptr<CharWidths> m_widths;
-    WrappedText m_text;
+    EditModel m_model;
+    const WrappedText &m_text; // the model's, as it is laid out
     FrameClock m_frames;
     QString m_scratch;
 
-    qsizetype m_anchor = 0;
-    qsizetype m_caret = 0;
-    bool m_caretAtLineEnd = false; // drawn after the wrapped line, not before the next
-    qreal m_desiredX = -1; // kept across Up and Down
-    bool m_edited = false;
     QString m_preedit;
 
     qsizetype m_topLine = 0;
@@ -188,8 +187,7 @@ private:
 
     mutable QHash<qsizetype, LineGlyphs> m_glyphCache;
 
-    // What assistive technology has been told, and what it has yet to be told.
-    TextChangeLog m_untoldChanges;
+    // What assistive technology has been told (the model keeps what it has yet to be).
     qsizetype m_toldCaret = -1;
     qsizetype m_toldSelectionStart = 0;
     qsizetype m_toldSelectionEnd = 0;

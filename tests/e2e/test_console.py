@@ -22,6 +22,7 @@ from waiting import wait_for
 
 KELVARO, SIMULATOR, PRINT_LAYOUT = sys.argv[1:4]
 READ_ATSPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_atspi.py")
+FREE_DISPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "free-display")
 
 # Control numbers, as in resources/resource.h.
 IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
@@ -56,7 +57,8 @@ class Desktop:
         self.runtime = tempfile.mkdtemp(prefix="kelvaro-e2e-")
         os.chmod(self.runtime, 0o700)
         self.log = os.path.join(self.runtime, "sim.log")
-        display = ":%d" % (200 + os.getpid() % 400)
+        free = subprocess.run([FREE_DISPLAY, "200"], capture_output=True, text=True, check=True)
+        display = ":" + free.stdout.strip()
         self.env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
