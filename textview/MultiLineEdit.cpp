@@ -29,25 +29,17 @@ constexpr int kDragScrollIntervalMs = 50;
 constexpr int kMarginLeftPx = 2;
 constexpr int kMarginTopPx = 1;
 constexpr int kCaretWidthPx = 1;
-constexpr qsizetype kGlyphCacheLines = 256;
 
 
 } // namespace
 
-// The glyphs of one display line, placed at the advances that the layout uses.
-struct MultiLineEdit::LineGlyphs {
-    qsizetype end = -1; // the content end that this was made for
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    QList<qsizetype> offsets; // text position of each glyph
-    QList<quint16> fonts; // of each glyph: an index of CharWidths::rawFont()
-};
 
 MultiLineEdit::MultiLineEdit(const TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_decoder(codec)
     , m_model(nullptr, [] { return QAccessible::isActive(); }) // measured in resetFont()
     , m_text(m_model.text())
+    , m_painter(m_model.text())
     , m_frames([this] { renderFrame(); })
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -256,6 +248,7 @@ void MultiLineEdit::resetFont()
     shown.setKerning(false);
     auto widths = std::make_unique<CharWidths>(shown);
     m_model.layout().setCharWidths(widths.get());
+    m_painter.setCharWidths(widths.get());
     m_widths = std::move(widths);
     const QFontMetrics metrics(shown);
     m_lineHeight = std::max(1, metrics.lineSpacing());
@@ -488,50 +481,7 @@ void MultiLineEdit::restartBlink()
 
 void MultiLineEdit::dropGlyphCache() const
 {
-    m_glyphCache.clear();
-}
-
-const MultiLineEdit::LineGlyphs &MultiLineEdit::glyphsFor(qsizetype line) const
-{
-    const qsizetype start = m_text.lineStart(line);
-    const qsizetype end = m_text.lineContentEnd(line);
-    auto cached = m_glyphCache.find(start);
-    if (cached != m_glyphCache.end() && cached->end == end)
-        return *cached;
-    if (cached == m_glyphCache.end()) {
-        if (m_glyphCache.size() >= kGlyphCacheLines)
-            m_glyphCache.clear();
-        cached = m_glyphCache.insert(start, LineGlyphs{});
-    }
-    LineGlyphs &glyphs = *cached;
-    glyphs = LineGlyphs{};
-    glyphs.end = end;
-    qreal x = 0;
-    qreal baseMiddle = 0; // of the last character that took room: where its marks go
-    for (qsizetype i = start; i < end; ++i) {
-        const qreal advance = m_text.advanceAt(i, x);
-        const QChar c = m_text.text()[i];
-        const char32_t code = m_text.codePointAt(i);
-        const bool mark = isCombiningMark(code);
-        // Line breaks and invisible characters take no room and have no glyph;
-        // a combining mark takes no room and has one.
-        if (c == u'\t' || c.isLowSurrogate() || (advance == 0 && !mark)) {
-            x += advance;
-            continue;
-        }
-        const CharWidths::Entry &drawn = m_widths->entry(code);
-        glyphs.glyphs.append(drawn.glyph);
-        if (mark) {
-            glyphs.positions.append(QPointF(std::round(baseMiddle - drawn.markCentre), 0));
-        } else {
-            glyphs.positions.append(QPointF(x, 0));
-            baseMiddle = x + advance / 2;
-        }
-        glyphs.offsets.append(i);
-        glyphs.fonts.append(drawn.font);
-        x += advance;
-    }
-    return glyphs;
+    m_painter.dropCache();
 }
 
 bool MultiLineEdit::event(QEvent *event)
@@ -555,68 +505,18 @@ void MultiLineEdit::paintEvent(QPaintEvent *event)
     shown.setKerning(false);
     painter.setFont(shown);
 
-    const qsizetype topLine = firstVisibleLine();
-    const QRect area = event->rect();
-    const qsizetype first = topLine + std::max(0, area.top() - kMarginTopPx) / m_lineHeight;
-    const qsizetype last =
-        std::min(m_text.lineCount(), topLine + std::max(0, area.bottom() - kMarginTopPx) / m_lineHeight + 1);
-    for (qsizetype line = first; line < last; ++line) {
-        const int top = kMarginTopPx + static_cast<int>(line - topLine) * m_lineHeight;
-        const qsizetype start = m_text.lineStart(line);
-        const qsizetype contentEnd = m_text.lineContentEnd(line);
-        const LineGlyphs &glyphs = glyphsFor(line);
-
-        qsizetype from = 0; // glyph range of the selected part of this line
-        qsizetype to = 0;
-        if (showSelection && selStart < m_text.lineEnd(line) && selEnd > start) {
-            const qreal left = m_text.xOf(line, std::max(selStart, start));
-            // A selected line break shows as a little room after the line.
-            const qreal right = selEnd > contentEnd && contentEnd < m_text.lineEnd(line)
-                ? m_text.xOf(line, contentEnd) + m_widths->advance(U' ')
-                : m_text.xOf(line, std::min(selEnd, contentEnd));
-            painter.fillRect(QRectF(kMarginLeftPx + left, top, right - left, m_lineHeight),
-                             colors.brush(QPalette::Highlight));
-            from = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), selStart) - glyphs.offsets.begin();
-            to = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), selEnd) - glyphs.offsets.begin();
-        }
-
-        // Only the glyphs in the part of the line that is being repainted.
-        const QRect row = event->region().intersected(QRect(0, top, viewport()->width(), m_lineHeight)).boundingRect();
-        const qreal left = row.left() - kMarginLeftPx - m_lineHeight; // a glyph may reach left of its origin
-        const qreal right = row.right() - kMarginLeftPx + 1;
-        const auto byX = [](const QPointF &position, qreal x) { return position.x() < x; };
-        const qsizetype visibleFrom =
-            std::lower_bound(glyphs.positions.begin(), glyphs.positions.end(), left, byX) - glyphs.positions.begin();
-        const qsizetype visibleTo =
-            std::lower_bound(glyphs.positions.begin(), glyphs.positions.end(), right, byX) - glyphs.positions.begin();
-
-        const QPointF origin(kMarginLeftPx, top + m_ascent);
-        // One glyph run per stretch of glyphs from one font.
-        const auto drawRun = [&](qsizetype begin, qsizetype end, QPalette::ColorRole role) {
-            begin = std::max(begin, visibleFrom);
-            end = std::min(end, visibleTo);
-            painter.setPen(colors.color(role));
-            while (begin < end) {
-                const quint16 fontIndex = glyphs.fonts[begin];
-                qsizetype stretchEnd = begin + 1;
-                while (stretchEnd < end && glyphs.fonts[stretchEnd] == fontIndex)
-                    ++stretchEnd;
-                const QRawFont &rawFont = m_widths->rawFont(fontIndex);
-                if (rawFont.isValid()) {
-                    QGlyphRun run;
-                    run.setRawFont(rawFont);
-                    run.setGlyphIndexes(glyphs.glyphs.mid(begin, stretchEnd - begin));
-                    run.setPositions(glyphs.positions.mid(begin, stretchEnd - begin));
-                    painter.drawGlyphRun(origin, run);
-                }
-                begin = stretchEnd;
-            }
-        };
-        const qsizetype count = glyphs.glyphs.size();
-        drawRun(0, from, QPalette::Text);
-        drawRun(from, to, QPalette::HighlightedText);
-        drawRun(std::max(from, to), count, QPalette::Text);
+    TextPainter::View view;
+    view.topLine = firstVisibleLine();
+    view.lineHeight = m_lineHeight;
+    view.ascent = m_ascent;
+    view.marginLeft = kMarginLeftPx;
+    view.marginTop = kMarginTopPx;
+    view.width = viewport()->width();
+    if (showSelection) {
+        view.selectionStart = selStart;
+        view.selectionEnd = selEnd;
     }
+    m_painter.paint(painter, event->region(), colors, view);
 
     if (focused) {
         const QRect caret = caretRect();

@@ -14,13 +14,12 @@
 #include "textview/FrameClock.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextCodec.h"
+#include "textview/TextPainter.h"
 #include "textview/WrappedText.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QGlyphRun>
-#include <QHash>
 
 #include <memory>
 
@@ -112,8 +111,6 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    struct LineGlyphs;
-
     // Caret movements; extend keeps the anchor where it is. Then what a moved
     // caret and an edited text need on the screen.
     void moveCaret(qsizetype position, bool extend);
@@ -155,13 +152,13 @@ private:
     // listener little.
     void tellAccessibility();
 
-    const LineGlyphs &glyphsFor(qsizetype line) const;
     void dropGlyphCache() const;
 
     StreamDecoder m_decoder;
     std::unique_ptr<CharWidths> m_widths;
     EditModel m_model;
     const WrappedText &m_text; // the model's, as it is laid out
+    TextPainter m_painter;
     FrameClock m_frames;
     QString m_scratch;
 
@@ -185,7 +182,6 @@ private:
     QBasicTimer m_blinkTimer;
     QBasicTimer m_dragTimer;
 
-    mutable QHash<qsizetype, LineGlyphs> m_glyphCache;
 
     // What assistive technology has been told (the model keeps what it has yet to be).
     qsizetype m_toldCaret = -1;
