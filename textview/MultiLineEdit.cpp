@@ -1,21 +1,14 @@
 #include "textview/MultiLineEdit.h"
 
 #include "textview/ClipboardText.h"
-#include "textview/EditKeys.h"
 #include "textview/TextBoundaries.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +18,6 @@ namespace {
 
 // The scroll bar follows the view at most four times a second (frames: FrameClock).
 constexpr int kScrollBarIntervalMs = 250;
-constexpr int kDragScrollIntervalMs = 50;
 constexpr int kMarginLeftPx = 2;
 constexpr int kMarginTopPx = 1;
 constexpr int kCaretWidthPx = 1;
@@ -463,12 +455,6 @@ bool MultiLineEdit::eventFilter(QObject *watched, QEvent *event)
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void MultiLineEdit::wheelEvent(QWheelEvent *event)
-{
-    syncScrollBar();
-    QAbstractScrollArea::wheelEvent(event);
-}
-
 void MultiLineEdit::restartBlink()
 {
     m_caretShown = true;
@@ -482,15 +468,6 @@ void MultiLineEdit::restartBlink()
 void MultiLineEdit::dropGlyphCache() const
 {
     m_painter.dropCache();
-}
-
-bool MultiLineEdit::event(QEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride && takenBeforeShortcuts(*static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
-    }
-    return QAbstractScrollArea::event(event);
 }
 
 void MultiLineEdit::paintEvent(QPaintEvent *event)
@@ -544,213 +521,6 @@ void MultiLineEdit::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         resetFont();
-}
-
-void MultiLineEdit::keyPressEvent(QKeyEvent *event)
-{
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    switch (editKeyOf(*event)) {
-    case EditKey::SelectAll:
-        selectAll();
-        break;
-    case EditKey::Copy:
-        copy();
-        break;
-    case EditKey::Cut:
-        cut();
-        break;
-    case EditKey::Paste:
-        paste();
-        break;
-    case EditKey::LineBreak:
-        // As CR LF, which is what an edit box stores and what the line gets.
-        replaceSelection(u"\r\n");
-        break;
-    case EditKey::Left:
-        if (!shift && m_model.hasSelection())
-            moveCaret(selectionStart(), false);
-        else
-            moveCaret(control ? wordBoundary(m_text, m_model.caret(), false) : previousPosition(m_text, m_model.caret()),
-                      shift);
-        break;
-    case EditKey::Right:
-        if (!shift && m_model.hasSelection())
-            moveCaret(selectionEnd(), false);
-        else
-            moveCaret(control ? wordBoundary(m_text, m_model.caret(), true) : nextPosition(m_text, m_model.caret()),
-                      shift);
-        break;
-    case EditKey::Up:
-        moveCaretToLine(caretLine() - 1, shift);
-        break;
-    case EditKey::Down:
-        moveCaretToLine(caretLine() + 1, shift);
-        break;
-    case EditKey::PageUp:
-        moveCaretToLine(caretLine() - visibleLineCount(), shift);
-        break;
-    case EditKey::PageDown:
-        moveCaretToLine(caretLine() + visibleLineCount(), shift);
-        break;
-    case EditKey::Home:
-        moveCaret(control ? 0 : m_text.lineStart(caretLine()), shift);
-        break;
-    case EditKey::End:
-        if (control) {
-            moveCaret(m_text.size(), shift);
-        } else {
-            m_model.moveCaretToLineEnd(shift);
-            caretMoved();
-        }
-        break;
-    case EditKey::Backspace:
-        deleteBackward();
-        break;
-    case EditKey::Delete:
-        if (shift)
-            cut();
-        else
-            deleteForward();
-        break;
-    case EditKey::Insert:
-        if (shift)
-            paste();
-        else if (control)
-            copy();
-        break;
-    case EditKey::Text:
-        replaceSelection(event->text());
-        break;
-    case EditKey::None:
-        event->ignore();
-        return;
-    }
-    event->accept();
-}
-
-void MultiLineEdit::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
-        return;
-    }
-    bool atLineEnd = false;
-    const qsizetype position = positionAtPoint(event->position().toPoint(), &atLineEnd);
-    m_model.moveCaret(position, event->modifiers() & Qt::ShiftModifier, atLineEnd);
-    caretMoved();
-}
-
-void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const QPoint point = event->position().toPoint();
-    bool atLineEnd = false;
-    const qsizetype position = positionAtPoint(point, &atLineEnd);
-    m_model.moveCaret(position, true, atLineEnd);
-    // Beyond the top or bottom edge the view scrolls on while the button is held.
-    m_dragScroll = point.y() < 0 ? -1 : point.y() > viewport()->height() ? 1 : 0;
-    if (m_dragScroll && !m_dragTimer.isActive())
-        m_dragTimer.start(kDragScrollIntervalMs, this);
-    else if (!m_dragScroll)
-        m_dragTimer.stop();
-    m_scrollToCaretPending = true;
-    renderFrame();
-}
-
-void MultiLineEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragTimer.stop();
-    if (event->button() == Qt::LeftButton && m_model.hasSelection() && QApplication::clipboard()->supportsSelection()) {
-        QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
-    }
-}
-
-void MultiLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    bool atLineEnd = false;
-    const qsizetype position = positionAtPoint(event->position().toPoint(), &atLineEnd);
-    const TextSpan word = wordAt(m_text, position);
-    m_model.select(word.start, word.end);
-    renderFrame();
-}
-
-void MultiLineEdit::focusInEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    // Entering an edit box with Tab selects all of it, as in every dialog.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
-        m_model.selectAll();
-    }
-    restartBlink();
-    repaintAll();
-}
-
-void MultiLineEdit::focusOutEvent(QFocusEvent *event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    m_blinkTimer.stop();
-    m_caretShown = false;
-    repaintAll();
-}
-
-void MultiLineEdit::inputMethodEvent(QInputMethodEvent *event)
-{
-    if (event->replacementLength() > 0 && !m_model.hasSelection()) {
-        const qsizetype from = std::clamp<qsizetype>(m_model.caret() + event->replacementStart(), 0, m_text.size());
-        m_model.select(from, std::min(m_text.size(), from + event->replacementLength()));
-    }
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0)
-        replaceSelection(event->commitString());
-    m_preedit = event->preeditString();
-    repaintAll();
-    event->accept();
-}
-
-QVariant MultiLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    const qsizetype line = caretLine();
-    const qsizetype start = m_text.lineStart(line);
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-        return caretRect().translated(viewport()->pos());
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return static_cast<int>(m_model.caret() - start);
-    case Qt::ImAnchorPosition:
-        return static_cast<int>(std::clamp(m_model.anchor(), start, m_text.lineEnd(line)) - start);
-    case Qt::ImSurroundingText:
-        return m_text.text().sliced(start, m_text.lineContentEnd(line) - start);
-    case Qt::ImCurrentSelection: {
-        const qsizetype from = std::max(selectionStart(), start);
-        const qsizetype to = std::min(selectionEnd(), m_text.lineEnd(line));
-        return to > from ? m_text.text().sliced(from, to - from) : QString();
-    }
-    case Qt::ImHints:
-        return static_cast<int>(Qt::ImhMultiLine);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
-}
-
-void MultiLineEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    const bool hasSelection = m_model.hasSelection();
-    const QMimeData *clip = QApplication::clipboard()->mimeData();
-    QMenu menu(this);
-    menu.addAction(tr("剪切(&T)"), this, &MultiLineEdit::cut)->setEnabled(hasSelection);
-    menu.addAction(tr("复制(&C)"), this, &MultiLineEdit::copy)->setEnabled(hasSelection);
-    menu.addAction(tr("粘贴(&P)"), this, &MultiLineEdit::paste)->setEnabled(clip && clip->hasText());
-    menu.addAction(tr("删除(&D)"), this, [this] { replaceSelection({}); })->setEnabled(hasSelection);
-    menu.addSeparator();
-    menu.addAction(tr("全选(&A)"), this, &MultiLineEdit::selectAll)->setEnabled(m_text.size() > 0);
-    menu.exec(event->globalPos());
 }
 
 // The user moved the scroll bar.
