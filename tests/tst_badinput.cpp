@@ -86,7 +86,7 @@ void BadInputTest::userInput_data()
             QVERIFY2(c.boxes.last().text.startsWith(QString::fromUtf8(typed.name)
                                                     + QStringLiteral("没有选中列表中的项：“bogus 99”")),
                      qPrintable(c.boxes.last().text));
-            QCOMPARE(c.line.readUntilIdle(50), QByteArray()); // nothing written
+            KELVARO_COMPARE_READ(c.line, QByteArray()); // nothing written
             QCOMPARE(c.console.dlg().m_comm.GetPortOpen(), typed.button != IDC_OPEN);
             QVERIFY(c.console.button(typed.button)->isEnabled());
             // Nothing lost: the typed text stays where it was typed.
@@ -100,7 +100,7 @@ void BadInputTest::userInput_data()
             if (typed.button == IDC_OPEN)
                 QVERIFY(c.console.dlg().m_comm.GetPortOpen());
             else
-                QVERIFY(c.line.readUntilIdle().startsWith(typed.button == IDC_SETUART ? "AT+SETUART " : "AT+SETCHN "));
+                QVERIFY(c.line.readBytes(10).startsWith(typed.button == IDC_SETUART ? "AT+SETUART " : "AT+SETCHN "));
         });
     }
 
@@ -141,13 +141,13 @@ void BadInputTest::userInput_data()
         const QString controls = QStringLiteral("a\x01\x1b[0m\t\x7f b");
         c.console.paste(c.console.lineEdit(IDC_PANID), controls);
         c.console.click(IDC_SETPANID);
-        QCOMPARE(c.line.readUntilIdle(), QByteArray("AT+SETPANID a\x01\x1b[0m\t\x7f b"));
+        KELVARO_COMPARE_READ(c.line, QByteArray("AT+SETPANID a\x01\x1b[0m\t\x7f b"));
         c.console.paste(c.console.lineEdit(IDC_DURATION), controls);
         c.console.click(IDC_BRAKE);
-        QCOMPARE(c.line.readUntilIdle(), QByteArray("{\"Car\":\"Brake\",\"Time\":\"a\x01\x1b[0m\t\x7f b\"}"));
+        KELVARO_COMPARE_READ(c.line, QByteArray("{\"Car\":\"Brake\",\"Time\":\"a\x01\x1b[0m\t\x7f b\"}"));
         c.console.paste(c.console.sendBox(), controls);
         c.console.click(IDC_SEND);
-        QCOMPARE(c.line.readUntilIdle(), controls.toLatin1());
+        KELVARO_COMPARE_READ(c.line, controls.toLatin1());
         QCOMPARE(c.boxes.count(), 0);
     });
 
@@ -162,7 +162,7 @@ void BadInputTest::userInput_data()
         c.console.click(IDC_READCFG);
         c.console.click(IDC_SEND);
         QCOMPARE(c.console.dlg().m_strReceive.bytes(), held);
-        QCOMPARE(c.line.readUntilIdle(), QByteArray("AT+GETCFGAT+GETCFG"));
+        KELVARO_COMPARE_READ(c.line, QByteArray("AT+GETCFGAT+GETCFG"));
     });
 
     QTest::newRow("Open pressed twice quickly") << false << Scenario([](Context &c) {

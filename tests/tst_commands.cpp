@@ -134,13 +134,13 @@ void CommandsTest::eachButtonWritesItsCommand()
     console.click(id);
     // Handed to the device within the click, in one piece.
     QCOMPARE(console.dlg().m_comm.bytesToWrite(), 0);
-    QCOMPARE(line.readUntilIdle(), bytes);
+    KELVARO_COMPARE_READ(line, bytes);
     QCOMPARE(console.sendBox()->text(), QString::fromUtf8(bytes));
     QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
 
     // Send repeats what the send box shows.
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), bytes);
+    KELVARO_COMPARE_READ(line, bytes);
 }
 
 void CommandsTest::setCommandsSendWhatWasJustTyped()
@@ -152,30 +152,30 @@ void CommandsTest::setCommandsSendWhatWasJustTyped()
 
     console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x2A2A"));
     console.click(IDC_SETPANID);
-    QCOMPARE(line.readUntilIdle(), QByteArray("AT+SETPANID 0x2A2A"));
+    KELVARO_COMPARE_READ(line, QByteArray("AT+SETPANID 0x2A2A"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x2A2A"));
 
     console.type(console.lineEdit(IDC_DURATION), QStringLiteral("\"1.5 s"));
     console.click(IDC_LEFT);
-    QCOMPARE(line.readUntilIdle(), QByteArray("{\"Car\":\"Left\",\"Time\":\"\"1.5 s\"}"));
+    KELVARO_COMPARE_READ(line, QByteArray("{\"Car\":\"Left\",\"Time\":\"\"1.5 s\"}"));
 
     console.type(console.lineEdit(IDC_LEFTSPEED), QStringLiteral("300"));
     console.type(console.lineEdit(IDC_RIGHTSPEED), QStringLiteral("-5"));
     console.click(IDC_SETSPEED);
-    QCOMPARE(line.readUntilIdle(), QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[300,-5]}"));
+    KELVARO_COMPARE_READ(line, QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[300,-5]}"));
 
     console.choose(IDC_MODULEBAUD, 0);
     console.choose(IDC_FLOWCTRL, 1);
     console.click(IDC_SETUART);
-    QCOMPARE(line.readUntilIdle(), QByteArray("AT+SETUART 0 9600 1 "));
+    KELVARO_COMPARE_READ(line, QByteArray("AT+SETUART 0 9600 1 "));
     console.choose(IDC_CHANNEL, 4);
     console.click(IDC_SETCHN);
-    QCOMPARE(line.readUntilIdle(), QByteArray("AT+SETCHN 15"));
+    KELVARO_COMPARE_READ(line, QByteArray("AT+SETCHN 15"));
 
     // Choosing items or typing sends nothing by itself.
     console.choose(IDC_CHANNEL, 2);
     console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x0001"));
-    QCOMPARE(line.readUntilIdle(), QByteArray());
+    KELVARO_COMPARE_READ(line, QByteArray());
 }
 
 // Each list's items, as the user sees them, are the numbers of the set commands.
@@ -190,15 +190,14 @@ void CommandsTest::everyItemOfTheModuleListsReachesTheLine()
             console.choose(IDC_MODULEBAUD, baud);
             console.choose(IDC_FLOWCTRL, flow);
             console.click(IDC_SETUART);
-            QCOMPARE(line.readUntilIdle(),
-                     "AT+SETUART 0 " + console.selector(IDC_MODULEBAUD)->itemText(baud).toLatin1() + ' '
-                         + console.selector(IDC_FLOWCTRL)->itemText(flow).toLatin1() + ' ');
+            KELVARO_COMPARE_READ(line, "AT+SETUART 0 " + console.selector(IDC_MODULEBAUD)->itemText(baud).toLatin1()
+                                           + ' ' + console.selector(IDC_FLOWCTRL)->itemText(flow).toLatin1() + ' ');
         }
     }
     for (int channel = 0; channel < console.selector(IDC_CHANNEL)->count(); ++channel) {
         console.choose(IDC_CHANNEL, channel);
         console.click(IDC_SETCHN);
-        QCOMPARE(line.readUntilIdle(), "AT+SETCHN " + console.selector(IDC_CHANNEL)->itemText(channel).toLatin1());
+        KELVARO_COMPARE_READ(line, "AT+SETCHN " + console.selector(IDC_CHANNEL)->itemText(channel).toLatin1());
     }
 }
 
@@ -212,7 +211,7 @@ void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
     console.type(console.lineEdit(IDC_DURATION), QStringLiteral("42"));
 
     console.click(IDC_READPANID);
-    QCOMPARE(line.readUntilIdle(), QByteArray("AT+GETPANID"));
+    KELVARO_COMPARE_READ(line, QByteArray("AT+GETPANID"));
     QCOMPARE(console.sendBox()->text(), QStringLiteral("AT+GETPANID"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x3333"));
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("42"));
@@ -221,7 +220,7 @@ void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
     // The text typed into the send box is replaced by the command it now shows.
     console.type(console.sendBox(), QStringLiteral("draft"));
     console.click(IDC_BRAKE);
-    QCOMPARE(line.readUntilIdle(), QByteArray("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
+    KELVARO_COMPARE_READ(line, QByteArray("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
     QCOMPARE(console.sendBox()->text(), QStringLiteral("{\"Car\":\"Brake\",\"Time\":\"42\"}"));
 }
 

@@ -290,7 +290,7 @@ void FaultsTest::anUnexpectedErrorIsShownAndTheWindowCarriesOn()
     QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept and more"));
     console.type(console.sendBox(), QStringLiteral("still sends"));
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray("still sends"));
+    KELVARO_COMPARE_READ(line, QByteArray("still sends"));
 }
 
 // An error raised while the port reports arrivals is shown once that report has

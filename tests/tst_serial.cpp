@@ -294,7 +294,7 @@ void SerialTest::everyByteCrossesBothWays()
     QCOMPARE(receiver.bytes, bytes);
 
     comm.SetOutput(bytes);
-    QCOMPARE(line.readUntilIdle(), bytes);
+    KELVARO_COMPARE_READ(line, bytes);
 }
 
 void SerialTest::readsStayWithinTheReceiveBuffer()

@@ -252,7 +252,7 @@ void TerminalTest::gbkCharacterSplitAcrossReads()
     // What the user types goes out in GBK as well.
     console.type(console.sendBox(), QStringLiteral("串口"));
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray("\xb4\xae\xbf\xda"));
+    KELVARO_COMPARE_READ(line, QByteArray("\xb4\xae\xbf\xda"));
 
     // What GBK cannot hold is refused and named, and nothing goes out; the
     // rest is written exactly.
@@ -266,10 +266,10 @@ void TerminalTest::gbkCharacterSplitAcrossReads()
     console.click(IDC_FORWARD);
     QCOMPARE(boxes.count(), 2);
     QVERIFY2(boxes.last().text.contains(QStringLiteral("动作持续时间设置”中的字符“😀”")), qPrintable(boxes.last().text));
-    QCOMPARE(line.readUntilIdle(), QByteArray());
+    KELVARO_COMPARE_READ(line, QByteArray());
     console.type(console.sendBox(), QStringLiteral("中文€é"));
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray("\xd6\xd0\xce\xc4\x80\xa8\xa6"));
+    KELVARO_COMPARE_READ(line, QByteArray("\xd6\xd0\xce\xc4\x80\xa8\xa6"));
     QCOMPARE(boxes.count(), 2);
 }
 
@@ -286,7 +286,7 @@ void TerminalTest::undecodableBytesSurviveASend()
 
     console.type(console.sendBox(), QStringLiteral("ping"));
     console.click(IDC_SEND); // pulls every box
-    QCOMPARE(line.readUntilIdle(), QByteArray("ping"));
+    KELVARO_COMPARE_READ(line, QByteArray("ping"));
     QCOMPARE(console.dlg().m_strReceive.bytes(), received);
 
     // A real edit of the view is taken in, and with it the unfinished character.
@@ -342,7 +342,7 @@ void TerminalTest::sendWritesTheSendBoxExactly()
     console.openPort(1);
     console.type(console.sendBox(), QStringLiteral(" AT+GETCFG  "));
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray(" AT+GETCFG  "));
+    KELVARO_COMPARE_READ(line, QByteArray(" AT+GETCFG  "));
     QCOMPARE(console.sendBox()->text(), QStringLiteral(" AT+GETCFG  "));
     QCOMPARE(console.receiveView()->text(), QString()); // nothing echoed
 
@@ -351,14 +351,14 @@ void TerminalTest::sendWritesTheSendBoxExactly()
     QTest::keyClick(console.sendBox(), Qt::Key_Return, Qt::ControlModifier);
     ConsoleFixture::enterText(console.sendBox(), QStringLiteral("lines"));
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray("two\r\nlines"));
+    KELVARO_COMPARE_READ(line, QByteArray("two\r\nlines"));
     console.paste(console.sendBox(), QStringLiteral("a\nb\r\nc\rd"));
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray("a\nb\r\nc\rd"));
+    KELVARO_COMPARE_READ(line, QByteArray("a\nb\r\nc\rd"));
 
     console.type(console.sendBox(), QString());
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray());
+    KELVARO_COMPARE_READ(line, QByteArray());
     QCOMPARE(console.sendBox()->text(), QString());
 }
 
@@ -378,7 +378,7 @@ void TerminalTest::sendAfterARefusedCommandWritesTheSendBox()
 
     console.openPort(1);
     console.click(IDC_SEND);
-    QCOMPARE(line.readUntilIdle(), QByteArray("typed"));
+    KELVARO_COMPARE_READ(line, QByteArray("typed"));
     QCOMPARE(console.sendBox()->text(), QStringLiteral("typed"));
 }
 
@@ -429,7 +429,7 @@ void TerminalTest::unpluggedDeviceIsReportedAtOnce()
     QCOMPARE(boxes.count(), 1);
     QVERIFY(portIsOpen(console));
     console.click(IDC_READCFG);
-    QCOMPARE(line->readUntilIdle(), QByteArray("AT+GETCFG"));
+    KELVARO_COMPARE_READ(*line, QByteArray("AT+GETCFG"));
 }
 
 // A send that the far end's hang-up cuts off says so at once, with how much

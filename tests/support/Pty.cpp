@@ -103,6 +103,18 @@ QByteArray Pty::readUntilIdle(int idleMs, int timeoutMs)
     return received;
 }
 
+QByteArray Pty::readBytes(qsizetype count, int deadlineMs)
+{
+    QByteArray received = readAvailable();
+    QElapsedTimer total;
+    total.start();
+    while (received.size() < count && total.elapsed() < deadlineMs) {
+        QTest::qWait(1);
+        received += readAvailable();
+    }
+    return received + readAvailable();
+}
+
 QByteArray Pty::readAtLeast(qsizetype count, int timeoutMs)
 {
     QByteArray received;

@@ -33,6 +33,10 @@ public:
     // The far end reads until the line has been idle for idleMs, or until
     // timeoutMs have passed; the event loop runs meanwhile.
     QByteArray readUntilIdle(int idleMs = 100, int timeoutMs = 5000);
+    // Reads count bytes (the deadline only bounds a failure), then what is
+    // already there beyond them, so that a byte too many is seen too. The
+    // console writes a command's bytes before its click returns.
+    QByteArray readBytes(qsizetype count, int deadlineMs = 10000);
     // Reads until at least count bytes have come (or timeoutMs have passed),
     // then until the line is idle, so that a byte too many is seen too. For big
     // transfers, which a loaded machine may pause for longer than any idle time.
@@ -48,3 +52,10 @@ private:
 };
 
 } // namespace testing
+
+// What the far end of line reads is exactly expected.
+#define KELVARO_COMPARE_READ(line, expected)                                                                           \
+    do {                                                                                                               \
+        const QByteArray wanted_ = (expected);                                                                         \
+        QCOMPARE((line).readBytes(wanted_.size()), wanted_);                                                           \
+    } while (false)
