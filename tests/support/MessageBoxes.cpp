@@ -1,26 +1,24 @@
 #include "tests/support/MessageBoxes.h"
 
 #include <QApplication>
+#include <QEvent>
 
 namespace testing {
 
 MessageBoxes::MessageBoxes()
 {
-    m_timer.setInterval(5);
-    connect(&m_timer, &QTimer::timeout, this, &MessageBoxes::closeOpenBoxes);
-    m_timer.start();
+    QApplication::instance()->installEventFilter(this); // removed with this object
 }
 
-void MessageBoxes::closeOpenBoxes()
+bool MessageBoxes::eventFilter(QObject *watched, QEvent *event)
 {
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        auto *box = qobject_cast<QMessageBox *>(window);
-        if (!box || !box->isVisible())
-            continue;
-        m_shown.append({box->windowTitle(), box->text(), box->icon()});
-        box->done(QMessageBox::Ok);
+    if (event->type() == QEvent::Show) {
+        if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+            m_shown.append({box->windowTitle(), box->text(), box->icon()});
+            QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+        }
     }
+    return false;
 }
 
 } // namespace testing

@@ -1,11 +1,10 @@
 // Records and closes the message boxes that the program opens while a test
-// runs. A box is modal: it is found from a timer that runs in its own loop.
+// runs: each as it is shown, closed from its own modal loop.
 #pragma once
 
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
-#include <QTimer>
 
 namespace testing {
 
@@ -25,10 +24,10 @@ public:
     const ShownBox &last() const { return m_shown.last(); }
     void clear() { m_shown.clear(); }
 
-private:
-    void closeOpenBoxes();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QTimer m_timer;
+private:
     QList<ShownBox> m_shown;
 };
 
