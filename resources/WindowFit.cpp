@@ -9,8 +9,7 @@ int fittingFontPointSize(const DialogTemplate &dialogTemplate, const QSize &work
 {
     for (int pointSize = kTemplateFontPointSize; pointSize > kSmallestFontPointSize; --pointSize) {
         const DialogUnits units(dialogFont(pointSize));
-        const QSize outer =
-            units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size().grownBy(frame);
+        const QSize outer = units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size().grownBy(frame);
         if (outer.width() <= workArea.width() && outer.height() <= workArea.height())
             return pointSize;
     }

@@ -57,20 +57,56 @@ void CommandsTest::commandTextsAreExact_data()
     QTest::newRow("pan id spaces") << commands::setPanId(" 12 ") << QByteArray("AT+SETPANID  12 ");
     QTest::newRow("pan id non-ascii") << commands::setPanId("\xe7\xbd\x91") << QByteArray("AT+SETPANID \xe7\xbd\x91");
 
-    const struct {
-        Motion motion;
-        const char *word;
-    } motions[] = {{Motion::Forward, "Forward"},
-                   {Motion::Backward, "Backward"},
-                   {Motion::Brake, "Brake"},
-                   {Motion::Left, "Left"},
-                   {Motion::Right, "Right"}};
-    for (const auto &m : motions) {
-        for (const char *duration : {"1000", "", "1.5 s", "\"", "\\"}) {
-            const QByteArray expected = QByteArray("{\"Car\":\"") + m.word + "\",\"Time\":\"" + duration + "\"}";
-            QTest::newRow(expected.constData()) << commands::motion(m.motion, duration) << expected;
-        }
-    }
+    QTest::newRow("{\"Car\":\"Forward\",\"Time\":\"1000\"}")
+        << commands::motion(Motion::Forward, "1000") << QByteArray("{\"Car\":\"Forward\",\"Time\":\"1000\"}");
+    QTest::newRow("{\"Car\":\"Forward\",\"Time\":\"\"}")
+        << commands::motion(Motion::Forward, "") << QByteArray("{\"Car\":\"Forward\",\"Time\":\"\"}");
+    QTest::newRow("{\"Car\":\"Forward\",\"Time\":\"1.5 s\"}")
+        << commands::motion(Motion::Forward, "1.5 s") << QByteArray("{\"Car\":\"Forward\",\"Time\":\"1.5 s\"}");
+    QTest::newRow("{\"Car\":\"Forward\",\"Time\":\"\"\"}")
+        << commands::motion(Motion::Forward, "\"") << QByteArray("{\"Car\":\"Forward\",\"Time\":\"\"\"}");
+    QTest::newRow("{\"Car\":\"Forward\",\"Time\":\"\\\"}")
+        << commands::motion(Motion::Forward, "\\") << QByteArray("{\"Car\":\"Forward\",\"Time\":\"\\\"}");
+    QTest::newRow("{\"Car\":\"Backward\",\"Time\":\"1000\"}")
+        << commands::motion(Motion::Backward, "1000") << QByteArray("{\"Car\":\"Backward\",\"Time\":\"1000\"}");
+    QTest::newRow("{\"Car\":\"Backward\",\"Time\":\"\"}")
+        << commands::motion(Motion::Backward, "") << QByteArray("{\"Car\":\"Backward\",\"Time\":\"\"}");
+    QTest::newRow("{\"Car\":\"Backward\",\"Time\":\"1.5 s\"}")
+        << commands::motion(Motion::Backward, "1.5 s") << QByteArray("{\"Car\":\"Backward\",\"Time\":\"1.5 s\"}");
+    QTest::newRow("{\"Car\":\"Backward\",\"Time\":\"\"\"}")
+        << commands::motion(Motion::Backward, "\"") << QByteArray("{\"Car\":\"Backward\",\"Time\":\"\"\"}");
+    QTest::newRow("{\"Car\":\"Backward\",\"Time\":\"\\\"}")
+        << commands::motion(Motion::Backward, "\\") << QByteArray("{\"Car\":\"Backward\",\"Time\":\"\\\"}");
+    QTest::newRow("{\"Car\":\"Brake\",\"Time\":\"1000\"}")
+        << commands::motion(Motion::Brake, "1000") << QByteArray("{\"Car\":\"Brake\",\"Time\":\"1000\"}");
+    QTest::newRow("{\"Car\":\"Brake\",\"Time\":\"\"}")
+        << commands::motion(Motion::Brake, "") << QByteArray("{\"Car\":\"Brake\",\"Time\":\"\"}");
+    QTest::newRow("{\"Car\":\"Brake\",\"Time\":\"1.5 s\"}")
+        << commands::motion(Motion::Brake, "1.5 s") << QByteArray("{\"Car\":\"Brake\",\"Time\":\"1.5 s\"}");
+    QTest::newRow("{\"Car\":\"Brake\",\"Time\":\"\"\"}")
+        << commands::motion(Motion::Brake, "\"") << QByteArray("{\"Car\":\"Brake\",\"Time\":\"\"\"}");
+    QTest::newRow("{\"Car\":\"Brake\",\"Time\":\"\\\"}")
+        << commands::motion(Motion::Brake, "\\") << QByteArray("{\"Car\":\"Brake\",\"Time\":\"\\\"}");
+    QTest::newRow("{\"Car\":\"Left\",\"Time\":\"1000\"}")
+        << commands::motion(Motion::Left, "1000") << QByteArray("{\"Car\":\"Left\",\"Time\":\"1000\"}");
+    QTest::newRow("{\"Car\":\"Left\",\"Time\":\"\"}")
+        << commands::motion(Motion::Left, "") << QByteArray("{\"Car\":\"Left\",\"Time\":\"\"}");
+    QTest::newRow("{\"Car\":\"Left\",\"Time\":\"1.5 s\"}")
+        << commands::motion(Motion::Left, "1.5 s") << QByteArray("{\"Car\":\"Left\",\"Time\":\"1.5 s\"}");
+    QTest::newRow("{\"Car\":\"Left\",\"Time\":\"\"\"}")
+        << commands::motion(Motion::Left, "\"") << QByteArray("{\"Car\":\"Left\",\"Time\":\"\"\"}");
+    QTest::newRow("{\"Car\":\"Left\",\"Time\":\"\\\"}")
+        << commands::motion(Motion::Left, "\\") << QByteArray("{\"Car\":\"Left\",\"Time\":\"\\\"}");
+    QTest::newRow("{\"Car\":\"Right\",\"Time\":\"1000\"}")
+        << commands::motion(Motion::Right, "1000") << QByteArray("{\"Car\":\"Right\",\"Time\":\"1000\"}");
+    QTest::newRow("{\"Car\":\"Right\",\"Time\":\"\"}")
+        << commands::motion(Motion::Right, "") << QByteArray("{\"Car\":\"Right\",\"Time\":\"\"}");
+    QTest::newRow("{\"Car\":\"Right\",\"Time\":\"1.5 s\"}")
+        << commands::motion(Motion::Right, "1.5 s") << QByteArray("{\"Car\":\"Right\",\"Time\":\"1.5 s\"}");
+    QTest::newRow("{\"Car\":\"Right\",\"Time\":\"\"\"}")
+        << commands::motion(Motion::Right, "\"") << QByteArray("{\"Car\":\"Right\",\"Time\":\"\"\"}");
+    QTest::newRow("{\"Car\":\"Right\",\"Time\":\"\\\"}")
+        << commands::motion(Motion::Right, "\\") << QByteArray("{\"Car\":\"Right\",\"Time\":\"\\\"}");
     QTest::newRow("speed initial") << commands::setSpeed("250", "250")
                                    << QByteArray("{\"Car\":\"SetSpeed\",\"Value\":[250,250]}");
     QTest::newRow("speed unclamped") << commands::setSpeed("300", "-5")
@@ -85,19 +121,6 @@ void CommandsTest::commandTextsAreExact()
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, expected);
     QCOMPARE(command, expected);
-    // The worked examples' lengths.
-    if (expected == "AT+SETUART 0 115200 0 ")
-        QCOMPARE(command.size(), 22);
-    if (expected == "AT+SETUART 0 9600 1 ")
-        QCOMPARE(command.size(), 20);
-    if (expected == "AT+SETPANID 0x1000")
-        QCOMPARE(command.size(), 18);
-    if (expected == "AT+SETPANID ")
-        QCOMPARE(command.size(), 12);
-    if (expected == "{\"Car\":\"Forward\",\"Time\":\"1000\"}")
-        QCOMPARE(command.size(), 31);
-    if (expected == "{\"Car\":\"SetSpeed\",\"Value\":[250,250]}")
-        QCOMPARE(command.size(), 36);
 }
 
 void CommandsTest::eachButtonWritesItsCommand_data()
@@ -190,8 +213,9 @@ void CommandsTest::everyItemOfTheModuleListsReachesTheLine()
             console.choose(IDC_MODULEBAUD, baud);
             console.choose(IDC_FLOWCTRL, flow);
             console.click(IDC_SETUART);
-            KELVARO_COMPARE_READ(line, "AT+SETUART 0 " + console.selector(IDC_MODULEBAUD)->itemText(baud).toLatin1()
-                                           + ' ' + console.selector(IDC_FLOWCTRL)->itemText(flow).toLatin1() + ' ');
+            KELVARO_COMPARE_READ(line,
+                                 "AT+SETUART 0 " + console.selector(IDC_MODULEBAUD)->itemText(baud).toLatin1() + ' '
+                                     + console.selector(IDC_FLOWCTRL)->itemText(flow).toLatin1() + ' ');
         }
     }
     for (int channel = 0; channel < console.selector(IDC_CHANNEL)->count(); ++channel) {

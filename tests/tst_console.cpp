@@ -111,11 +111,23 @@ void ConsoleTest::freshConsoleShowsItsInitialState_data()
     QTest::newRow("channel") << IDC_CHANNEL << QStringLiteral("11") << true;
     QTest::newRow("open") << IDC_OPEN << QStringLiteral("打开") << true;
     QTest::newRow("close") << IDC_CLOSE << QStringLiteral("关闭") << false;
-    for (int id : {IDC_SEND, IDC_CLEAR, IDC_READCFG, IDC_READCHN, IDC_READUART, IDC_READPANID, IDC_FACTORYRESET,
-                   IDC_RESTART, IDC_SETUART, IDC_SETCHN, IDC_SETPANID, IDC_FORWARD, IDC_BACKWARD, IDC_BRAKE, IDC_LEFT,
-                   IDC_RIGHT, IDC_SETSPEED}) {
-        QTest::newRow(QByteArray::number(id).constData()) << id << QString() << true;
-    }
+    QTest::newRow("send") << IDC_SEND << QStringLiteral("发送") << true;
+    QTest::newRow("clear") << IDC_CLEAR << QStringLiteral("清空") << true;
+    QTest::newRow("read settings") << IDC_READCFG << QStringLiteral("读取设置") << true;
+    QTest::newRow("read channel") << IDC_READCHN << QStringLiteral("读取信道") << true;
+    QTest::newRow("read uart") << IDC_READUART << QStringLiteral("读取串口") << true;
+    QTest::newRow("read pan id") << IDC_READPANID << QStringLiteral("读取PANID") << true;
+    QTest::newRow("factory reset") << IDC_FACTORYRESET << QStringLiteral("原厂设置") << true;
+    QTest::newRow("restart") << IDC_RESTART << QStringLiteral("重启模块") << true;
+    QTest::newRow("set uart") << IDC_SETUART << QStringLiteral("设置串口") << true;
+    QTest::newRow("set channel") << IDC_SETCHN << QStringLiteral("设置信道") << true;
+    QTest::newRow("set pan id") << IDC_SETPANID << QStringLiteral("设置PANID") << true;
+    QTest::newRow("forward") << IDC_FORWARD << QStringLiteral("前进") << true;
+    QTest::newRow("backward") << IDC_BACKWARD << QStringLiteral("后退") << true;
+    QTest::newRow("brake") << IDC_BRAKE << QStringLiteral("刹车") << true;
+    QTest::newRow("left") << IDC_LEFT << QStringLiteral("左转") << true;
+    QTest::newRow("right") << IDC_RIGHT << QStringLiteral("右转") << true;
+    QTest::newRow("set speed") << IDC_SETSPEED << QStringLiteral("设置速度") << true;
 }
 
 void ConsoleTest::freshConsoleShowsItsInitialState()
@@ -132,8 +144,10 @@ void ConsoleTest::freshConsoleShowsItsInitialState()
         QCOMPARE(selector->currentText(), text);
     else if (auto *view = qobject_cast<textview::MultiLineEdit *>(control))
         QCOMPARE(view->text(), text);
-    else if (auto *button = qobject_cast<QPushButton *>(control); button && !text.isEmpty())
+    else if (auto *button = qobject_cast<QPushButton *>(control))
         QCOMPARE(button->text(), text);
+    else
+        QFAIL("a control of no kind the console has");
 }
 
 void ConsoleTest::freshConsoleHoldsItsInitialFields()

@@ -315,8 +315,10 @@ void MultiLineEditTest::bytesThatFormNoCharacterShowAsReplacements_data()
         << QByteArray("GBK") << QByteArray("\x5b\x81 \x5d") << QStringLiteral("[") + bad + QStringLiteral(" ]");
     QTest::newRow("gbk characters around it") << QByteArray("GBK") << QByteArray("\xb4\xae\x81\x0a\xbf\xda")
                                               << QStringLiteral("串") + bad + QStringLiteral("\n口");
-    QTest::newRow("utf-8 byte that is no character")
-        << QByteArray("UTF-8") << QByteArray("a\xff" "b") << QStringLiteral("a") + bad + QStringLiteral("b");
+    QTest::newRow("utf-8 byte that is no character") << QByteArray("UTF-8")
+                                                     << QByteArray("a\xff"
+                                                                   "b")
+                                                     << QStringLiteral("a") + bad + QStringLiteral("b");
 }
 
 // On a Windows with code page 936 as on Linux: the view shows a replacement
@@ -980,53 +982,54 @@ void MultiLineEditTest::editModelEditsWithoutAWindow_data()
     QTest::addColumn<bool>("edited");
     QTest::addColumn<QString>("told"); // kind, position: removed > inserted
 
-    QTest::newRow("typing replaces the selection")
-        << QStringLiteral("hello world") << ModelSteps([](EditModel &m) {
-               m.select(0, 5);
-               m.replaceSelection(u"bye");
-           })
-        << QStringLiteral("bye world") << qsizetype(3) << qsizetype(3) << true << QStringLiteral("replaced 0: hello > bye");
+    QTest::newRow("typing replaces the selection") << QStringLiteral("hello world") << ModelSteps([](EditModel &m) {
+        m.select(0, 5);
+        m.replaceSelection(u"bye");
+    }) << QStringLiteral("bye world") << qsizetype(3)
+                                                   << qsizetype(3) << true << QStringLiteral("replaced 0: hello > bye");
     QTest::newRow("Backspace takes CR LF whole") << QStringLiteral("a\r\nb") << ModelSteps([](EditModel &m) {
         m.moveCaret(3, false);
         m.deleteBackward();
-    }) << QStringLiteral("ab") << qsizetype(1) << qsizetype(1) << true << QStringLiteral("removed 1: \r\n > ");
+    }) << QStringLiteral("ab") << qsizetype(1) << qsizetype(1)
+                                                 << true << QStringLiteral("removed 1: \r\n > ");
     QTest::newRow("Delete takes a letter with its mark")
         << QStringLiteral("e\u0301x") << ModelSteps([](EditModel &m) { m.deleteForward(); }) << QStringLiteral("x")
         << qsizetype(0) << qsizetype(0) << true << QStringLiteral("removed 0: e\u0301 > ");
-    QTest::newRow("text that comes in is no edit") << QStringLiteral("abc") << ModelSteps([](EditModel &m) {
-        m.append(u"def");
-    }) << QStringLiteral("abcdef") << qsizetype(0) << qsizetype(0) << false << QStringLiteral("inserted 3:  > def");
+    QTest::newRow("text that comes in is no edit")
+        << QStringLiteral("abc") << ModelSteps([](EditModel &m) { m.append(u"def"); }) << QStringLiteral("abcdef")
+        << qsizetype(0) << qsizetype(0) << false << QStringLiteral("inserted 3:  > def");
     QTest::newRow("the front trimmed: the selection keeps its text")
         << QStringLiteral("0123456789") << ModelSteps([](EditModel &m) {
                m.select(4, 8);
-                      m.replaceFront(3, u"~");
+               m.replaceFront(3, u"~");
            })
         << QStringLiteral("~3456789") << qsizetype(2) << qsizetype(6) << false << QStringLiteral("replaced 0: 012 > ~");
     QTest::newRow("the front trimmed: a caret inside it goes after the notice")
         << QStringLiteral("0123456789") << ModelSteps([](EditModel &m) {
                m.moveCaret(1, false);
-                      m.replaceFront(5, u"[x]");
+               m.replaceFront(5, u"[x]");
            })
         << QStringLiteral("[x]56789") << qsizetype(3) << qsizetype(3) << false
         << QStringLiteral("replaced 0: 01234 > [x]");
-    QTest::newRow("positions are clamped, -1 is the end") << QStringLiteral("abc") << ModelSteps([](EditModel &m) {
-        m.select(-1, 10);
-    }) << QStringLiteral("abc") << qsizetype(3) << qsizetype(3) << false << QString();
+    QTest::newRow("positions are clamped, -1 is the end")
+        << QStringLiteral("abc") << ModelSteps([](EditModel &m) { m.select(-1, 10); }) << QStringLiteral("abc")
+        << qsizetype(3) << qsizetype(3) << false << QString();
     QTest::newRow("extending keeps the anchor") << QStringLiteral("abcdef") << ModelSteps([](EditModel &m) {
         m.moveCaret(1, false);
         m.moveCaret(4, true);
         QCOMPARE(m.selectedText(), QStringLiteral("bcd"));
-    }) << QStringLiteral("abcdef") << qsizetype(1) << qsizetype(4) << false << QString();
+    }) << QStringLiteral("abcdef") << qsizetype(1)
+                                                << qsizetype(4) << false << QString();
     QTest::newRow("Down and Down keep the column of the first")
         << QStringLiteral("abcdef\nab\nabcdef") << ModelSteps([](EditModel &m) {
-                      m.moveCaret(5, false);
+               m.moveCaret(5, false);
                m.moveCaretToLine(1, false); // the short line's end
                m.moveCaretToLine(2, false);
            })
         << QStringLiteral("abcdef\nab\nabcdef") << qsizetype(15) << qsizetype(15) << false << QString();
     QTest::newRow("a move along the line forgets the column")
         << QStringLiteral("abcdef\nab\nabcdef") << ModelSteps([](EditModel &m) {
-                      m.moveCaret(5, false);
+               m.moveCaret(5, false);
                m.moveCaretToLine(1, false);
                m.moveCaret(8, false); // Left, to after "a"
                m.moveCaretToLine(2, false);
@@ -1037,7 +1040,8 @@ void MultiLineEditTest::editModelEditsWithoutAWindow_data()
         m.moveCaretToLineEnd(false);
         QVERIFY(m.caretAtLineEnd());
         QCOMPARE(m.caretLine(), 0);
-    }) << QStringLiteral("abcdefgh") << qsizetype(4) << qsizetype(4) << false << QString();
+    }) << QStringLiteral("abcdefgh") << qsizetype(4) << qsizetype(4)
+                                                       << false << QString();
 }
 
 void MultiLineEditTest::editModelEditsWithoutAWindow()
@@ -1077,24 +1081,22 @@ void MultiLineEditTest::caretStopsWithoutAWindow_data()
     QTest::addColumn<qsizetype>("wordStart");
     QTest::addColumn<qsizetype>("wordEnd");
     // Forward, a word and the spaces after it are passed over together.
-    QTest::newRow("inside a word") << QStringLiteral("alpha beta gamma") << qsizetype(8) << qsizetype(7)
-                                   << qsizetype(9) << qsizetype(6) << qsizetype(11) << qsizetype(6) << qsizetype(10);
-    QTest::newRow("a letter and its mark") << QStringLiteral("e\u0301x") << qsizetype(2) << qsizetype(0)
-                                           << qsizetype(3) << qsizetype(0) << qsizetype(3) << qsizetype(0)
-                                           << qsizetype(3);
+    QTest::newRow("inside a word") << QStringLiteral("alpha beta gamma") << qsizetype(8) << qsizetype(7) << qsizetype(9)
+                                   << qsizetype(6) << qsizetype(11) << qsizetype(6) << qsizetype(10);
+    QTest::newRow("a letter and its mark") << QStringLiteral("e\u0301x") << qsizetype(2) << qsizetype(0) << qsizetype(3)
+                                           << qsizetype(0) << qsizetype(3) << qsizetype(0) << qsizetype(3);
     QTest::newRow("the start of a line after CR LF")
-        << QStringLiteral("one\r\ntwo") << qsizetype(5) << qsizetype(3) << qsizetype(6) << qsizetype(3)
-        << qsizetype(8) << qsizetype(5) << qsizetype(8);
+        << QStringLiteral("one\r\ntwo") << qsizetype(5) << qsizetype(3) << qsizetype(6) << qsizetype(3) << qsizetype(8)
+        << qsizetype(5) << qsizetype(8);
     QTest::newRow("before CR LF") << QStringLiteral("one\r\ntwo") << qsizetype(3) << qsizetype(2) << qsizetype(5)
                                   << qsizetype(0) << qsizetype(5) << qsizetype(3) << qsizetype(3);
-    QTest::newRow("after a surrogate pair") << QStringLiteral("a\U0001F600b") << qsizetype(3) << qsizetype(1)
-                                            << qsizetype(4) << qsizetype(1) << qsizetype(4) << qsizetype(3)
-                                            << qsizetype(4);
-    QTest::newRow("the end, after spaces") << QStringLiteral("end  ") << qsizetype(5) << qsizetype(4)
-                                           << qsizetype(5) << qsizetype(0) << qsizetype(5) << qsizetype(5)
-                                           << qsizetype(5);
-    QTest::newRow("the start") << QStringLiteral("x") << qsizetype(0) << qsizetype(0) << qsizetype(1)
-                               << qsizetype(0) << qsizetype(1) << qsizetype(0) << qsizetype(1);
+    QTest::newRow("after a surrogate pair")
+        << QStringLiteral("a\U0001F600b") << qsizetype(3) << qsizetype(1) << qsizetype(4) << qsizetype(1)
+        << qsizetype(4) << qsizetype(3) << qsizetype(4);
+    QTest::newRow("the end, after spaces") << QStringLiteral("end  ") << qsizetype(5) << qsizetype(4) << qsizetype(5)
+                                           << qsizetype(0) << qsizetype(5) << qsizetype(5) << qsizetype(5);
+    QTest::newRow("the start") << QStringLiteral("x") << qsizetype(0) << qsizetype(0) << qsizetype(1) << qsizetype(0)
+                               << qsizetype(1) << qsizetype(0) << qsizetype(1);
 }
 
 void MultiLineEditTest::caretStopsWithoutAWindow()

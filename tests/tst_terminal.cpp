@@ -78,16 +78,46 @@ void TerminalTest::openingSetsTheChosenLine_data()
     QTest::addColumn<int>("dataIndex");
     QTest::addColumn<int>("stopIndex");
     QTest::addColumn<QByteArray>("settings");
-    const int bauds[] = {9600, 19200, 38400, 57600, 115200};
-    for (int b = 0; b < 5; ++b) {
-        for (int d = 0; d < 4; ++d) {
-            for (int s = 0; s < 2; ++s) {
-                const QByteArray text =
-                    QByteArray::number(bauds[b]) + ",n," + QByteArray::number(5 + d) + "," + QByteArray::number(1 + s);
-                QTest::newRow(text.constData()) << b << d << s << text;
-            }
-        }
-    }
+    QTest::newRow("9600,n,5,1") << 0 << 0 << 0 << QByteArray("9600,n,5,1");
+    QTest::newRow("9600,n,5,2") << 0 << 0 << 1 << QByteArray("9600,n,5,2");
+    QTest::newRow("9600,n,6,1") << 0 << 1 << 0 << QByteArray("9600,n,6,1");
+    QTest::newRow("9600,n,6,2") << 0 << 1 << 1 << QByteArray("9600,n,6,2");
+    QTest::newRow("9600,n,7,1") << 0 << 2 << 0 << QByteArray("9600,n,7,1");
+    QTest::newRow("9600,n,7,2") << 0 << 2 << 1 << QByteArray("9600,n,7,2");
+    QTest::newRow("9600,n,8,1") << 0 << 3 << 0 << QByteArray("9600,n,8,1");
+    QTest::newRow("9600,n,8,2") << 0 << 3 << 1 << QByteArray("9600,n,8,2");
+    QTest::newRow("19200,n,5,1") << 1 << 0 << 0 << QByteArray("19200,n,5,1");
+    QTest::newRow("19200,n,5,2") << 1 << 0 << 1 << QByteArray("19200,n,5,2");
+    QTest::newRow("19200,n,6,1") << 1 << 1 << 0 << QByteArray("19200,n,6,1");
+    QTest::newRow("19200,n,6,2") << 1 << 1 << 1 << QByteArray("19200,n,6,2");
+    QTest::newRow("19200,n,7,1") << 1 << 2 << 0 << QByteArray("19200,n,7,1");
+    QTest::newRow("19200,n,7,2") << 1 << 2 << 1 << QByteArray("19200,n,7,2");
+    QTest::newRow("19200,n,8,1") << 1 << 3 << 0 << QByteArray("19200,n,8,1");
+    QTest::newRow("19200,n,8,2") << 1 << 3 << 1 << QByteArray("19200,n,8,2");
+    QTest::newRow("38400,n,5,1") << 2 << 0 << 0 << QByteArray("38400,n,5,1");
+    QTest::newRow("38400,n,5,2") << 2 << 0 << 1 << QByteArray("38400,n,5,2");
+    QTest::newRow("38400,n,6,1") << 2 << 1 << 0 << QByteArray("38400,n,6,1");
+    QTest::newRow("38400,n,6,2") << 2 << 1 << 1 << QByteArray("38400,n,6,2");
+    QTest::newRow("38400,n,7,1") << 2 << 2 << 0 << QByteArray("38400,n,7,1");
+    QTest::newRow("38400,n,7,2") << 2 << 2 << 1 << QByteArray("38400,n,7,2");
+    QTest::newRow("38400,n,8,1") << 2 << 3 << 0 << QByteArray("38400,n,8,1");
+    QTest::newRow("38400,n,8,2") << 2 << 3 << 1 << QByteArray("38400,n,8,2");
+    QTest::newRow("57600,n,5,1") << 3 << 0 << 0 << QByteArray("57600,n,5,1");
+    QTest::newRow("57600,n,5,2") << 3 << 0 << 1 << QByteArray("57600,n,5,2");
+    QTest::newRow("57600,n,6,1") << 3 << 1 << 0 << QByteArray("57600,n,6,1");
+    QTest::newRow("57600,n,6,2") << 3 << 1 << 1 << QByteArray("57600,n,6,2");
+    QTest::newRow("57600,n,7,1") << 3 << 2 << 0 << QByteArray("57600,n,7,1");
+    QTest::newRow("57600,n,7,2") << 3 << 2 << 1 << QByteArray("57600,n,7,2");
+    QTest::newRow("57600,n,8,1") << 3 << 3 << 0 << QByteArray("57600,n,8,1");
+    QTest::newRow("57600,n,8,2") << 3 << 3 << 1 << QByteArray("57600,n,8,2");
+    QTest::newRow("115200,n,5,1") << 4 << 0 << 0 << QByteArray("115200,n,5,1");
+    QTest::newRow("115200,n,5,2") << 4 << 0 << 1 << QByteArray("115200,n,5,2");
+    QTest::newRow("115200,n,6,1") << 4 << 1 << 0 << QByteArray("115200,n,6,1");
+    QTest::newRow("115200,n,6,2") << 4 << 1 << 1 << QByteArray("115200,n,6,2");
+    QTest::newRow("115200,n,7,1") << 4 << 2 << 0 << QByteArray("115200,n,7,1");
+    QTest::newRow("115200,n,7,2") << 4 << 2 << 1 << QByteArray("115200,n,7,2");
+    QTest::newRow("115200,n,8,1") << 4 << 3 << 0 << QByteArray("115200,n,8,1");
+    QTest::newRow("115200,n,8,2") << 4 << 3 << 1 << QByteArray("115200,n,8,2");
 }
 
 void TerminalTest::openingSetsTheChosenLine()

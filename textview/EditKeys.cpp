@@ -22,10 +22,10 @@ struct KeyRow {
     EditKey edit;
 };
 constexpr KeyRow kKeys[] = {
-    {Qt::Key_Left, EditKey::Left},         {Qt::Key_Right, EditKey::Right},   {Qt::Key_Up, EditKey::Up},
-    {Qt::Key_Down, EditKey::Down},         {Qt::Key_PageUp, EditKey::PageUp}, {Qt::Key_PageDown, EditKey::PageDown},
-    {Qt::Key_Home, EditKey::Home},         {Qt::Key_End, EditKey::End},       {Qt::Key_Backspace, EditKey::Backspace},
-    {Qt::Key_Delete, EditKey::Delete},     {Qt::Key_Insert, EditKey::Insert},
+    {Qt::Key_Left, EditKey::Left},     {Qt::Key_Right, EditKey::Right},   {Qt::Key_Up, EditKey::Up},
+    {Qt::Key_Down, EditKey::Down},     {Qt::Key_PageUp, EditKey::PageUp}, {Qt::Key_PageDown, EditKey::PageDown},
+    {Qt::Key_Home, EditKey::Home},     {Qt::Key_End, EditKey::End},       {Qt::Key_Backspace, EditKey::Backspace},
+    {Qt::Key_Delete, EditKey::Delete}, {Qt::Key_Insert, EditKey::Insert},
 };
 
 bool isTextInput(const QKeyEvent &event)

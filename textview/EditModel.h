@@ -15,7 +15,8 @@ class EditModel {
 public:
     // listening says whether anyone reads the changes (a screen reader): while
     // no one does, nothing is copied for them.
-    explicit EditModel(const CharWidths *widths, std::function<bool()> listening = [] { return true; });
+    explicit EditModel(
+        const CharWidths *widths, std::function<bool()> listening = [] { return true; });
 
     const WrappedText &text() const { return m_text; }
     // The display lines' widths and wrap width are the painter's to set.

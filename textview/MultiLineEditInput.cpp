@@ -63,7 +63,8 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
         if (!shift && m_model.hasSelection())
             moveCaret(selectionStart(), false);
         else
-            moveCaret(control ? wordBoundary(m_text, m_model.caret(), false) : previousPosition(m_text, m_model.caret()),
+            moveCaret(control ? wordBoundary(m_text, m_model.caret(), false)
+                              : previousPosition(m_text, m_model.caret()),
                       shift);
         break;
     case EditKey::Right:

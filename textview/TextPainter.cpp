@@ -98,8 +98,10 @@ void TextPainter::paint(QPainter &painter, const QRegion &region, const QPalette
                 : m_lines.xOf(line, std::min(view.selectionEnd, contentEnd));
             painter.fillRect(QRectF(view.marginLeft + left, top, right - left, view.lineHeight),
                              colors.brush(QPalette::Highlight));
-            from = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), view.selectionStart) - glyphs.offsets.begin();
-            to = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), view.selectionEnd) - glyphs.offsets.begin();
+            from = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), view.selectionStart)
+                - glyphs.offsets.begin();
+            to = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), view.selectionEnd)
+                - glyphs.offsets.begin();
         }
 
         // Only the glyphs in the part of the line that is being repainted.
@@ -139,7 +141,6 @@ void TextPainter::paint(QPainter &painter, const QRegion &region, const QPalette
         drawRun(from, to, QPalette::HighlightedText);
         drawRun(std::max(from, to), count, QPalette::Text);
     }
-
 }
 
 } // namespace textview
