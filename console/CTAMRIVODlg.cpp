@@ -20,7 +20,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,40 +58,9 @@ const CTAMRIVODlg::MessageEntry CTAMRIVODlg::kMessageMap[] = {
 
 namespace {
 
-// How a refusal of a box's text names the box.
-QString boxName(int id)
-{
-    switch (id) {
-    case IDC_RECEIVE:
-        return CTAMRIVODlg::tr("“接收窗口”");
-    case IDC_SENDTEXT:
-        return CTAMRIVODlg::tr("“发送窗口”");
-    case IDC_PANID:
-        return CTAMRIVODlg::tr("“配置ZigBee”中的“PANID”");
-    case IDC_DURATION:
-        return CTAMRIVODlg::tr("“Kelvaro控制指令”中的“动作持续时间设置”");
-    case IDC_LEFTSPEED:
-        return CTAMRIVODlg::tr("“Kelvaro控制指令”中的“左轮速度”");
-    case IDC_RIGHTSPEED:
-        return CTAMRIVODlg::tr("“Kelvaro控制指令”中的“右轮速度”");
-    default:
-        return {};
-    }
-}
-
 int selected(const QComboBox *selector, const resources::SelectorTable &table)
 {
     return console::requireValue(*selector, table);
-}
-
-// Makes the label with the text the buddy of box: the accessible name of a
-// widget is the text of its buddy label.
-void labelBox(const QString &labelText, QWidget *box)
-{
-    for (auto *label : box->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (label->text() == labelText)
-            label->setBuddy(box);
-    }
 }
 
 // Bytes of value 0 never enter the receive text.
@@ -145,8 +113,6 @@ void CTAMRIVODlg::OnInitDialog()
     m_exchange.bind(m_editReceive, m_strReceive);
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     // Screen readers name each box by the label above it.
-    labelBox(QStringLiteral("接收窗口"), GetDlgItem(IDC_RECEIVE));
-    labelBox(QStringLiteral("发送窗口"), GetDlgItem(IDC_SENDTEXT));
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);
@@ -298,7 +264,7 @@ const QByteArray &CTAMRIVODlg::Writable(const console::TextField &field, int box
     if (!lost.isEmpty())
         throw console::InputError(tr("%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。\n"
                                      "请删去或换掉这些字符后再试。")
-                                      .arg(boxName(boxId), lost, QString::fromLatin1(m_exchange.codec().name())));
+                                      .arg(m_controls.names.value(boxId), lost, QString::fromLatin1(m_exchange.codec().name())));
     return field.bytes();
 }
 

@@ -16,10 +16,10 @@ constexpr char kCaption[] = "Kelvaro                                         Kel
 
 // In template order: this is also the stacking order and the Tab order.
 constexpr std::array<ControlTemplate, 55> kControls{{
-    {IDC_RECEIVE, K::MultiLineEdit, nullptr, 92, 21, 286, 64}, // 1
-    {IDC_SENDTEXT, K::MultiLineEdit, nullptr, 93, 101, 226, 17}, // 2
-    {IDC_STATIC, K::Label, "接收窗口", 95, 8, 33, 8}, // 3
-    {IDC_STATIC, K::Label, "发送窗口", 93, 90, 33, 8}, // 4
+    {IDC_RECEIVE, K::MultiLineEdit, nullptr, 92, 21, 286, 64, true, false, "“接收窗口”"}, // 1
+    {IDC_SENDTEXT, K::MultiLineEdit, nullptr, 93, 101, 226, 17, true, false, "“发送窗口”"}, // 2
+    {IDC_STATIC, K::Label, "接收窗口", 95, 8, 33, 8, true, false, nullptr, IDC_RECEIVE}, // 3
+    {IDC_STATIC, K::Label, "发送窗口", 93, 90, 33, 8, true, false, nullptr, IDC_SENDTEXT}, // 4
     {IDC_SEND, K::PushButton, "发送", 320, 101, 28, 18}, // 5
     {IDC_READCFG, K::PushButton, "读取设置", 321, 130, 47, 16}, // 6
     {IDC_CLEAR, K::PushButton, "清空", 348, 101, 28, 18}, // 7
@@ -51,7 +51,7 @@ constexpr std::array<ControlTemplate, 55> kControls{{
     {IDC_FLOWCTRL, K::Selector, nullptr, 53, 178, 42, 175}, // 33
     {IDC_CHANNEL, K::Selector, nullptr, 136, 158, 42, 175}, // 34
     {IDC_STATIC, K::GroupBox, "配置ZigBee", 7, 125, 308, 69}, // 35
-    {IDC_PANID, K::LineEdit, nullptr, 237, 158, 44, 15}, // 36
+    {IDC_PANID, K::LineEdit, nullptr, 237, 158, 44, 15, true, false, "“配置ZigBee”中的“PANID”"}, // 36
     {IDC_STATIC, K::GroupBox, "串口控制", 7, 8, 84, 113}, // 37
     {IDC_PORTCTRL, K::PortControl, nullptr, 179, 167, 25, 25}, // 38
     {IDC_UARTCHANNEL, K::Selector, nullptr, 56, 155, 42, 175, false}, // 39
@@ -62,14 +62,15 @@ constexpr std::array<ControlTemplate, 55> kControls{{
     {IDC_BRAKE, K::PushButton, "刹车", 134, 252, 28, 28}, // 44
     {IDC_LEFT, K::PushButton, "左转", 104, 252, 28, 28}, // 45
     {IDC_RIGHT, K::PushButton, "右转", 164, 252, 28, 28}, // 46
-    {IDC_DURATION, K::LineEdit, nullptr, 52, 293, 35, 15}, // 47
+    {IDC_DURATION, K::LineEdit, nullptr, 52, 293, 35, 15, true, false,
+     "“Kelvaro控制指令”中的“动作持续时间设置”"}, // 47
     {IDC_STATIC, K::Label, "(单位/ms)", 13, 297, 37, 8}, // 48
     {IDC_SETSPEED, K::PushButton, "设置速度", 12, 213, 41, 16}, // 49
     {IDC_STATIC, K::Label, "左轮速度", 15, 237, 33, 8}, // 50
     {IDC_STATIC, K::Label, "右轮速度", 15, 256, 33, 8}, // 51
     {IDC_STATIC, K::Label, "[0-255]", 57, 217, 29, 8}, // 52
-    {IDC_RIGHTSPEED, K::LineEdit, nullptr, 52, 253, 35, 15}, // 53
-    {IDC_LEFTSPEED, K::LineEdit, nullptr, 52, 235, 35, 15}, // 54
+    {IDC_RIGHTSPEED, K::LineEdit, nullptr, 52, 253, 35, 15, true, false, "“Kelvaro控制指令”中的“右轮速度”"}, // 53
+    {IDC_LEFTSPEED, K::LineEdit, nullptr, 52, 235, 35, 15, true, false, "“Kelvaro控制指令”中的“左轮速度”"}, // 54
     {IDC_STATIC, K::Label, "动作持续时间设置", 15, 279, 65, 8}, // 55
 }};
 

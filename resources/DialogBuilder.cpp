@@ -149,6 +149,15 @@ BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate, c
         }
     }
 
+    // A label names its box for screen readers (Qt reads a widget's name from its buddy).
+    for (size_t row = 0; row < built.rows.size(); ++row) {
+        const ControlTemplate &control = dialogTemplate.controls[row];
+        if (control.name)
+            built.names.insert(control.id, fromUtf8(control.name));
+        if (auto *label = qobject_cast<QLabel *>(built.rows[row]); label && control.buddyOf)
+            label->setBuddy(built.byId.value(control.buddyOf));
+    }
+
     // The first control of a template is on top of the others, as in the
     // template's stacking order; a group box therefore lies beneath its controls.
     for (auto row = built.rows.rbegin(); row != built.rows.rend(); ++row) {

@@ -33,6 +33,7 @@ void setDialogFontPointSize(int pointSize);
 struct BuiltDialog {
     QHash<int, QWidget *> byId; // controls with a number of their own
     std::vector<QWidget *> rows; // one per template row; null for the port control
+    QHash<int, QString> names; // how messages name the edit boxes
 };
 
 // The widgets of the kinds that the window that owns the template provides.

@@ -27,6 +27,8 @@ struct ControlTemplate {
     int height; // for a selector: including its opened list
     bool visible = true;
     bool defaultButton = false;
+    const char *name = nullptr; // an edit box: how messages name it (UTF-8)
+    int buddyOf = 0; // a label: the box whose name it gives screen readers
 };
 
 struct DialogTemplate {
