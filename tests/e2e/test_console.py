@@ -25,10 +25,6 @@ READ_ATSPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_atsp
 FREE_DISPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "free-display")
 
 # Control numbers, as in resources/resource.h.
-IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
-           READCHN=1012, READUART=1015, READPANID=1016, FACTORYRESET=1019, RESTART=1020, SETUART=1021,
-           SETCHN=1022, SETPANID=1023, PANID=1028, FORWARD=1029, BACKWARD=1030, BRAKE=1031, LEFT=1032,
-           RIGHT=1033, DURATION=1034, SETSPEED=1035, PORT=1008)
 
 COMMANDS = [
     ("READCFG", b"AT+GETCFG"),
@@ -135,7 +131,7 @@ class Desktop:
 
     def click(self, name, button=1):
         x, y = self.client_origin()
-        cx, cy = self.layout[str(IDC[name])]
+        cx, cy = self.layout[name]
         self.xdotool("mousemove", "--sync", str(x + cx), str(y + cy), "click", str(button))
         time.sleep(0.15)
 
@@ -349,7 +345,6 @@ class ConsoleEndsOnSignals(unittest.TestCase):
         self.assertFalse(os.path.exists(lock), lock)
         after = subprocess.run(["stty", "-F", device, "-g"], capture_output=True, text=True).stdout
         self.assertEqual(after, settings)
-
 
 
 class ScreenReader(unittest.TestCase):

@@ -26,9 +26,6 @@ SCREENSHOTS = sys.argv[3] if len(sys.argv) > 3 else None
 WINE = "/usr/lib/wine/wine64"
 LOG = os.environ["KELVARO_WINE_SIM_LOG"]
 
-IDC = dict(RECEIVE=1001, SENDTEXT=1002, SEND=1003, READCFG=1004, CLEAR=1005, OPEN=1006, CLOSE=1007,
-           PORT=1008, FORWARD=1029)
-
 
 def run(*command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, **kwargs).stdout.strip()
@@ -85,7 +82,7 @@ class WineConsole(unittest.TestCase):
 
     def click(self, name):
         x, y, _, _ = window_geometry(self.window)
-        cx, cy = self.layout[str(IDC[name])]
+        cx, cy = self.layout[name]
         run("xdotool", "mousemove", "--sync", str(x + cx), str(y + cy), "click", "1")
         time.sleep(0.3)
 
@@ -110,9 +107,8 @@ class WineConsole(unittest.TestCase):
     def label_darkness(self, png, name):
         """The darkest pixel of a button's label: its centre, 32 x 12 pixels."""
         x, y, _, _ = window_geometry(self.window)
-        cx, cy = self.layout[str(IDC[name])]
+        cx, cy = self.layout[name]
         return darkest(png, x + cx - 16, y + cy - 6, 32, 12)
-
 
 
 class WindowsProgramUnderWine(WineConsole):
