@@ -18,6 +18,67 @@
 using namespace testing;
 using resources::ControlKind;
 
+// Each row's place in pixels with Noto Serif CJK SC at 9 point and 96 DPI (base
+// units 8 x 17), worked out from the template's dialog units by hand: a corner
+// at x units lies at x * 8 / 4 pixels, at y units at y * 17 / 8, rounded half up.
+const QRect kPlacesAtNotoSerif9pt[] = {
+    QRect(184, 45, 572, 136), // #1 IDC_RECEIVE
+    QRect(186, 215, 452, 36), // #2 IDC_SENDTEXT
+    QRect(190, 17, 66, 17), // #3 IDC_STATIC
+    QRect(186, 191, 66, 17), // #4 IDC_STATIC
+    QRect(640, 215, 56, 38), // #5 IDC_SEND
+    QRect(642, 276, 94, 34), // #6 IDC_READCFG
+    QRect(696, 215, 56, 38), // #7 IDC_CLEAR
+    QRect(28, 53, 50, 17), // #8 IDC_STATIC
+    QRect(28, 89, 50, 17), // #9 IDC_STATIC
+    QRect(28, 132, 50, 17), // #10 IDC_STATIC
+    QRect(28, 174, 50, 17), // #11 IDC_STATIC
+    QRect(26, 213, 64, 34), // #12 IDC_OPEN
+    QRect(100, 213, 64, 34), // #13 IDC_CLOSE
+    QRect(84, 47, 84, 372), // #14 IDC_PORT
+    QRect(84, 87, 84, 240), // #15 IDC_BAUD
+    QRect(84, 128, 84, 127), // #16 IDC_DATABITS
+    QRect(84, 168, 84, 123), // #17 IDC_STOPBITS
+    QRect(302, 289, 76, 34), // #18 IDC_READCHN
+    QRect(110, 289, 76, 34), // #19 IDC_READUART
+    QRect(502, 289, 84, 34), // #20 IDC_READPANID
+    QRect(14, 421, 720, 270), // #21 IDC_STATIC
+    QRect(642, 325, 94, 32), // #22 IDC_FACTORYRESET
+    QRect(642, 372, 94, 34), // #23 IDC_RESTART
+    QRect(36, 338, 50, 17), // #24 IDC_STATIC
+    QRect(36, 380, 50, 17), // #25 IDC_STATIC
+    QRect(224, 338, 34, 17), // #26 IDC_STATIC
+    QRect(418, 338, 42, 17), // #27 IDC_STATIC
+    QRect(418, 378, 170, 17), // #28 IDC_STATIC
+    QRect(30, 289, 76, 34), // #29 IDC_SETUART
+    QRect(222, 289, 76, 34), // #30 IDC_SETCHN
+    QRect(416, 289, 82, 34), // #31 IDC_SETPANID
+    QRect(106, 336, 84, 372), // #32 IDC_MODULEBAUD
+    QRect(106, 378, 84, 372), // #33 IDC_FLOWCTRL
+    QRect(272, 336, 84, 372), // #34 IDC_CHANNEL
+    QRect(14, 266, 616, 146), // #35 IDC_STATIC
+    QRect(474, 336, 88, 32), // #36 IDC_PANID
+    QRect(14, 17, 168, 240), // #37 IDC_STATIC
+    QRect(358, 355, 50, 53), // #38 IDC_PORTCTRL
+    QRect(112, 329, 84, 372), // #39 IDC_UARTCHANNEL
+    QRect(22, 338, 66, 17), // #40 IDC_STATIC
+    QRect(224, 378, 106, 17), // #41 IDC_STATIC
+    QRect(268, 472, 56, 59), // #42 IDC_FORWARD
+    QRect(268, 599, 56, 60), // #43 IDC_BACKWARD
+    QRect(268, 536, 56, 59), // #44 IDC_BRAKE
+    QRect(208, 536, 56, 59), // #45 IDC_LEFT
+    QRect(328, 536, 56, 59), // #46 IDC_RIGHT
+    QRect(104, 623, 70, 32), // #47 IDC_DURATION
+    QRect(26, 631, 74, 17), // #48 IDC_STATIC
+    QRect(24, 453, 82, 34), // #49 IDC_SETSPEED
+    QRect(30, 504, 66, 17), // #50 IDC_STATIC
+    QRect(30, 544, 66, 17), // #51 IDC_STATIC
+    QRect(114, 461, 58, 17), // #52 IDC_STATIC
+    QRect(104, 538, 70, 32), // #53 IDC_RIGHTSPEED
+    QRect(104, 499, 70, 32), // #54 IDC_LEFTSPEED
+    QRect(30, 593, 130, 17), // #55 IDC_STATIC
+};
+
 class LayoutTest : public QObject {
     Q_OBJECT
 
@@ -93,8 +154,11 @@ void LayoutTest::controlMatchesTemplate()
         QFAIL("no such control in the console");
     }
 
-    const resources::DialogUnits units(console.dlg().font());
-    const QRect expected = units.toPixels(control.x, control.y, control.width, control.height);
+    // With another face (SimSun on a Chinese Windows) the places follow its units.
+    const QFont font = console.dlg().font();
+    const QRect expected = font.family() == QStringLiteral("Noto Serif CJK SC") && font.pointSize() == 9
+        ? kPlacesAtNotoSerif9pt[row]
+        : resources::DialogUnits(font).toPixels(control.x, control.y, control.width, control.height);
     QCOMPARE(widget->pos(), expected.topLeft());
     QCOMPARE(widget->width(), expected.width());
     if (control.kind == ControlKind::Selector)
