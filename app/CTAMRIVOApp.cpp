@@ -5,7 +5,7 @@
 #include "app/SignalQuit.h"
 #include "app/WindowMenu.h"
 #include "console/CTAMRIVODlg.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,7 +15,7 @@
 bool CTAMRIVOApp::InitInstance()
 {
     app::fitWindowFontToScreen(CTAMRIVODlg::kFrameFlags);
-    CTAMRIVODlg dlg(textview::TextCodec::forLocale());
+    CTAMRIVODlg dlg(base::TextCodec::forLocale());
     app::decorate(dlg);
     // kill, Ctrl+C and a closed session end the console (and any box open over
     // it) as their close boxes do.

@@ -13,7 +13,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 #include "textview/MultiLineEdit.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -228,7 +228,7 @@ Result runBaseline(const QByteArray &data, int timeoutMs)
     QPlainTextEdit view;
     view.resize(572, 136);
     view.show();
-    const textview::TextCodec codec = textview::TextCodec::forLocale();
+    const base::TextCodec codec = base::TextCodec::forLocale();
     QByteArray text;
     StallMeter stalls;
     Result result;
@@ -280,7 +280,7 @@ void printRow(const char *workload, qsizetype bytes, const Result &ours, const R
 bool viewShowsTheEnd(CTAMRIVODlg &dlg)
 {
     textview::MultiLineEdit *view = dlg.m_editReceive;
-    const QString all = textview::TextCodec::forLocale().decode(dlg.m_strReceive.bytes());
+    const QString all = base::TextCodec::forLocale().decode(dlg.m_strReceive.bytes());
     const QString shown = view->text();
     const bool lastLineInSight = view->firstVisibleLine() + view->visibleLineCount() >= view->lineCount();
     return lastLineInSight && all.startsWith(shown) && all.size() - shown.size() <= 1;
@@ -338,7 +338,7 @@ int main(int argc, char *argv[])
 
     const auto consoleRun = [&](const char *name, const QByteArray &data, int baselineMs, double rate = 0,
                                 bool measureStalls = true, bool drawView = true) {
-        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
+        CTAMRIVODlg dlg(base::TextCodec::forLocale());
         dlg.m_editReceive->setVisible(drawView); // hidden: what drawing the stream costs, by difference
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
@@ -361,7 +361,7 @@ int main(int argc, char *argv[])
         // cost per KiB of W1 while the text grows towards it, and once the
         // oldest lines go every 4 MiB; the mean over 8 MiB, trims included.
         qputenv("KELVARO_RECEIVE_LIMIT_MB", "96");
-        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
+        CTAMRIVODlg dlg(base::TextCodec::forLocale());
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
@@ -409,7 +409,7 @@ int main(int argc, char *argv[])
             return std::pair{-1.0, -1.0};
         qsizetype got = 0;
         QString text;
-        textview::StreamDecoder decoder(textview::TextCodec::forLocale());
+        base::StreamDecoder decoder(base::TextCodec::forLocale());
         QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
             const QByteArray bytes = port.readAll();
             got += bytes.size();
@@ -448,7 +448,7 @@ int main(int argc, char *argv[])
                         "with the receive view hidden %.2f %%\n",
                         every, ours, floor, ours / floor, 100.0 * undrawn.cpu / undrawn.wall);
         }
-        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
+        CTAMRIVODlg dlg(base::TextCodec::forLocale());
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
@@ -509,7 +509,7 @@ int main(int argc, char *argv[])
     for (const auto &[name, make] :
          {std::pair{"W1 lines", &linesWorkload}, std::pair{"W2 no line break", &endlessWorkload}}) {
         const qsizetype total = quick ? 16 * kMiB : 100 * kMiB;
-        CTAMRIVODlg dlg(textview::TextCodec::forLocale());
+        CTAMRIVODlg dlg(base::TextCodec::forLocale());
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();

@@ -7,7 +7,7 @@
 #include "console/CTAMRIVODlg.h"
 #include "resources/DialogBuilder.h"
 #include "tests/support/TestMain.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,7 +70,7 @@ int child(const QString &which, qint64 startedNs, int argc, char *argv[])
     testing::prepareEnvironment();
     QApplication app(argc, argv);
     QDialog *dialog =
-        which == QStringLiteral("console") ? new CTAMRIVODlg(textview::TextCodec::forLocale()) : plainDialog();
+        which == QStringLiteral("console") ? new CTAMRIVODlg(base::TextCodec::forLocale()) : plainDialog();
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog))
         return 1;

@@ -13,7 +13,7 @@
 #include "serial/PortDirectory.h"
 #include "serial/PortOpening.h"
 #include "textview/MultiLineEdit.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -73,7 +73,7 @@ QByteArray withoutZeroBytes(QByteArray bytes)
 
 } // namespace
 
-CTAMRIVODlg::CTAMRIVODlg(const textview::TextCodec &codec, QWidget *parent)
+CTAMRIVODlg::CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent)
     : QDialog(parent)
     , m_hIcon(resources::mainFrameIcon())
     , m_exchange(codec)

@@ -29,7 +29,7 @@ public:
     static constexpr Qt::WindowFlags kFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-    explicit CTAMRIVODlg(const textview::TextCodec &codec, QWidget *parent = nullptr);
+    explicit CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent = nullptr);
     ~CTAMRIVODlg() override;
 
     // Bound controls.

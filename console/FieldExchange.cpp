@@ -1,7 +1,7 @@
 #include "console/FieldExchange.h"
 
 #include "textview/MultiLineEdit.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QLineEdit>
 
@@ -10,7 +10,7 @@
 namespace console {
 
 using textview::MultiLineEdit;
-using textview::TextCodec;
+using base::TextCodec;
 namespace {
 
 constexpr quint64 kNeverAgreed = std::numeric_limits<quint64>::max();

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "console/TextField.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <memory>
 #include <vector>
@@ -48,7 +48,7 @@ private:
 
 class FieldExchange {
 public:
-    explicit FieldExchange(const textview::TextCodec &codec);
+    explicit FieldExchange(const base::TextCodec &codec);
     ~FieldExchange();
 
     // Bindings are exchanged in the order they were made.
@@ -58,14 +58,14 @@ public:
     void pullAll();
     void pushAll();
 
-    const textview::TextCodec &codec() const { return m_codec; }
+    const base::TextCodec &codec() const { return m_codec; }
     // The field's first bytes replaced, and its box brought up to date.
     void replaceFront(TextField &field, qsizetype bytes, QByteArrayView with);
     // What the box bound to field held at the last pull that its field lacks.
     QString lostCharacters(const TextField &field) const;
 
 private:
-    textview::TextCodec m_codec;
+    base::TextCodec m_codec;
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
 };
 

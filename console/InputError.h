@@ -2,7 +2,7 @@
 // selected item, a box with characters that cannot be written.
 #pragma once
 
-#include "serial/UserError.h"
+#include "base/UserError.h"
 
 namespace console {
 

@@ -19,7 +19,7 @@ void ReceiveHistory::appended(QByteArrayView bytes)
     m_lines += lineBreaks(bytes);
 }
 
-qsizetype ReceiveHistory::cutFor(QByteArrayView held, const textview::TextCodec &codec)
+qsizetype ReceiveHistory::cutFor(QByteArrayView held, const base::TextCodec &codec)
 {
     if (held.size() <= kSmallestReceiveLimit || heldMemory(held.size(), m_lines) <= budget())
         return 0;

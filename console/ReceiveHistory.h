@@ -6,7 +6,7 @@
 // received bytes went. Pure: it decides, the window edits.
 #pragma once
 
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QByteArrayView>
 
@@ -25,7 +25,7 @@ public:
     // How many bytes at the front of held to drop so that it fits its budget;
     // 0 when it fits. The window then puts the notice in their place and
     // calls headedBy.
-    qsizetype cutFor(QByteArrayView held, const textview::TextCodec &codec);
+    qsizetype cutFor(QByteArrayView held, const base::TextCodec &codec);
     // The notice line of that many bytes (its line break included) heads the text now.
     void headedBy(qsizetype noticeBytes);
     // The text was emptied.

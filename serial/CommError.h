@@ -2,7 +2,7 @@
 // it carries the message for the user.
 #pragma once
 
-#include "serial/UserError.h"
+#include "base/UserError.h"
 
 class CommError : public UserError {
 public:

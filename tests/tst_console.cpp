@@ -60,7 +60,7 @@ void ConsoleTest::receiveHistoryCutsToThreeQuartersOfItsBudget()
     QFETCH(QByteArray, held);
     QFETCH(qint64, budget);
     QFETCH(qsizetype, cut);
-    const textview::TextCodec codec("UTF-8");
+    const base::TextCodec codec("UTF-8");
     console::ReceiveHistory history(budget);
     history.appended(held);
     QCOMPARE(history.cutFor(held, codec), cut);
@@ -69,7 +69,7 @@ void ConsoleTest::receiveHistoryCutsToThreeQuartersOfItsBudget()
 
 void ConsoleTest::receiveHistoryCountsTheNoticeOnce()
 {
-    const textview::TextCodec codec("UTF-8");
+    const base::TextCodec codec("UTF-8");
     console::ReceiveHistory history(1000000);
     QByteArray held(200000, 'a');
     history.appended(held);

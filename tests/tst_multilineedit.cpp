@@ -9,7 +9,7 @@
 #include "textview/MultiLineEdit.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 #include "textview/WrappedText.h"
 
 #include <QAccessible>
@@ -25,8 +25,8 @@
 
 using textview::CharWidths;
 using textview::MultiLineEdit;
-using textview::StreamDecoder;
-using textview::TextCodec;
+using base::StreamDecoder;
+using base::TextCodec;
 using textview::WrappedText;
 
 namespace {

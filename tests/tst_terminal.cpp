@@ -7,7 +7,7 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -247,7 +247,7 @@ void TerminalTest::receivedBytesEnterTheTextExactly()
         QTRY_COMPARE(console.dlg().m_strReceive.size(), expected);
     }
     QCOMPARE(console.dlg().m_strReceive.bytes(), text);
-    QCOMPARE(console.receiveView()->text(), textview::TextCodec("UTF-8").decode(text));
+    QCOMPARE(console.receiveView()->text(), base::TextCodec("UTF-8").decode(text));
 }
 
 void TerminalTest::splitCharacterShowsWholeOnceComplete()
@@ -270,7 +270,7 @@ void TerminalTest::gbkCharacterSplitAcrossReads()
 {
     Pty line;
     line.publishAs(1);
-    ConsoleFixture console(textview::TextCodec("GBK"));
+    ConsoleFixture console(base::TextCodec("GBK"));
     console.openPort(1);
     const QByteArray bytes("\xc4\xe3\xba\xc3"); // 你好 in GBK
     line.write(bytes.first(3));

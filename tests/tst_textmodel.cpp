@@ -5,7 +5,7 @@
 #include "textview/EditModel.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 #include "textview/WrappedText.h"
 
 #include <QAccessible>
@@ -14,8 +14,8 @@
 #include <functional>
 
 using textview::CharWidths;
-using textview::StreamDecoder;
-using textview::TextCodec;
+using base::StreamDecoder;
+using base::TextCodec;
 using textview::WrappedText;
 
 namespace {

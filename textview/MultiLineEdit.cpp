@@ -26,7 +26,7 @@ constexpr int kCaretWidthPx = 1;
 } // namespace
 
 
-MultiLineEdit::MultiLineEdit(const TextCodec &codec, QWidget *parent)
+MultiLineEdit::MultiLineEdit(const base::TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_decoder(codec)
     , m_model(nullptr, [] { return QAccessible::isActive(); }) // measured in resetFont()

@@ -13,7 +13,7 @@
 #include "textview/EditModel.h"
 #include "textview/FrameClock.h"
 #include "textview/MultiLineEditAccessible.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 #include "textview/TextPainter.h"
 #include "textview/WrappedText.h"
 
@@ -28,7 +28,7 @@ namespace textview {
 class MultiLineEdit : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit MultiLineEdit(const TextCodec &codec, QWidget *parent = nullptr);
+    explicit MultiLineEdit(const base::TextCodec &codec, QWidget *parent = nullptr);
     ~MultiLineEdit() override;
 
     // Bytes in: appended to what the view shows, or shown in place of it all.
@@ -154,7 +154,7 @@ private:
 
     void dropGlyphCache() const;
 
-    StreamDecoder m_decoder;
+    base::StreamDecoder m_decoder;
     std::unique_ptr<CharWidths> m_widths;
     EditModel m_model;
     const WrappedText &m_text; // the model's, as it is laid out

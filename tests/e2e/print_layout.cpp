@@ -4,7 +4,7 @@
 // end-to-end tests use it to click the real window where a person would.
 #include "console/CTAMRIVODlg.h"
 #include "resources/resource.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -17,7 +17,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    CTAMRIVODlg dlg(textview::TextCodec::forLocale());
+    CTAMRIVODlg dlg(base::TextCodec::forLocale());
     // Named by the constants themselves: no number is copied here.
 #define CONTROL(id) {QStringLiteral(#id).mid(4), id}
     const std::pair<QString, int> controls[] = {

@@ -12,7 +12,7 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,7 +78,7 @@ void check(const QByteArray &expected)
     CTAMRIVODlg &dlg = world.console->dlg();
     if (dlg.m_strReceive.bytes() != expected)
         fail("the receive text differs from the bytes received");
-    static const textview::TextCodec codec = textview::TextCodec::forLocale();
+    static const base::TextCodec codec = base::TextCodec::forLocale();
     const QString shown = codec.decode(QByteArrayView(expected).first(codec.completePrefix(expected)));
     if (world.console->receiveView()->text() != shown)
         fail("the view does not show the decoding of the bytes received");

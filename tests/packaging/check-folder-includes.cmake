@@ -5,8 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 file(MAKE_DIRECTORY ${WORK}/console)
 file(WRITE ${WORK}/console/Wrong.cpp "#include \"console/CTAMRIVODlg.h\"\n#include \"app/CAboutDlg.h\"\n")
 file(WRITE ${WORK}/console/Right.cpp "#include \"serial/CMSComm.h\"\n#include <QDialog>\n")
-set(ours "app;console;textview;resources;serial;commands;tools/sim")
-set(allowed "console;textview;resources;serial;commands")
+set(ours "app;console;textview;resources;serial;commands;base;tools/sim")
+set(allowed "console;textview;resources;serial;commands;base")
 foreach(case Wrong Right)
     execute_process(
         COMMAND ${CMAKE_COMMAND} "-DALLOWED=${allowed}" "-DOURS=${ours}" -DFILES=${WORK}/console/${case}.cpp

@@ -10,7 +10,7 @@
 
 namespace testing {
 
-ConsoleFixture::ConsoleFixture(const textview::TextCodec &codec)
+ConsoleFixture::ConsoleFixture(const base::TextCodec &codec)
     : m_dlg(std::make_unique<CTAMRIVODlg>(codec))
 {
     app::decorate(*m_dlg);

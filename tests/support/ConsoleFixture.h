@@ -4,7 +4,7 @@
 
 #include "console/CTAMRIVODlg.h"
 #include "textview/MultiLineEdit.h"
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,7 +17,7 @@ namespace testing {
 class ConsoleFixture {
 public:
     // The console as the program shows it, its fields in codec's encoding.
-    explicit ConsoleFixture(const textview::TextCodec &codec = textview::TextCodec::forLocale());
+    explicit ConsoleFixture(const base::TextCodec &codec = base::TextCodec::forLocale());
     ~ConsoleFixture();
 
     CTAMRIVODlg &dlg() { return *m_dlg; }

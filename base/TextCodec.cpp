@@ -1,4 +1,4 @@
-#include "textview/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QList>
 #include <QtGlobal>
@@ -9,7 +9,7 @@
 #include <langinfo.h>
 #endif
 
-namespace textview {
+namespace base {
 namespace {
 
 TextCodec::Structure structureOf(const QByteArray &name)
@@ -303,4 +303,4 @@ QString StreamDecoder::decode(QByteArrayView bytes)
     return text;
 }
 
-} // namespace textview
+} // namespace base

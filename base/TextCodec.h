@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace textview {
+namespace base {
 
 class TextCodec {
 public:
@@ -86,4 +86,4 @@ private:
     QByteArray m_pending;
 };
 
-} // namespace textview
+} // namespace base

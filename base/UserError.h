@@ -1,7 +1,6 @@
 // The base of every error that ends a handler and reaches the user as a message
 // box: it carries the message. The console's handler dispatch is the one place
-// that catches it. (It lives with the port control, the lowest layer that
-// raises one.)
+// that catches it.
 #pragma once
 
 #include <QByteArray>
