@@ -1,5 +1,6 @@
 #include "app/CTAMRIVOApp.h"
 
+#include "app/ConsoleWindow.h"
 #include "app/FontCheck.h"
 #include "app/ScreenFit.h"
 #include "app/SignalQuit.h"
@@ -15,7 +16,7 @@
 bool CTAMRIVOApp::InitInstance()
 {
     app::fitWindowFontToScreen(CTAMRIVODlg::kFrameFlags);
-    CTAMRIVODlg dlg(base::TextCodec::forLocale());
+    app::ConsoleWindow dlg(base::TextCodec::forLocale());
     app::decorate(dlg);
     // kill, Ctrl+C and a closed session end the console (and any box open over
     // it) as their close boxes do.

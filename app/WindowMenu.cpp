@@ -75,6 +75,14 @@ void decorate(CTAMRIVODlg &console)
             dlgAbout.exec();
         },
         [windowMenu](const QPoint &globalPosition) { windowMenu->popup(globalPosition); },
+#ifdef Q_OS_WIN
+        // What the system does with a command the console leaves to it.
+        [hwnd = reinterpret_cast<HWND>(console.winId())](quint32 command, qint64 parameter) {
+            DefWindowProcW(hwnd, WM_SYSCOMMAND, command, parameter);
+        },
+#else
+        {},
+#endif
     });
 }
 

@@ -29,10 +29,6 @@
 
 #include <exception>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 // Which handler each button's click runs.
 const CTAMRIVODlg::MessageEntry CTAMRIVODlg::kMessageMap[] = {
     {IDC_OPEN, &CTAMRIVODlg::OnOpenPort},
@@ -286,34 +282,16 @@ void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)
 
 void CTAMRIVODlg::DefaultSysCommand(quint32 nID, qint64 lParam)
 {
-#ifdef Q_OS_WIN
-    DefWindowProcW(reinterpret_cast<HWND>(winId()), WM_SYSCOMMAND, nID, lParam);
-#else
+    if (m_decorations.defaultSysCommand) {
+        m_decorations.defaultSysCommand(nID, lParam);
+        return;
+    }
     // The window manager owns moving, sizing and the rest; only Close reaches
     // the window from its menu here.
-    Q_UNUSED(lParam);
     if ((nID & 0xFFF0) == console::SC_CLOSE)
         close();
-#endif
 }
 
-#ifdef Q_OS_WIN
-bool CTAMRIVODlg::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
-{
-    const MSG *msg = static_cast<const MSG *>(message);
-    if (msg->message == WM_SYSCOMMAND) {
-        OnSysCommand(static_cast<quint32>(msg->wParam), static_cast<qint64>(msg->lParam));
-        *result = 0;
-        return true;
-    }
-    if (msg->message == WM_QUERYDRAGICON) { // the icon shown while the minimized window is dragged
-        static const HICON dragIcon = m_hIcon.pixmap(32).toImage().toHICON(); // shared, never released
-        *result = reinterpret_cast<qintptr>(dragIcon);
-        return true;
-    }
-    return QDialog::nativeEvent(eventType, message, result);
-}
-#endif
 
 void CTAMRIVODlg::contextMenuEvent(QContextMenuEvent *event)
 {

@@ -90,15 +90,15 @@ public:
         std::function<void()> showAboutBox;
         // Opens the menu at a point of the screen, where there is one.
         std::function<void(const QPoint &globalPosition)> popupWindowMenu;
+        // The window system's own handling of a command (moving, minimizing...);
+        // without it only Close is carried out, by the window itself.
+        std::function<void(quint32 nID, qint64 lParam)> defaultSysCommand;
     };
     void setDecorations(Decorations decorations);
 
 protected:
     void accept() override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-#ifdef Q_OS_WIN
-    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
-#endif
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
