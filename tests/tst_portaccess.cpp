@@ -1,0 +1,611 @@
+// Who may open a port and what it is called: port numbers and the devices
+// they name, the line's settings text, the refusals and what they say, the
+// lock files of this and other programs, one holder for a device.
+#include "serial/CMSComm.h"
+#include "serial/CommError.h"
+#include "serial/DeviceLock.h"
+#include "serial/PortDirectory.h"
+#include "serial/PortMessages.h"
+#include "serial/PortOpening.h"
+#include "serial/PortSettings.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <QScopeGuard>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testing;
+namespace msg = serial::messages;
+
+namespace {
+
+// Opens COMn with 115200,n,8,1 as the console does.
+void openPort(CMSComm &comm, int number)
+{
+    serial::openPort(comm, {number, 115200, 8, 1});
+}
+
+// Polls every millisecond: the control's waits for more bytes last a few tens of
+// milliseconds, shorter than QTRY_VERIFY's steps.
+template<typename Done> bool spinUntil(const Done &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000)
+        QTest::qWait(1);
+    return done();
+}
+
+QString openError(CMSComm &comm, int number)
+{
+    try {
+        openPort(comm, number);
+    } catch (const CommError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// Collects what Input yields at every receive event.
+struct Receiver {
+    explicit Receiver(CMSComm &comm)
+    {
+        QObject::connect(&comm, &CMSComm::OnComm, &context, [&comm, this] {
+            events.append(comm.GetCommEvent());
+            if (comm.GetCommEvent() == CMSComm::comEvReceive) {
+                const QByteArray input = comm.GetInput();
+                largestRead = std::max(largestRead, input.size());
+                bytes += input;
+            }
+        });
+    }
+    QObject context;
+    QByteArray bytes;
+    QList<short> events;
+    qsizetype largestRead = 0;
+};
+
+} // namespace
+
+class PortAccessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void portNumbersNameDevices_data();
+    void portNumbersNameDevices();
+    void numbersStayWithTheirDevices();
+    void settingsTextParses_data();
+    void settingsTextParses();
+    void messagesNameTheDeviceOnceAndEndOnce_data();
+    void messagesNameTheDeviceOnceAndEndOnce();
+    void refusalsSayWhatFailed_data();
+    void refusalsSayWhatFailed();
+    void failedOpeningKeepsTheValuesSet();
+    void closingAClosedPortDoesNothing();
+    void aForbiddenDeviceNamesTheDialoutGroup();
+    void permissionAdviceFitsTheCause_data();
+    void permissionAdviceFitsTheCause();
+    void deviceAccessIsReadFromTheDevice();
+    void staleLockFileIsTakenOverOrNamed();
+    void lockFilesOfOtherProgramsAreHonoured_data();
+    void lockFilesOfOtherProgramsAreHonoured();
+    void oneDeviceHasOneHolder_data();
+    void oneDeviceHasOneHolder();
+};
+
+
+void PortAccessTest::cleanup()
+{
+    Pty::removeAllLinks();
+}
+
+void PortAccessTest::portNumbersNameDevices_data()
+{
+    QTest::addColumn<QList<serial::PortLink>>("links");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QStringList>("expected"); // COM1, COM2, ...; the rest name nothing
+
+    const QStringList present{QStringLiteral("/dev/ttyS10"), QStringLiteral("/dev/ttyUSB1"),
+                              QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyACM0"),
+                              QStringLiteral("/dev/ttyUSB0")};
+    QTest::newRow("nothing") << QList<serial::PortLink>{} << QStringList{} << QStringList{};
+    QTest::newRow("USB first, natural order")
+        << QList<serial::PortLink>{} << present
+        << QStringList{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1"),
+                       QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS10")};
+    QTest::newRow("a link takes its number and its device")
+        << QList<serial::PortLink>{{3, QStringLiteral("/run/COM3"), QStringLiteral("/dev/ttyUSB0")}} << present
+        << QStringList{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyUSB0"),
+                       QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS10")};
+    QTest::newRow("links to pseudo-terminals")
+        << QList<serial::PortLink>{{1, QStringLiteral("/run/COM1"), QStringLiteral("/dev/pts/7")},
+                                   {16, QStringLiteral("/run/COM16"), QStringLiteral("/dev/pts/9")},
+                                   {17, QStringLiteral("/run/COM17"), QStringLiteral("/dev/pts/8")}}
+        << QStringList{QStringLiteral("/dev/ttyS0")} << QStringList{QStringLiteral("/dev/pts/7"),
+                                                                    QStringLiteral("/dev/ttyS0"),
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    {},
+                                                                    QStringLiteral("/dev/pts/9")};
+}
+
+void PortAccessTest::portNumbersNameDevices()
+{
+    QFETCH(QList<serial::PortLink>, links);
+    QFETCH(QStringList, devices);
+    QFETCH(QStringList, expected);
+    QList<serial::SerialDevice> present;
+    for (const QString &device : devices)
+        present.append({device, {}});
+
+    const QList<serial::PortAssignment> ports = serial::assignPorts(links, present);
+    QCOMPARE(ports.size(), serial::kPortCount);
+    for (int i = 0; i < serial::kPortCount; ++i) {
+        QCOMPARE(ports[i].number, i + 1);
+        QCOMPARE(ports[i].device, i < expected.size() ? expected[i] : QString());
+    }
+}
+
+// Devices and links come and go; each step gives what is there and what the
+// numbers must name (a path; "-path" for a number whose device went away).
+void PortAccessTest::numbersStayWithTheirDevices()
+{
+    struct Step {
+        const char *what;
+        QList<serial::PortLink> links;
+        QStringList devices;
+        QStringList expected;
+    };
+    const QString sim = QStringLiteral("/dev/pts/7");
+    const serial::PortLink simLink{1, QStringLiteral("/run/COM1"), sim};
+    const QString usb0 = QStringLiteral("/dev/ttyUSB0");
+    const QString acm0 = QStringLiteral("/dev/ttyACM0");
+    const QString s0 = QStringLiteral("/dev/ttyS0");
+    const QString usb9 = QStringLiteral("/dev/ttyUSB9");
+    const Step steps[] = {
+        {"at start, as ever", {simLink}, {s0, usb0}, {sim, usb0, s0}},
+        {"the simulator stops: nothing moves up", {}, {s0, usb0}, {u'-' + sim, usb0, s0}},
+        {"a new device takes the lowest free number", {}, {s0, acm0, usb0}, {acm0, usb0, s0}},
+        {"a device goes", {}, {s0, acm0}, {acm0, u'-' + usb0, s0}},
+        {"and comes back to the lowest free number", {}, {usb0, s0, acm0}, {acm0, usb0, s0}},
+        {"a link takes its number from a device, which moves to a free one",
+         {{3, QStringLiteral("/run/COM3"), usb9}},
+         {usb0, s0, acm0},
+         {acm0, usb0, usb9, s0}},
+        {"the simulator again", {simLink, {3, QStringLiteral("/run/COM3"), usb9}}, {usb0, s0}, {sim, usb0, usb9, s0}},
+    };
+    serial::PortNumbering numbering;
+    for (const Step &step : steps) {
+        QList<serial::SerialDevice> present;
+        for (const QString &device : step.devices)
+            present.append({device, {}});
+        const QList<serial::PortAssignment> ports = numbering.assign(step.links, present);
+        QCOMPARE(ports.size(), serial::kPortCount);
+        for (int i = 0; i < serial::kPortCount; ++i) {
+            const QString expected = i < step.expected.size() ? step.expected[i] : QString();
+            const bool gone = expected.startsWith(u'-');
+            QVERIFY2(ports[i].device == (gone ? QString() : expected)
+                         && ports[i].goneDevice == (gone ? expected.mid(1) : QString()),
+                     qPrintable(QStringLiteral("%1: COM%2 names \"%3\" (gone: \"%4\")")
+                                    .arg(QLatin1String(step.what))
+                                    .arg(i + 1)
+                                    .arg(ports[i].device, ports[i].goneDevice)));
+        }
+    }
+}
+
+void PortAccessTest::settingsTextParses_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits"); // QSerialPort::StopBits
+    QTest::newRow("initial") << QByteArray("115200,n,8,1") << true << 115200 << 8 << int(QSerialPort::OneStop);
+    QTest::newRow("shortest") << QByteArray("9600,n,5,1") << true << 9600 << 5 << int(QSerialPort::OneStop);
+    QTest::newRow("two stop bits") << QByteArray("115200,n,8,2") << true << 115200 << 8 << int(QSerialPort::TwoStop);
+    QTest::newRow("one and a half") << QByteArray("9600,e,7,1.5") << true << 9600 << 7
+                                    << int(QSerialPort::OneAndHalfStop);
+    QTest::newRow("spaces") << QByteArray("115200, n,8,1") << false << 0 << 0 << 0;
+    QTest::newRow("no parity letter") << QByteArray("115200,x,8,1") << false << 0 << 0 << 0;
+    QTest::newRow("nine data bits") << QByteArray("115200,n,9,1") << false << 0 << 0 << 0;
+    QTest::newRow("zero baud") << QByteArray("0,n,8,1") << false << 0 << 0 << 0;
+    QTest::newRow("three parts") << QByteArray("115200,n,8") << false << 0 << 0 << 0;
+    QTest::newRow("trailing comma") << QByteArray("115200,n,8,1,") << false << 0 << 0 << 0;
+}
+
+void PortAccessTest::settingsTextParses()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    const std::optional<serial::LineSettings> settings = serial::parsePortSettings(text);
+    QCOMPARE(settings.has_value(), valid);
+    if (!valid)
+        return;
+    QTEST(settings->baudRate, "baud");
+    QTEST(int(settings->dataBits), "dataBits");
+    QTEST(int(settings->stopBits), "stopBits");
+}
+
+void PortAccessTest::messagesNameTheDeviceOnceAndEndOnce_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+    const QString plugIn = QStringLiteral("\n请插上设备后再按“打开”，或选择另一个串口号。");
+    QTest::newRow("a Windows port that is not there")
+        << msg::missingDevice(7, QStringLiteral("COM7"), QStringLiteral("找不到文件。"))
+        << QStringLiteral("COM7 不存在（找不到文件）。") + plugIn;
+    QTest::newRow("a device behind a number")
+        << msg::missingDevice(7, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("No such file or directory"))
+        << QStringLiteral("COM7 对应的设备 /dev/ttyUSB0 不存在（No such file or directory）。") + plugIn;
+    QTest::newRow("a reason ending in a full stop and a space")
+        << msg::openFailed(QStringLiteral("COM3"), QStringLiteral("拒绝访问。 "))
+        << QStringLiteral("无法打开串口设备 COM3（拒绝访问）。");
+    QTest::newRow("an English reason with a full stop")
+        << msg::writeFailed(QStringLiteral("COM3"), QStringLiteral("The device does not recognize the command."))
+        << QStringLiteral("向串口设备 COM3 发送失败（The device does not recognize the command）。");
+}
+
+void PortAccessTest::messagesNameTheDeviceOnceAndEndOnce()
+{
+    QFETCH(QString, message);
+    QTEST(message, "expected");
+}
+
+void PortAccessTest::refusalsSayWhatFailed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no device behind the number") << QStringLiteral("none");
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling");
+    QTest::newRow("invalid settings") << QStringLiteral("settings");
+}
+
+void PortAccessTest::refusalsSayWhatFailed()
+{
+    QFETCH(QString, kind);
+    CMSComm comm;
+    QDir().mkpath(serial::portLinkFolder());
+    if (kind == QStringLiteral("none")) {
+        QCOMPARE(openError(comm, 7), msg::noDevice(7));
+    } else if (kind == QStringLiteral("dangling")) {
+        QFile::link(QStringLiteral("/dev/pts/999999"), Pty::linkPath(4));
+        const QString error = openError(comm, 4);
+        QVERIFY2(error.startsWith(QStringLiteral("COM4 对应的设备 /dev/pts/999999 不存在")), qPrintable(error));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(CommError, comm.SetSettings("115200,q,8,1"));
+    }
+    QVERIFY(!comm.GetPortOpen());
+}
+
+void PortAccessTest::failedOpeningKeepsTheValuesSet()
+{
+    CMSComm comm;
+    QVERIFY(!openError(comm, 9).isEmpty());
+    QCOMPARE(comm.GetCommPort(), short(9));
+    QCOMPARE(comm.GetSettings(), QByteArray("115200,n,8,1"));
+    QCOMPARE(comm.GetInBufferSize(), short(1024));
+    QCOMPARE(comm.GetOutBufferSize(), short(512));
+    QCOMPARE(comm.GetRThreshold(), short(0)); // set only by an opening that gets past the port
+
+    Pty line;
+    line.publishAs(9);
+    openPort(comm, 9);
+    QVERIFY(comm.GetPortOpen());
+    QCOMPARE(comm.GetRThreshold(), short(1));
+}
+
+void PortAccessTest::closingAClosedPortDoesNothing()
+{
+    CMSComm comm;
+    serial::closePort(comm);
+    QVERIFY(!comm.GetPortOpen());
+    QVERIFY_THROWS_EXCEPTION(CommError, comm.SetOutput("x"));
+}
+
+void PortAccessTest::aForbiddenDeviceNamesTheDialoutGroup()
+{
+    // The refusal comes from the system's own check, so let a user who may not
+    // open the device (nobody) try it, in a child process.
+    Pty line;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        serial::DeviceLock lock;
+        _exit(static_cast<int>(lock.acquire(line.devicePath())));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WEXITSTATUS(status) == 100)
+        QSKIP("cannot become another user here");
+    QCOMPARE(WEXITSTATUS(status), int(serial::DeviceLock::Result::NotPermitted));
+
+    QVERIFY(!msg::heldByOther(QStringLiteral("/dev/ttyUSB0"), {}).contains(QStringLiteral("dialout")));
+}
+
+// The advice fits the cause: joining the device's group helps only where that
+// group may read and write it and the user is not in it yet.
+void PortAccessTest::permissionAdviceFitsTheCause_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<bool>("inGroup");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("outside dialout") << QStringLiteral("root") << QStringLiteral("dialout") << 0660u << false
+                                     << QStringLiteral("请把当前用户加入该组（sudo usermod -aG dialout $USER）");
+    QTest::newRow("a terminal of tty, 620") << QStringLiteral("alice") << QStringLiteral("tty") << 0620u << true
+                                            << QStringLiteral("组 tty 的成员也不能读写它，加入哪个组都没有用");
+    QTest::newRow("root only, 600") << QStringLiteral("root") << QStringLiteral("root") << 0600u << false
+                                    << QStringLiteral("它属于用户 root、组 root，权限 600");
+    QTest::newRow("in the group, refused all the same") << QStringLiteral("root") << QStringLiteral("dialout") << 0660u
+                                                        << true << QStringLiteral("当前用户已在它所属的 dialout 组中");
+}
+
+void PortAccessTest::permissionAdviceFitsTheCause()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, group);
+    QFETCH(unsigned, mode);
+    QFETCH(bool, inGroup);
+    QFETCH(QString, advice);
+    const QString message = msg::notPermitted(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"),
+                                              {owner, group, mode, inGroup});
+    QVERIFY2(message.startsWith(QStringLiteral("没有权限打开串口设备 /dev/ttyUSB0（Permission denied）")),
+             qPrintable(message));
+    QVERIFY2(message.contains(advice), qPrintable(message));
+    QCOMPARE(message.contains(QStringLiteral("usermod")), !inGroup && (mode & 060) == 060);
+}
+
+void PortAccessTest::deviceAccessIsReadFromTheDevice()
+{
+    Pty line; // a pseudo-terminal: the user's own, as a terminal window's is
+    QCOMPARE(::chmod(QFile::encodeName(line.devicePath()).constData(), 0620), 0);
+    const msg::DeviceAccess access = serial::DeviceLock::accessOf(line.devicePath());
+    QCOMPARE(access.mode, 0620u);
+    const QFileInfo info(line.devicePath());
+    QCOMPARE(access.owner, info.owner());
+    QCOMPARE(access.group, info.group());
+}
+
+// A lock file left by a process that is gone holds nothing: taken over where
+// this user may remove it, and named, with how to remove it, where not.
+void PortAccessTest::staleLockFileIsTakenOverOrNamed()
+{
+    Pty line;
+    const QString lockFile = serial::DeviceLock::lockFileOf(line.devicePath());
+    QVERIFY(!lockFile.isEmpty());
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const auto writeStaleLock = [&] {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(gone) + "\nKelvaro\nsomehost\n");
+    };
+
+    writeStaleLock();
+    serial::DeviceLock lock;
+    QCOMPARE(lock.acquire(line.devicePath()), serial::DeviceLock::Result::None);
+    QVERIFY(!QFile::exists(lockFile));
+    lock.release();
+
+    // Another user, who may open the device but not remove root's file in the
+    // sticky lock folder.
+    writeStaleLock();
+    QCOMPARE(::chmod(QFile::encodeName(line.devicePath()).constData(), 0666), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::getuid() != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        serial::DeviceLock other;
+        const serial::DeviceLock::Result result = other.acquire(line.devicePath());
+        _exit(result == serial::DeviceLock::Result::StaleLock && other.lockFile() == lockFile ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QFile::remove(lockFile);
+    if (WEXITSTATUS(status) == 100)
+        QSKIP("cannot become another user here");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QString message = msg::staleLock(line.devicePath(), lockFile, QStringLiteral("Operation not permitted"));
+    QVERIFY(message.contains(QStringLiteral("sudo rm %1").arg(lockFile)));
+    QVERIFY(!message.contains(QStringLiteral("已被另一个程序占用")));
+}
+
+void PortAccessTest::lockFilesOfOtherProgramsAreHonoured_data()
+{
+    // What stands in the lock file's place: "%1" is the PID of a live or a dead
+    // process; kind "fifo" and "huge" plant those instead of a file.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("liveHolder");
+    QTest::addColumn<QString>("refusal"); // empty: it opens
+
+    const QString held = QStringLiteral("已被另一个程序占用");
+    const QString unknown = QStringLiteral("不是串口程序写的锁文件");
+    struct Form {
+        const char *name;
+        QByteArray content;
+    };
+    const Form forms[] = {
+        {"padded, as minicom and cu write it", "%10d\n"},
+        {"padded, with the program and user", "%10d minicom root\n"},
+        {"unpadded", "%d"},
+        {"QSerialPort's own", "%d\nKelvaro\nsomehost\n"},
+        {"the old binary form", "binary"},
+    };
+    for (const Form &form : forms) {
+        QTest::addRow("%s, live", form.name) << form.content << QStringLiteral("file") << true << held;
+        QTest::addRow("%s, dead", form.name) << form.content << QStringLiteral("file") << false << QString();
+    }
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("file") << true << unknown;
+    QTest::newRow("no number") << QByteArray("minicom\n") << QStringLiteral("file") << true << unknown;
+    QTest::newRow("a number too large for a PID") << QByteArray("99999999999\n") << QStringLiteral("file") << true
+                                                   << unknown;
+    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("fifo") << true << unknown;
+    QTest::newRow("64 GB") << QByteArray() << QStringLiteral("huge") << true << unknown;
+    QTest::newRow("a link to a live holder's lock") << QByteArray("%10d\n") << QStringLiteral("link") << true
+                                                     << unknown;
+}
+
+void PortAccessTest::lockFilesOfOtherProgramsAreHonoured()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
+    QFETCH(bool, liveHolder);
+    QFETCH(QString, refusal);
+    Pty line;
+    line.publishAs(1);
+    const QString lockFile = serial::DeviceLock::lockFileOf(canonical(line.devicePath()));
+    QVERIFY(!lockFile.isEmpty());
+    const QByteArray lockPath = QFile::encodeName(lockFile);
+
+    // The other program: alive for the whole test, or already gone.
+    const pid_t holder = fork();
+    if (holder == 0) {
+        if (liveHolder)
+            ::pause();
+        _exit(0);
+    }
+    if (!liveHolder)
+        waitpid(holder, nullptr, 0);
+    const auto cleanUp = qScopeGuard([&] {
+        if (liveHolder) {
+            ::kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        ::unlink(lockPath.constData());
+    });
+
+    QByteArray written = content;
+    if (content == "binary") {
+        const qint32 pid = holder;
+        written = QByteArray(reinterpret_cast<const char *>(&pid), sizeof pid);
+    } else if (content.contains('%')) {
+        written = QString::asprintf(content.constData(), int(holder)).toLatin1();
+    }
+    if (kind == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(lockPath.constData(), 0666), 0);
+    } else if (kind == QStringLiteral("huge")) {
+        const int fd = ::open(lockPath.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, qint64(64) << 30), 0);
+        ::close(fd);
+    } else {
+        QFile file(kind == QStringLiteral("link") ? lockFile + QStringLiteral(".real") : lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(written);
+        file.close();
+        if (kind == QStringLiteral("link"))
+            QVERIFY(QFile::link(file.fileName(), lockFile));
+    }
+    const auto removeReal = qScopeGuard([&] { QFile::remove(lockFile + QStringLiteral(".real")); });
+    struct stat planted { };
+    QCOMPARE(::lstat(lockPath.constData(), &planted), 0);
+
+    CMSComm comm;
+    const QString error = openError(comm, 1);
+    if (refusal.isEmpty()) {
+        // A dead process's lock is taken over: the lock file is this program's now.
+        QCOMPARE(error, QString());
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readLine().trimmed().toLongLong(), qint64(QCoreApplication::applicationPid()));
+        return;
+    }
+    QVERIFY2(error.contains(refusal), qPrintable(error));
+    QVERIFY2(error.contains(lockFile), qPrintable(error));
+    QVERIFY(!comm.GetPortOpen());
+    // The other program's lock stays as it was.
+    struct stat after { };
+    QCOMPARE(::lstat(lockPath.constData(), &after), 0);
+    QCOMPARE(after.st_ino, planted.st_ino);
+    QCOMPARE(after.st_size, planted.st_size);
+    if (kind == QStringLiteral("file")) {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
+}
+
+void PortAccessTest::oneDeviceHasOneHolder_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("a second control, the same number") << QStringLiteral("same");
+    QTest::newRow("a second control, another link") << QStringLiteral("link");
+    QTest::newRow("another program's flock") << QStringLiteral("flock");
+    // Seen as held even by root, whom the kernel lets past TIOCEXCL.
+    QTest::newRow("another program's exclusive mode") << QStringLiteral("exclusive");
+}
+
+void PortAccessTest::oneDeviceHasOneHolder()
+{
+    QFETCH(QString, holder);
+    Pty line;
+    line.publishAs(1);
+    QFile::link(line.devicePath(), Pty::linkPath(2)); // another name of the same device
+
+    CMSComm first;
+    int otherProgram = -1;
+    if (holder == QStringLiteral("flock")) {
+        otherProgram = ::open(QFile::encodeName(line.devicePath()).constData(), O_RDWR | O_NOCTTY);
+        QCOMPARE(::flock(otherProgram, LOCK_EX | LOCK_NB), 0);
+    } else if (holder == QStringLiteral("exclusive")) {
+        otherProgram = ::open(QFile::encodeName(line.devicePath()).constData(), O_RDWR | O_NOCTTY);
+        QCOMPARE(::ioctl(otherProgram, TIOCEXCL), 0);
+    } else {
+        openPort(first, 1);
+    }
+
+    CMSComm second;
+    const int number = holder == QStringLiteral("same") ? 1 : 2;
+    const QString error = openError(second, number);
+    QVERIFY2(error.startsWith(QStringLiteral("串口设备 %1 已被另一个程序占用").arg(canonical(line.devicePath()))),
+             qPrintable(error));
+    QVERIFY(!second.GetPortOpen());
+
+    // The holder lets go: now it opens. (Exclusive mode stays with the
+    // terminal until its holder clears it, as QSerialPort does on closing.)
+    if (holder == QStringLiteral("exclusive"))
+        QCOMPARE(::ioctl(otherProgram, TIOCNXCL), 0);
+    if (otherProgram >= 0)
+        ::close(otherProgram);
+    else
+        serial::closePort(first);
+    QCOMPARE(openError(second, number), QString());
+    QVERIFY(second.GetPortOpen());
+}
+
+KELVARO_TEST_MAIN(PortAccessTest)
+#include "tst_portaccess.moc"
