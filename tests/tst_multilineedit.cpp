@@ -31,14 +31,6 @@ using textview::WrappedText;
 
 namespace {
 
-// Windows converts only through its own code page (936 under Wine's zh_CN):
-// rows of other encodings have nothing to test there.
-#define SKIP_WITHOUT_CODEC(codec)                                                                                      \
-    do {                                                                                                               \
-        if (TextCodec(codec).name() != (codec))                                                                        \
-            QSKIP("this system converts no text of that encoding");                                                    \
-    } while (false)
-
 // The window's font, as the console's boxes have it.
 QFont windowFont()
 {

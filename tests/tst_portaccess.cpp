@@ -38,17 +38,6 @@ void openPort(CMSComm &comm, int number)
     serial::openPort(comm, {number, 115200, 8, 1});
 }
 
-// Polls every millisecond: the control's waits for more bytes last a few tens of
-// milliseconds, shorter than QTRY_VERIFY's steps.
-template<typename Done> bool spinUntil(const Done &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000)
-        QTest::qWait(1);
-    return done();
-}
-
 QString openError(CMSComm &comm, int number)
 {
     try {
@@ -63,25 +52,6 @@ QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
 }
-
-// Collects what Input yields at every receive event.
-struct Receiver {
-    explicit Receiver(CMSComm &comm)
-    {
-        QObject::connect(&comm, &CMSComm::OnComm, &context, [&comm, this] {
-            events.append(comm.GetCommEvent());
-            if (comm.GetCommEvent() == CMSComm::comEvReceive) {
-                const QByteArray input = comm.GetInput();
-                largestRead = std::max(largestRead, input.size());
-                bytes += input;
-            }
-        });
-    }
-    QObject context;
-    QByteArray bytes;
-    QList<short> events;
-    qsizetype largestRead = 0;
-};
 
 } // namespace
 

@@ -274,7 +274,7 @@ class WindowOnSmallAndScaledScreens(unittest.TestCase):
                 try:
                     window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Kelvaro ",
                                                   env=env).split(), "the console's window", 60)[0]
-                    time.sleep(1)
+                    wait_for(lambda: window_geometry(window, env)[2:] == client, "the window at its size")
                     if SCREENSHOTS:
                         subprocess.run(["import", "-window", "root",
                                         os.path.join(SCREENSHOTS, f"wine-{screen}-{dpi}dpi.png")], env=env)
