@@ -369,8 +369,7 @@ QRegion MultiLineEdit::selectionDamage() const
     const qsizetype end = selectionEnd();
     if (!hasFocus() || (start == m_paintedSelectionStart && end == m_paintedSelectionEnd))
         return {};
-    // A selected line break shows as a space's width after the line.
-    const qreal lineBreak = m_widths->advance(U' ');
+    const qreal lineBreak = m_painter.lineBreakWidth();
     QRegion damage;
     if (m_paintedSelectionStart != m_paintedSelectionEnd) {
         const qsizetype from = std::min(m_paintedSelectionStart, m_text.size());

@@ -60,20 +60,17 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
         replaceSelection(u"\r\n");
         break;
     case EditKey::Left:
+    case EditKey::Right: {
+        const bool forward = editKeyOf(*event) == EditKey::Right;
+        const qsizetype caret = m_model.caret();
         if (!shift && m_model.hasSelection())
-            moveCaret(selectionStart(), false);
+            moveCaret(forward ? selectionEnd() : selectionStart(), false); // to the selection's edge
+        else if (control)
+            moveCaret(wordBoundary(m_text, caret, forward), shift);
         else
-            moveCaret(control ? wordBoundary(m_text, m_model.caret(), false)
-                              : previousPosition(m_text, m_model.caret()),
-                      shift);
+            moveCaret(forward ? nextPosition(m_text, caret) : previousPosition(m_text, caret), shift);
         break;
-    case EditKey::Right:
-        if (!shift && m_model.hasSelection())
-            moveCaret(selectionEnd(), false);
-        else
-            moveCaret(control ? wordBoundary(m_text, m_model.caret(), true) : nextPosition(m_text, m_model.caret()),
-                      shift);
-        break;
+    }
     case EditKey::Up:
         moveCaretToLine(caretLine() - 1, shift);
         break;

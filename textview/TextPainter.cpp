@@ -94,7 +94,7 @@ void TextPainter::paint(QPainter &painter, const QRegion &region, const QPalette
             const qreal left = m_lines.xOf(line, std::max(view.selectionStart, start));
             // A selected line break shows as a little room after the line.
             const qreal right = view.selectionEnd > contentEnd && contentEnd < m_lines.lineEnd(line)
-                ? m_lines.xOf(line, contentEnd) + m_widths->advance(U' ')
+                ? m_lines.xOf(line, contentEnd) + lineBreakWidth()
                 : m_lines.xOf(line, std::min(view.selectionEnd, contentEnd));
             painter.fillRect(QRectF(view.marginLeft + left, top, right - left, view.lineHeight),
                              colors.brush(QPalette::Highlight));

@@ -39,6 +39,9 @@ public:
 
     void paint(QPainter &painter, const QRegion &region, const QPalette &colors, const View &view) const;
 
+    // A selected line break shows as this much room after its line.
+    qreal lineBreakWidth() const { return m_widths->advance(U' '); }
+
 private:
     // The glyphs of one display line, placed at the advances that the layout uses.
     struct LineGlyphs {
