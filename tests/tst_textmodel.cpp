@@ -1,38 +1,42 @@
-// The text boxes' parts with no window: decoding bytes that arrive in pieces,
-// breaking the text into display lines, the edit model, the caret's stops, and
-// what screen readers are told of changes.
+// The text boxes' parts with no window: breaking the text into display lines,
+// held bytes as hex lines, the edit model, the caret's stops, and what screen
+// readers are told of changes.
 #include "tests/support/TestMain.h"
 #include "textview/EditModel.h"
+#include "textview/HexLines.h"
+#include "textview/TextPainter.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
-#include "base/TextCodec.h"
 #include "textview/WrappedText.h"
 
 #include <QAccessible>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <functional>
 
 using textview::CharWidths;
-using base::StreamDecoder;
-using base::TextCodec;
+using textview::HexLines;
+using textview::TextPainter;
 using textview::WrappedText;
 
 namespace {
-
-// Windows converts only through its own code page (936 under Wine's zh_CN):
-// rows of other encodings have nothing to test there.
-#define SKIP_WITHOUT_CODEC(codec)                                                                                      \
-    do {                                                                                                               \
-        if (TextCodec(codec).name() != (codec))                                                                        \
-            QSKIP("this system converts no text of that encoding");                                                    \
-    } while (false)
 
 QStringList lineTexts(const WrappedText &text)
 {
     QStringList lines;
     for (qsizetype line = 0; line < text.lineCount(); ++line)
         lines.append(text.text().sliced(text.lineStart(line), text.lineEnd(line) - text.lineStart(line)));
+    return lines;
+}
+
+QStringList lineTexts(const HexLines &hex)
+{
+    QStringList lines;
+    for (qsizetype line = 0; line < hex.lineCount(); ++line)
+        lines.append(hex.text(hex.lineStart(line), hex.lineEnd(line)));
     return lines;
 }
 
@@ -74,14 +78,6 @@ private slots:
     void editModelEditsWithoutAWindow();
     void caretStopsWithoutAWindow_data();
     void caretStopsWithoutAWindow();
-    void completePrefixFindsTheUnfinishedCharacter_data();
-    void completePrefixFindsTheUnfinishedCharacter();
-    void encodeNamesWhatItCannotHold_data();
-    void encodeNamesWhatItCannotHold();
-    void bytesThatFormNoCharacterShowAsReplacements_data();
-    void bytesThatFormNoCharacterShowAsReplacements();
-    void splitCharactersDecodeWhole_data();
-    void splitCharactersDecodeWhole();
     void linesBreakAtTheWidth_data();
     void linesBreakAtTheWidth();
     void appendingLaysOutAsTheWholeText();
@@ -89,150 +85,122 @@ private slots:
     void caretPositionsFollowTheAdvances();
     void changesAreToldMergedAndBounded_data();
     void changesAreToldMergedAndBounded();
+    void hexLinesShowOffsetsBytesAndCharacters_data();
+    void hexLinesShowOffsetsBytesAndCharacters();
+    void hexLinesFitTheWidthInEights_data();
+    void hexLinesFitTheWidthInEights();
+    void hexPositionsNameTheirByte();
+    void hexLinesGrowWithTheBytes();
+    void aPresentationIsDrawnAsItsText();
 };
 
-void TextModelTest::completePrefixFindsTheUnfinishedCharacter_data()
+void TextModelTest::hexLinesShowOffsetsBytesAndCharacters_data()
 {
-    QTest::addColumn<QByteArray>("codec");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("prefix");
-    QTest::newRow("utf8 ascii") << QByteArray("UTF-8") << QByteArray("AB") << 2;
-    QTest::newRow("utf8 whole 3-byte") << QByteArray("UTF-8") << QByteArray("A\xe4\xbd\xa0") << 4;
-    QTest::newRow("utf8 lead of 3") << QByteArray("UTF-8") << QByteArray("A\xe4") << 1;
-    QTest::newRow("utf8 two of 3") << QByteArray("UTF-8") << QByteArray("A\xe4\xbd") << 1;
-    QTest::newRow("utf8 three of 4") << QByteArray("UTF-8") << QByteArray("\xf0\x9f\x98") << 0;
-    QTest::newRow("utf8 lead of 2") << QByteArray("UTF-8") << QByteArray("\xc3") << 0;
-    QTest::newRow("utf8 invalid lead") << QByteArray("UTF-8") << QByteArray("A\xff") << 2;
-    QTest::newRow("utf8 overlong start") << QByteArray("UTF-8") << QByteArray("\xc0") << 1;
-    QTest::newRow("utf8 bad second byte") << QByteArray("UTF-8") << QByteArray("\xe0\x80") << 2;
-    QTest::newRow("utf8 surrogate start") << QByteArray("UTF-8") << QByteArray("\xed\xa0") << 2;
-    QTest::newRow("utf8 stray continuation") << QByteArray("UTF-8") << QByteArray("\x80\x80") << 2;
-    QTest::newRow("gbk whole") << QByteArray("GBK") << QByteArray("A\xc4\xe3") << 3;
-    QTest::newRow("gbk lead only") << QByteArray("GBK") << QByteArray("A\xc4") << 1;
-    QTest::newRow("gbk ascii-range trail") << QByteArray("GBK") << QByteArray("\x81\x40\x81") << 2;
-    QTest::newRow("gbk trail looks like lead") << QByteArray("GBK") << QByteArray("\xc4\xe3\xba") << 2;
-    QTest::newRow("gb18030 three of four") << QByteArray("GB18030") << QByteArray("A\x81\x30\x81") << 1;
-    QTest::newRow("gb18030 whole four") << QByteArray("GB18030") << QByteArray("\x81\x30\x81\x30") << 4;
-    QTest::newRow("latin1 any") << QByteArray("ISO-8859-1") << QByteArray("\xe4") << 1;
+    QTest::addColumn<int>("perLine");
+    QTest::addColumn<qint64>("firstOffset");
+    QTest::addColumn<QStringList>("lines");
+    const QString gap23(23, u' ');
+    QTest::newRow("nothing held") << QByteArray() << 8 << qint64(0) << QStringList{QString()};
+    QTest::newRow("one byte") << QByteArray("A") << 8 << qint64(0) << QStringList{QStringLiteral("00000000  41") + gap23 + u'A'};
+    QTest::newRow("a full line, then one byte")
+        << QByteArray("AT\r\nOK\r\n\0", 9) << 8 << qint64(0)
+        << QStringList{QStringLiteral("00000000  41 54 0D 0A 4F 4B 0D 0A  AT..OK..\n"), QStringLiteral("00000008  00") + gap23 + u'.'};
+    QTest::newRow("two groups") << QByteArray("0123456789:;<=>?") << 16 << qint64(0)
+                                << QStringList{QStringLiteral(
+                                       "00000000  30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F  0123456789:;<=>?")};
+    QTest::newRow("what is printable") << QByteArray("\x00\x1f\x20\x7e\x7f\x80\xff", 7) << 8 << qint64(0)
+                                       << QStringList{QStringLiteral("00000000  00 1F 20 7E 7F 80 FF     .. ~...")};
+    QTest::newRow("the last line partly filled")
+        << QByteArray("0123456789") << 8 << qint64(0)
+        << QStringList{QStringLiteral("00000000  30 31 32 33 34 35 36 37  01234567\n"),
+                       QStringLiteral("00000008  38 39                    89")};
+    QTest::newRow("bytes dropped before the first held") << QByteArray("abcdefghij") << 8 << qint64(0x100)
+        << QStringList{QStringLiteral("00000100  61 62 63 64 65 66 67 68  abcdefgh\n"),
+                       QStringLiteral("00000108  69 6A                    ij")};
+    QTest::newRow("past 4 GiB, twelve digits") << QByteArray("abcdefghij") << 8 << qint64(0xFFFFFFF8)
+        << QStringList{QStringLiteral("0000FFFFFFF8  61 62 63 64 65 66 67 68  abcdefgh\n"),
+                       QStringLiteral("000100000000  69 6A                    ij")};
 }
 
-void TextModelTest::completePrefixFindsTheUnfinishedCharacter()
+void TextModelTest::hexLinesShowOffsetsBytesAndCharacters()
 {
-    QFETCH(QByteArray, codec);
     QFETCH(QByteArray, bytes);
-    QFETCH(int, prefix);
-    SKIP_WITHOUT_CODEC(codec);
-    QCOMPARE(TextCodec(codec).completePrefix(bytes), prefix);
-}
-
-void TextModelTest::encodeNamesWhatItCannotHold_data()
-{
-    QTest::addColumn<QByteArray>("codec");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("lost");
-    const QString mixed = QStringLiteral("中文€😀é");
-    QTest::newRow("utf-8 holds everything") << QByteArray("UTF-8") << mixed << mixed.toUtf8() << QString();
-    QTest::newRow("gbk lacks the emoji") << QByteArray("GBK") << mixed << QByteArray("\xd6\xd0\xce\xc4\x80?\xa8\xa6")
-                                         << QStringLiteral("😀");
-    QTest::newRow("gbk holds chinese and ascii")
-        << QByteArray("GBK") << QStringLiteral("AT 串口") << QByteArray("AT \xb4\xae\xbf\xda") << QString();
-    QTest::newRow("latin-1 substitutes without an error")
-        << QByteArray("ISO-8859-1") << QStringLiteral("é€中€") << QByteArray("\xe9???") << QStringLiteral("€中");
-    QTest::newRow("empty") << QByteArray("GBK") << QString() << QByteArray() << QString();
-}
-
-void TextModelTest::encodeNamesWhatItCannotHold()
-{
-    QFETCH(QByteArray, codec);
-    QFETCH(QString, text);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, lost);
-    SKIP_WITHOUT_CODEC(codec);
-    const TextCodec converter(codec);
-    QString found = QStringLiteral("not set");
-    const QByteArray encoded = converter.encode(text, &found);
-    QCOMPARE(found, lost);
-    if (lost.isEmpty()) // what stands for a lost character is the converter's own
-        QCOMPARE(encoded, bytes);
-    QCOMPARE(converter.encode(QStringLiteral("ok"), &found), QByteArray("ok")); // nothing carried over
-    QCOMPARE(found, QString());
-}
-
-void TextModelTest::bytesThatFormNoCharacterShowAsReplacements_data()
-{
-    QTest::addColumn<QByteArray>("codec");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("shown");
-    const QString bad(QChar::ReplacementCharacter);
-    QTest::newRow("gbk lead byte before a line end")
-        << QByteArray("GBK") << QByteArray("\x58\xc4\r\n") << QStringLiteral("X") + bad + QStringLiteral("\r\n");
-    QTest::newRow("gbk lead byte before a space")
-        << QByteArray("GBK") << QByteArray("\x5b\x81 \x5d") << QStringLiteral("[") + bad + QStringLiteral(" ]");
-    QTest::newRow("gbk characters around it") << QByteArray("GBK") << QByteArray("\xb4\xae\x81\x0a\xbf\xda")
-                                              << QStringLiteral("串") + bad + QStringLiteral("\n口");
-    QTest::newRow("utf-8 byte that is no character") << QByteArray("UTF-8")
-                                                     << QByteArray("a\xff"
-                                                                   "b")
-                                                     << QStringLiteral("a") + bad + QStringLiteral("b");
-}
-
-// On a Windows with code page 936 as on Linux: the view shows a replacement
-// for each such byte, so that nothing received vanishes from sight.
-void TextModelTest::bytesThatFormNoCharacterShowAsReplacements()
-{
-    QFETCH(QByteArray, codec);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, shown);
-    SKIP_WITHOUT_CODEC(codec);
-    const TextCodec textCodec(codec);
-    QCOMPARE(textCodec.decode(bytes), shown);
-    StreamDecoder decoder(textCodec);
-    QString text;
-    for (const char byte : bytes)
-        decoder.decodeAppend(QByteArrayView(&byte, 1), text);
-    QCOMPARE(text, shown);
-    // 0xFF is no GBK byte; ICU's table gives it a private character, Windows
-    // none: either way it shows.
-    if (codec == "GBK")
-        QCOMPARE(textCodec.decode("[\xff]").size(), 3);
-}
-
-void TextModelTest::splitCharactersDecodeWhole_data()
-{
-    QTest::addColumn<QByteArray>("codec");
-    QTest::addColumn<QByteArray>("bytes");
-    const QString mixed = QStringLiteral("AT+GETCFG 你好，世界 \U0001F600 ok\r\n");
-    QTest::newRow("utf8 text") << QByteArray("UTF-8") << mixed.toUtf8();
-    QTest::newRow("utf8 invalid split") << QByteArray("UTF-8")
-                                        << QByteArray("x\xe4"
-                                                      "B\xe4\xbd"
-                                                      "C\xff\x80"
-                                                      "D");
-    QTest::newRow("gbk text") << QByteArray("GBK") << TextCodec("GBK").encode(QStringLiteral("串口 数据位 ok"));
-    QTest::newRow("gb18030 four-byte") << QByteArray("GB18030") << TextCodec("GB18030").encode(mixed);
-}
-
-void TextModelTest::splitCharactersDecodeWhole()
-{
-    QFETCH(QByteArray, codec);
-    QFETCH(QByteArray, bytes);
-    SKIP_WITHOUT_CODEC(codec);
-    const TextCodec textCodec(codec);
-    const QString whole = textCodec.decode(bytes);
-    // Cut at every place, and byte by byte: the text is the same.
-    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
-        StreamDecoder decoder(textCodec);
-        QString text = decoder.decode(QByteArrayView(bytes).first(cut));
-        text += decoder.decode(QByteArrayView(bytes).sliced(cut));
-        QCOMPARE(text, whole);
-        QVERIFY(decoder.pending().isEmpty());
+    QFETCH(int, perLine);
+    QFETCH(qint64, firstOffset);
+    QFETCH(QStringList, lines);
+    HexLines hex(bytes, 1.0);
+    hex.setBytesPerLine(perLine);
+    hex.setFirstOffset(firstOffset);
+    QCOMPARE(lineTexts(hex), lines);
+    QCOMPARE(hex.text(0, hex.size()), lines.join(QString()));
+    for (qsizetype line = 0; line < hex.lineCount(); ++line) {
+        QCOMPARE(hex.lineAt(hex.lineStart(line)), line);
+        QCOMPARE(hex.lineContentEnd(line) - hex.lineStart(line), lines[line].size() - lines[line].endsWith(u'\n'));
     }
-    StreamDecoder decoder(textCodec);
-    QString text;
-    for (const char byte : bytes)
-        decoder.decodeAppend(QByteArrayView(&byte, 1), text);
-    QCOMPARE(text, whole);
+}
+
+void TextModelTest::hexLinesFitTheWidthInEights_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<int>("perLine");
+    // One cell a pixel: the offset and its gap take 10, each eight bytes 33.
+    QTest::newRow("room for eight exactly") << 43.0 << 8;
+    QTest::newRow("less than eight need") << 20.0 << 8;
+    QTest::newRow("a cell short of sixteen") << 75.0 << 8;
+    QTest::newRow("sixteen exactly") << 76.0 << 16;
+    QTest::newRow("wide") << 800.0 << 184; // 23 eights: 769 of 800
+}
+
+void TextModelTest::hexLinesFitTheWidthInEights()
+{
+    QFETCH(qreal, width);
+    QFETCH(int, perLine);
+    const QByteArray none;
+    HexLines hex(none, 1.0);
+    hex.fitWidth(width);
+    QCOMPARE(hex.bytesPerLine(), perLine);
+}
+
+// Selecting, finding and switching presentations go from a position to its
+// byte and back: every column of a byte names it, and a byte's position is
+// its first hex digit.
+void TextModelTest::hexPositionsNameTheirByte()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes.append(char(i * 7));
+    HexLines hex(bytes, 1.0);
+    hex.setBytesPerLine(16);
+    for (qsizetype index = 0; index < bytes.size(); ++index) {
+        const qsizetype position = hex.positionOfByte(index);
+        QCOMPARE(hex.byteAt(position), index);
+        QCOMPARE(hex.byteAt(position + 1), index); // its second digit
+        const QString digits = hex.text(position, position + 2);
+        QCOMPARE(digits.toInt(nullptr, 16), static_cast<unsigned char>(bytes[index]));
+        const qsizetype line = hex.lineAt(position);
+        QCOMPARE(line, index / 16);
+        const qsizetype character = hex.lineStart(line) + 10 + 2 * 25 + index % 16;
+        QCOMPARE(hex.byteAt(character), index);
+    }
+}
+
+// Bytes arriving while the hex view is shown: the lines already full stay as
+// they were, the last one fills, and new lines follow.
+void TextModelTest::hexLinesGrowWithTheBytes()
+{
+    QByteArray bytes;
+    HexLines hex(bytes, 1.0);
+    hex.setBytesPerLine(8);
+    QString before;
+    for (int i = 0; i < 30; ++i) {
+        bytes.append(char('a' + i % 26));
+        const QString now = hex.text(0, hex.size());
+        QVERIFY2(now.startsWith(before.left(before.lastIndexOf(u'\n') + 1)), qPrintable(now));
+        QCOMPARE(hex.lineCount(), i / 8 + 1);
+        QCOMPARE(hex.byteAt(hex.size() - 1), i);
+        before = now;
+    }
 }
 
 void TextModelTest::linesBreakAtTheWidth_data()
@@ -534,6 +502,47 @@ void TextModelTest::caretStopsWithoutAWindow()
     const textview::TextSpan word = wordAt(wrapped, position);
     QTEST(word.start, "wordStart");
     QTEST(word.end, "wordEnd");
+}
+
+// The painter draws whatever presents the lines: hex lines computed from the
+// bytes give the same pixels as their text laid out, with the selection and a
+// part of the viewport repainted alone.
+void TextModelTest::aPresentationIsDrawnAsItsText()
+{
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(9);
+    fixed.setKerning(false);
+    const CharWidths widths(fixed);
+    const QFontMetrics metrics(fixed);
+    const QByteArray bytes("AT+CH=11\r\nOK\r\n\x00\xff\x7f{\"a\":1}");
+    HexLines hex(bytes, widths.advance(U'0'));
+    hex.setBytesPerLine(8);
+    WrappedText text(&widths);
+    text.setText(hex.text(0, hex.size()));
+    QCOMPARE(text.lineCount(), hex.lineCount());
+
+    const auto draw = [&](const textview::DisplayLines &lines, const QRegion &region) {
+        QImage image(400, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TextPainter drawn(&lines);
+        drawn.setCharWidths(&widths);
+        TextPainter::View view;
+        view.lineHeight = metrics.lineSpacing();
+        view.ascent = metrics.ascent();
+        view.marginLeft = 2;
+        view.width = image.width();
+        view.selectionStart = 5;
+        view.selectionEnd = 60;
+        drawn.paint(painter, region, QPalette(), view);
+        return image;
+    };
+    const QRegion all(0, 0, 400, 80);
+    const QImage fromHex = draw(hex, all);
+    QCOMPARE(fromHex, draw(text, all));
+    QVERIFY(fromHex != draw(hex, QRegion()));
+    const QRegion part(30, 0, 90, 80);
+    QCOMPARE(draw(hex, part), draw(text, part));
 }
 
 KELVARO_TEST_MAIN(TextModelTest)

@@ -31,7 +31,7 @@ MultiLineEdit::MultiLineEdit(const base::TextCodec &codec, QWidget *parent)
     , m_decoder(codec)
     , m_model(nullptr, [] { return QAccessible::isActive(); }) // measured in resetFont()
     , m_text(m_model.text())
-    , m_painter(m_model.text())
+    , m_painter(&m_model.text())
     , m_frames([this] { renderFrame(); })
 {
     setFocusPolicy(Qt::StrongFocus);

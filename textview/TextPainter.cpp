@@ -15,9 +15,15 @@ constexpr qsizetype kCachedLines = 256;
 
 } // namespace
 
-TextPainter::TextPainter(const WrappedText &lines)
+TextPainter::TextPainter(const DisplayLines *lines)
     : m_lines(lines)
 {
+}
+
+void TextPainter::setLines(const DisplayLines *lines)
+{
+    m_lines = lines;
+    dropCache();
 }
 
 void TextPainter::setCharWidths(const CharWidths *widths)
@@ -33,8 +39,8 @@ void TextPainter::dropCache() const
 
 const TextPainter::LineGlyphs &TextPainter::glyphsFor(qsizetype line) const
 {
-    const qsizetype start = m_lines.lineStart(line);
-    const qsizetype end = m_lines.lineContentEnd(line);
+    const qsizetype start = m_lines->lineStart(line);
+    const qsizetype end = m_lines->lineContentEnd(line);
     auto cached = m_cache.find(start);
     if (cached != m_cache.end() && cached->end == end)
         return *cached;
@@ -49,9 +55,9 @@ const TextPainter::LineGlyphs &TextPainter::glyphsFor(qsizetype line) const
     qreal x = 0;
     qreal baseMiddle = 0; // of the last character that took room: where its marks go
     for (qsizetype i = start; i < end; ++i) {
-        const qreal advance = m_lines.advanceAt(i, x);
-        const QChar c = m_lines.text()[i];
-        const char32_t code = m_lines.codePointAt(i);
+        const qreal advance = m_lines->advanceAt(i, x);
+        const QChar c = m_lines->charAt(i);
+        const char32_t code = m_lines->codePointAt(i);
         const bool mark = isCombiningMark(code);
         // Line breaks and invisible characters take no room and have no glyph;
         // a combining mark takes no room and has one.
@@ -81,21 +87,26 @@ void TextPainter::paint(QPainter &painter, const QRegion &region, const QPalette
     const QRect area = region.boundingRect();
     const qsizetype first = topLine + std::max(0, area.top() - view.marginTop) / view.lineHeight;
     const qsizetype last =
-        std::min(m_lines.lineCount(), topLine + std::max(0, area.bottom() - view.marginTop) / view.lineHeight + 1);
+        std::min(m_lines->lineCount(), topLine + std::max(0, area.bottom() - view.marginTop) / view.lineHeight + 1);
     for (qsizetype line = first; line < last; ++line) {
         const int top = view.marginTop + static_cast<int>(line - topLine) * view.lineHeight;
-        const qsizetype start = m_lines.lineStart(line);
-        const qsizetype contentEnd = m_lines.lineContentEnd(line);
+        const qsizetype start = m_lines->lineStart(line);
+        const qsizetype contentEnd = m_lines->lineContentEnd(line);
         const LineGlyphs &glyphs = glyphsFor(line);
+        if (view.gutterWidth > 0 && region.intersects(QRect(0, top, view.gutterWidth, view.lineHeight))) {
+            painter.setPen(colors.color(QPalette::PlaceholderText));
+            painter.drawText(QRect(0, top, view.gutterWidth, view.lineHeight), Qt::AlignLeft | Qt::AlignTop,
+                             m_lines->gutterText(line));
+        }
 
         qsizetype from = 0; // glyph range of the selected part of this line
         qsizetype to = 0;
-        if (showSelection && view.selectionStart < m_lines.lineEnd(line) && view.selectionEnd > start) {
-            const qreal left = m_lines.xOf(line, std::max(view.selectionStart, start));
+        if (showSelection && view.selectionStart < m_lines->lineEnd(line) && view.selectionEnd > start) {
+            const qreal left = m_lines->xOf(line, std::max(view.selectionStart, start));
             // A selected line break shows as a little room after the line.
-            const qreal right = view.selectionEnd > contentEnd && contentEnd < m_lines.lineEnd(line)
-                ? m_lines.xOf(line, contentEnd) + lineBreakWidth()
-                : m_lines.xOf(line, std::min(view.selectionEnd, contentEnd));
+            const qreal right = view.selectionEnd > contentEnd && contentEnd < m_lines->lineEnd(line)
+                ? m_lines->xOf(line, contentEnd) + lineBreakWidth()
+                : m_lines->xOf(line, std::min(view.selectionEnd, contentEnd));
             painter.fillRect(QRectF(view.marginLeft + left, top, right - left, view.lineHeight),
                              colors.brush(QPalette::Highlight));
             from = std::lower_bound(glyphs.offsets.begin(), glyphs.offsets.end(), view.selectionStart)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "textview/CharWidths.h"
-#include "textview/WrappedText.h"
+#include "textview/DisplayLines.h"
 
 #include <QHash>
 #include <QList>
@@ -24,14 +24,17 @@ public:
         qsizetype topLine = 0;
         int lineHeight = 1;
         int ascent = 0;
-        int marginLeft = 0;
+        int marginLeft = 0; // the lines begin here, after the gutter
+        int gutterWidth = 0; // 0: no gutter
         int marginTop = 0;
         int width = 0;
         qsizetype selectionStart = 0;
         qsizetype selectionEnd = 0; // equal to the start: nothing is highlighted
     };
 
-    explicit TextPainter(const WrappedText &lines);
+    explicit TextPainter(const DisplayLines *lines);
+    // What is drawn from now on: another presentation of the content.
+    void setLines(const DisplayLines *lines);
 
     void setCharWidths(const CharWidths *widths);
     // The lines changed where a cached line cannot tell (a new font, a new width, an edit).
@@ -53,7 +56,7 @@ private:
     };
     const LineGlyphs &glyphsFor(qsizetype line) const;
 
-    const WrappedText &m_lines;
+    const DisplayLines *m_lines;
     const CharWidths *m_widths = nullptr;
     mutable QHash<qsizetype, LineGlyphs> m_cache;
 };

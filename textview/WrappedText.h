@@ -5,6 +5,7 @@
 #pragma once
 
 #include "textview/CharWidths.h"
+#include "textview/DisplayLines.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 
 namespace textview {
 
-class WrappedText {
+class WrappedText final : public DisplayLines {
 public:
     explicit WrappedText(const CharWidths *widths, qreal wrapWidth = 0);
 
@@ -30,27 +31,28 @@ public:
     void append(QStringView text);
     void replace(qsizetype from, qsizetype length, QStringView with);
 
-    qsizetype lineCount() const { return static_cast<qsizetype>(m_starts.size()); }
-    qsizetype lineStart(qsizetype line) const { return m_starts[static_cast<size_t>(line)]; }
+    qsizetype lineCount() const override { return static_cast<qsizetype>(m_starts.size()); }
+    qsizetype lineStart(qsizetype line) const override { return m_starts[static_cast<size_t>(line)]; }
     // Just past the line's last character, its line break included.
-    qsizetype lineEnd(qsizetype line) const;
+    qsizetype lineEnd(qsizetype line) const override;
     // Just past the line's last character that is not a line break.
-    qsizetype lineContentEnd(qsizetype line) const;
+    qsizetype lineContentEnd(qsizetype line) const override;
     // The line a caret at position stands on. A position where a line wraps
     // belongs to the line that it begins.
-    qsizetype lineAt(qsizetype position) const;
+    qsizetype lineAt(qsizetype position) const override;
 
     // Horizontal offset of position within its line.
-    qreal xOf(qsizetype line, qsizetype position) const;
+    qreal xOf(qsizetype line, qsizetype position) const override;
     // The caret position of line nearest to x; past the end of a wrapped line,
     // the wrap point.
-    qsizetype positionAt(qsizetype line, qreal x) const;
+    qsizetype positionAt(qsizetype line, qreal x) const override;
     // Whether the line ends because the next one wraps, not at a line break.
     bool isWrapped(qsizetype line) const;
 
     // The width that the character at position takes when it begins at x.
-    qreal advanceAt(qsizetype position, qreal x) const;
-    char32_t codePointAt(qsizetype position) const;
+    qreal advanceAt(qsizetype position, qreal x) const override;
+    QChar charAt(qsizetype position) const override { return m_text[position]; }
+    char32_t codePointAt(qsizetype position) const override;
 
 private:
     // Where the line beginning at start ends and the next begins, or -1 when the
