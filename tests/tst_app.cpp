@@ -202,7 +202,7 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
     QVERIFY(console.dlg().isVisible());
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("555"));
     QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
-    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    QVERIFY(!console.shownOpen());
 }
 
 void AppTest::keysOpenTheWindowMenu_data()

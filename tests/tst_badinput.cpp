@@ -87,7 +87,7 @@ void BadInputTest::userInput_data()
                                                     + QStringLiteral("没有选中列表中的项：“bogus 99”")),
                      qPrintable(c.boxes.last().text));
             KELVARO_COMPARE_READ(c.line, QByteArray()); // nothing written
-            QCOMPARE(c.console.dlg().m_comm.GetPortOpen(), typed.button != IDC_OPEN);
+            QCOMPARE(c.console.shownOpen(), typed.button != IDC_OPEN);
             QVERIFY(c.console.button(typed.button)->isEnabled());
             // Nothing lost: the typed text stays where it was typed.
             QCOMPARE(c.console.selector(typed.selector)->currentText(), QStringLiteral("bogus 99"));
@@ -98,7 +98,7 @@ void BadInputTest::userInput_data()
             c.console.click(typed.button);
             QCOMPARE(c.boxes.count(), 1);
             if (typed.button == IDC_OPEN)
-                QVERIFY(c.console.dlg().m_comm.GetPortOpen());
+                QVERIFY(c.console.shownOpen());
             else
                 QVERIFY(c.line.readBytes(10).startsWith(typed.button == IDC_SETUART ? "AT+SETUART " : "AT+SETCHN "));
         });
@@ -126,14 +126,14 @@ void BadInputTest::userInput_data()
         c.console.receiveView()->setFocus();
         c.console.receiveView()->insertText(megabyte('r'));
         c.console.click(IDC_SEND); // pulls: the edit is taken in
-        QCOMPARE(c.console.dlg().m_strReceive.bytes(), megabyte('r').toLatin1());
+        QCOMPARE(c.console.received(), megabyte('r').toLatin1());
         c.line.write("+tail");
         QTRY_COMPARE(c.console.receiveView()->length(), 1024 * 1024 + 5);
         c.console.receiveView()->insertText(QStringLiteral("typed, not taken in"));
         c.line.write("!");
         // Arriving bytes show the receive text whole, in place of what was typed.
         QTRY_COMPARE(c.console.receiveView()->text(), QString(megabyte('r') + QStringLiteral("+tail!")));
-        QCOMPARE(c.console.dlg().m_strReceive.bytes(), megabyte('r').toLatin1() + "+tail!");
+        QCOMPARE(c.console.received(), megabyte('r').toLatin1() + "+tail!");
         QCOMPARE(c.boxes.count(), 0);
     });
 
@@ -156,12 +156,12 @@ void BadInputTest::userInput_data()
         c.line.write(received);
         QByteArray held = received;
         held.remove(2, 1); // the zero byte never enters
-        QTRY_COMPARE(c.console.dlg().m_strReceive.bytes(), held);
+        QTRY_COMPARE(c.console.heldBytes(), held);
         c.console.dlg().PullFields();
         c.console.dlg().PushFields();
         c.console.click(IDC_READCFG);
         c.console.click(IDC_SEND);
-        QCOMPARE(c.console.dlg().m_strReceive.bytes(), held);
+        QCOMPARE(c.console.heldBytes(), held);
         KELVARO_COMPARE_READ(c.line, QByteArray("AT+GETCFGAT+GETCFG"));
     });
 
@@ -169,20 +169,20 @@ void BadInputTest::userInput_data()
         c.console.click(IDC_OPEN);
         c.console.click(IDC_OPEN); // disabled by the first press: nothing happens
         QCOMPARE(c.boxes.count(), 0);
-        QVERIFY(c.console.dlg().m_comm.GetPortOpen());
+        QVERIFY(c.console.shownOpen());
         c.line.write("one holder");
-        QTRY_COMPARE(c.console.dlg().m_strReceive.bytes(), QByteArray("one holder"));
+        QTRY_COMPARE(c.console.received(), QByteArray("one holder"));
     });
 
     QTest::newRow("Close pressed twice") << true << Scenario([](Context &c) {
         c.console.click(IDC_CLOSE);
         c.console.click(IDC_CLOSE);
         QCOMPARE(c.boxes.count(), 0);
-        QVERIFY(!c.console.dlg().m_comm.GetPortOpen());
+        QVERIFY(!c.console.shownOpen());
         QVERIFY(c.console.button(IDC_OPEN)->isEnabled());
         QVERIFY(!c.console.button(IDC_CLOSE)->isEnabled());
         c.console.click(IDC_OPEN);
-        QVERIFY(c.console.dlg().m_comm.GetPortOpen());
+        QVERIFY(c.console.shownOpen());
     });
 }
 
@@ -195,7 +195,7 @@ void BadInputTest::userInput()
     ConsoleFixture console;
     if (portOpen)
         console.openPort(1);
-    QCOMPARE(console.dlg().m_comm.GetPortOpen(), portOpen);
+    QCOMPARE(console.shownOpen(), portOpen);
     MessageBoxes boxes;
     Context context{console, line, boxes};
     scenario(context);

@@ -117,7 +117,7 @@ void ComPortsTest::consoleTalksToTheSimulator()
     console.openPort(1);
     QCOMPARE(boxes.count(), 0);
     console.click(IDC_READCFG);
-    QTRY_COMPARE_WITH_TIMEOUT(console.dlg().m_strReceive.bytes(),
+    QTRY_COMPARE_WITH_TIMEOUT(console.received(),
                               QByteArray("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n"), 10000);
     QCOMPARE(console.sendBox()->text(), QStringLiteral("AT+GETCFG"));
     console.click(IDC_CLOSE);

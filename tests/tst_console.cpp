@@ -281,7 +281,7 @@ void ConsoleTest::enterOnAPushButtonPressesIt()
     ConsoleFixture console;
     console.type(console.receiveView(), QStringLiteral("typed into the view"));
     console.dlg().PullFields();
-    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray("typed into the view"));
+    QCOMPARE(console.received(), QByteArray("typed into the view"));
     QSignalSpy finished(&console.dlg(), &QDialog::finished);
 
     console.button(IDC_CLEAR)->setFocus(Qt::TabFocusReason);
@@ -289,7 +289,7 @@ void ConsoleTest::enterOnAPushButtonPressesIt()
 
     QCOMPARE(finished.size(), 0);
     QVERIFY(console.dlg().isVisible());
-    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray());
+    QCOMPARE(console.received(), QByteArray());
     QCOMPARE(console.receiveView()->text(), QString());
 }
 

@@ -71,7 +71,7 @@ QByteArray numberedLines(qsizetype size)
 // and those the notice says it dropped.
 qint64 takenIn(ConsoleFixture &console)
 {
-    const QByteArray &held = console.dlg().m_strReceive.bytes();
+    const QByteArray &held = console.heldBytes();
     static const QByteArray notice = QStringLiteral("【接收窗口只保留最近接收的内容：较早的 ").toUtf8();
     if (!held.startsWith(notice))
         return held.size();
@@ -96,7 +96,7 @@ constexpr qsizetype kSmallestKept = 1024 * 1024;
 // came, whole from a character on; the view, a copy of it all and a pull agree.
 void checkHeldAfterFlood(ConsoleFixture &console, const QByteArray &sent, qsizetype limit, bool withScreen = true)
 {
-    const QByteArray held = console.dlg().m_strReceive.bytes();
+    const QByteArray held = console.heldBytes();
     QVERIFY2(held.size() <= limit, qPrintable(QStringLiteral("%1 > %2").arg(held.size()).arg(limit)));
     const qsizetype noticeEnd = held.indexOf("\r\n") + 2;
     const QString notice = QString::fromUtf8(held.first(noticeEnd));
@@ -121,7 +121,7 @@ void checkHeldAfterFlood(ConsoleFixture &console, const QByteArray &sent, qsizet
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), view->text());
     console.dlg().PullFields();
-    QCOMPARE(console.dlg().m_strReceive.bytes(), held);
+    QCOMPARE(console.received(), held);
 }
 
 } // namespace
@@ -168,25 +168,25 @@ void FaultsTest::farEndClosedInTheMiddleOfABurst()
 
     const QByteArray burst = pattern(256 * 1024);
     line->write(burst.first(100 * 1024));
-    QTRY_VERIFY(console.dlg().m_strReceive.size() > 0);
+    QTRY_VERIFY(console.receiveView()->length() > 0);
     line->closeMaster(); // gone while the console is still reading the burst
-    QTRY_VERIFY(!console.dlg().m_comm.GetPortOpen());
+    QTRY_VERIFY(!console.shownOpen());
 
     // Nothing spins on the dead line: the port reports nothing more.
     const quint64 signalsSeen = console.dlg().m_comm.portSignals();
     QTest::qWait(300);
     QCOMPARE(console.dlg().m_comm.portSignals(), signalsSeen);
     // What arrived is exactly the start of what was sent, in order.
-    const QByteArray received = console.dlg().m_strReceive.bytes();
+    const QByteArray received = console.received();
     QVERIFY(!received.isEmpty());
     QVERIFY(burst.startsWith(received));
     QCOMPARE(console.receiveView()->text(), QString::fromLatin1(received));
     // Said once, at once, and the port shows closed.
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.contains(QStringLiteral("已断开连接")));
-    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    QVERIFY(!console.shownOpen());
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
-    QCOMPARE(console.dlg().m_strReceive.bytes(), received);
+    QCOMPARE(console.received(), received);
 }
 
 void FaultsTest::openedAndClosedAHundredTimes()
@@ -201,17 +201,17 @@ void FaultsTest::openedAndClosedAHundredTimes()
         auto line = std::make_unique<Pty>();
         line->publishAs(1);
         console.click(IDC_OPEN);
-        QVERIFY2(console.dlg().m_comm.GetPortOpen(), qPrintable(QString::number(round)));
+        QVERIFY2(console.shownOpen(), qPrintable(QString::number(round)));
         const QByteArray bytes = "round " + QByteArray::number(round) + ";";
         line->write(bytes);
-        QTRY_VERIFY(console.dlg().m_strReceive.bytes().endsWith(bytes));
+        QTRY_VERIFY(console.received().endsWith(bytes));
         if (round % 3 == 0) {
             line->closeMaster(); // the far end goes first: the console closes the port
-            QTRY_VERIFY(!console.dlg().m_comm.GetPortOpen());
+            QTRY_VERIFY(!console.shownOpen());
             ++hungUpWhileOpen;
         }
         console.click(IDC_CLOSE);
-        QVERIFY(!console.dlg().m_comm.GetPortOpen());
+        QVERIFY(!console.shownOpen());
         QVERIFY(console.button(IDC_OPEN)->isEnabled());
         QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
     }
@@ -222,8 +222,8 @@ void FaultsTest::openedAndClosedAHundredTimes()
     constexpr int kTransientDescriptors = 3;
     QTRY_VERIFY2(openDescriptors() < descriptors + kTransientDescriptors,
                  qPrintable(QStringLiteral("%1 open, %2 after the first round").arg(openDescriptors()).arg(descriptors)));
-    QVERIFY(console.dlg().m_strReceive.bytes().startsWith("round 0;round 1;"));
-    QVERIFY(console.dlg().m_strReceive.bytes().endsWith("round 99;"));
+    QVERIFY(console.received().startsWith("round 0;round 1;"));
+    QVERIFY(console.received().endsWith("round 99;"));
 }
 
 // The kernel's buffer for the line fills and stays full: Send and the command
@@ -315,9 +315,9 @@ void FaultsTest::anErrorWhileReceivingNeverStopsTheReading()
     QTRY_COMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("said while receiving"));
     line.write(sent.sliced(1));
-    QTRY_COMPARE_WITH_TIMEOUT(console.dlg().m_strReceive.size(), sent.size(), 20000);
-    QCOMPARE(console.dlg().m_strReceive.bytes(), sent);
-    QVERIFY(console.dlg().m_comm.GetPortOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(console.receiveView()->length(), sent.size(), 20000);
+    QCOMPARE(console.received(), sent);
+    QVERIFY(console.shownOpen());
 }
 
 // Anything else thrown while receiving (out of memory, say) leaves the console
@@ -334,7 +334,7 @@ void FaultsTest::aFaultWhileReceivingClosesThePortAndSaysSo()
     QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept"));
 
     console.dlg().DispatchFromPort([] { throw std::bad_alloc(); });
-    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    QVERIFY(!console.shownOpen());
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
     QTRY_COMPARE(boxes.count(), 1);
@@ -343,7 +343,7 @@ void FaultsTest::aFaultWhileReceivingClosesThePortAndSaysSo()
     QCOMPARE(console.receiveView()->text(), QStringLiteral("kept"));
 
     console.click(IDC_OPEN);
-    QVERIFY(console.dlg().m_comm.GetPortOpen());
+    QVERIFY(console.shownOpen());
     line.write(" and more");
     QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("kept and more"));
     QCOMPARE(boxes.count(), 1);
@@ -373,12 +373,12 @@ void FaultsTest::noByteIsLostWhileTheWindowIsBlocked()
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(console.dlg().m_strReceive.size() > 0, 20000); // the stream flows
+    QTRY_VERIFY_WITH_TIMEOUT(console.receiveView()->length() > 0, 20000); // the stream flows
     std::this_thread::sleep_for(std::chrono::seconds(10)); // and the window's thread stops
     farEnd.join();
     QCOMPARE(refused.load(), qint64(0));
-    QTRY_COMPARE_WITH_TIMEOUT(console.dlg().m_strReceive.size(), sent.size(), 20000);
-    QCOMPARE(console.dlg().m_strReceive.bytes(), sent);
+    QTRY_COMPARE_WITH_TIMEOUT(console.receiveView()->length(), sent.size(), 20000);
+    QCOMPARE(console.received(), sent);
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -409,7 +409,7 @@ void FaultsTest::deviceRemovedBetweenChoosingAndOpening()
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.startsWith(QStringLiteral("COM2 对应的设备 %1 不存在").arg(adapter)),
              qPrintable(boxes.last().text));
-    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    QVERIFY(!console.shownOpen());
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
 }
@@ -432,7 +432,7 @@ void FaultsTest::linkToAPlainFileIsRefused()
     QCOMPARE(boxes.last().text,
              msg::notTerminal(3, QFileInfo(file.fileName()).canonicalFilePath(),
                               QString::fromLocal8Bit(std::strerror(ENOTTY))));
-    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    QVERIFY(!console.shownOpen());
     file.seek(0);
     QCOMPARE(file.readAll(), QByteArray("not a serial line"));
     QCOMPARE(QFileInfo(file.fileName()).lastModified(), modified);
@@ -493,7 +493,7 @@ void FaultsTest::receiveTextStaysWithinItsLimit()
 
     console.click(IDC_CLEAR); // a new text, without the notice
     line.write("after");
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("after"));
+    QTRY_COMPARE(console.received(), QByteArray("after"));
 }
 
 // With its address space limited (prlimit --as=...), the console's limit follows,
@@ -639,7 +639,7 @@ void FaultsTest::residentMemoryStaysWithinTheBudgetHere()
            QTest::currentDataTag(), grown / 1048576.0, kBudgetMiB, double(grown) / mostHeld);
     QCOMPARE(boxes.count(), 0);
     QVERIFY2(grown < kBudget, qPrintable(QString::number(grown)));
-    const QByteArray held = console.dlg().m_strReceive.bytes();
+    const QByteArray held = console.received();
     QVERIFY(held.startsWith(QStringLiteral("【接收窗口只保留").toUtf8()));
     QVERIFY(sent.endsWith(held.sliced(held.indexOf("\r\n") + 2)));
 }

@@ -33,7 +33,7 @@ namespace {
 
 QByteArray received(ConsoleFixture &console)
 {
-    return console.dlg().m_strReceive.bytes();
+    return console.received();
 }
 
 } // namespace
@@ -148,7 +148,7 @@ void SimTest::consoleTalksToTheSimulator()
     QVERIFY2(simulator.start(&error), qPrintable(error));
     ConsoleFixture console;
     console.openPort(1);
-    QVERIFY(console.dlg().m_comm.GetPortOpen());
+    QVERIFY(console.shownOpen());
 
     console.click(IDC_READCFG);
     QTRY_COMPARE(received(console), QByteArray("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n"));
@@ -313,7 +313,7 @@ void SimTest::killedSimulatorsLinkIsNeverOpened()
     QVERIFY(!QFileInfo::exists(link + QStringLiteral(".lock")));
     console.openPort(1);
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(!console.dlg().m_comm.GetPortOpen());
+    QVERIFY(!console.shownOpen());
     stranger.write("typed in a terminal");
     QTest::qWait(50);
     QCOMPARE(received(console), QByteArray());
@@ -325,7 +325,7 @@ void SimTest::killedSimulatorsLinkIsNeverOpened()
     QTRY_VERIFY(QFileInfo(link).isSymLink());
     console.click(IDC_OPEN);
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(console.dlg().m_comm.GetPortOpen());
+    QVERIFY(console.shownOpen());
     console.click(IDC_READCHN);
     QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
     next.terminate();

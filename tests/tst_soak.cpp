@@ -115,7 +115,7 @@ void SoakTest::streamWhileTheUserWorks()
     ConsoleFixture console;
     MessageBoxes boxes;
     console.openPort(1);
-    QVERIFY(console.dlg().m_comm.GetPortOpen());
+    QVERIFY(console.shownOpen());
     console.type(console.lineEdit(IDC_DURATION), QString());
 
     // What the console writes, read from the far end as it comes.

@@ -33,7 +33,7 @@ termios lineSettings(const Pty &line)
 
 bool portIsOpen(ConsoleFixture &console)
 {
-    return console.dlg().m_comm.GetPortOpen();
+    return console.shownOpen();
 }
 
 } // namespace
@@ -201,7 +201,7 @@ void TerminalTest::waitingInputIsDropped()
     ConsoleFixture console;
     console.openPort(1);
     line.write("after");
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("after"));
+    QTRY_COMPARE(console.received(), QByteArray("after"));
     QCOMPARE(console.receiveView()->text(), QStringLiteral("after"));
 }
 
@@ -244,9 +244,9 @@ void TerminalTest::receivedBytesEnterTheTextExactly()
     for (const QByteArray &read : reads) {
         line.write(read);
         expected += read.size() - read.count('\0');
-        QTRY_COMPARE(console.dlg().m_strReceive.size(), expected);
+        QTRY_COMPARE(console.heldBytes().size(), expected);
     }
-    QCOMPARE(console.dlg().m_strReceive.bytes(), text);
+    QCOMPARE(console.heldBytes(), text);
     QCOMPARE(console.receiveView()->text(), base::TextCodec("UTF-8").decode(text));
 }
 
@@ -258,10 +258,10 @@ void TerminalTest::splitCharacterShowsWholeOnceComplete()
     console.openPort(1);
     const QByteArray bytes = QStringLiteral("你好").toUtf8();
     line.write(bytes.first(4));
-    QTRY_COMPARE(console.dlg().m_strReceive.size(), 4);
+    QTRY_COMPARE(console.heldBytes().size(), 4);
     QCOMPARE(console.receiveView()->text(), QStringLiteral("你"));
     line.write(bytes.sliced(4));
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), bytes);
+    QTRY_COMPARE(console.received(), bytes);
     QCOMPARE(console.receiveView()->text(), QStringLiteral("你好"));
 }
 
@@ -274,7 +274,7 @@ void TerminalTest::gbkCharacterSplitAcrossReads()
     console.openPort(1);
     const QByteArray bytes("\xc4\xe3\xba\xc3"); // 你好 in GBK
     line.write(bytes.first(3));
-    QTRY_COMPARE(console.dlg().m_strReceive.size(), 3);
+    QTRY_COMPARE(console.heldBytes().size(), 3);
     QCOMPARE(console.receiveView()->text(), QStringLiteral("你"));
     line.write(bytes.sliced(3));
     QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("你好"));
@@ -311,21 +311,21 @@ void TerminalTest::undecodableBytesSurviveASend()
     console.openPort(1);
     const QByteArray received("ok \xff\xfe\x80 \xe4");
     line.write(received);
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), received);
+    QTRY_COMPARE(console.heldBytes(), received);
     QVERIFY(console.receiveView()->text().contains(QChar(QChar::ReplacementCharacter)));
 
     console.type(console.sendBox(), QStringLiteral("ping"));
     console.click(IDC_SEND); // pulls every box
     KELVARO_COMPARE_READ(line, QByteArray("ping"));
-    QCOMPARE(console.dlg().m_strReceive.bytes(), received);
+    QCOMPARE(console.heldBytes(), received);
 
     // A real edit of the view is taken in, and with it the unfinished character.
     console.receiveView()->setFocus();
     console.receiveView()->setSelection(0, 0);
     ConsoleFixture::enterText(console.receiveView(), QStringLiteral(">"));
     console.click(IDC_SEND);
-    QVERIFY(console.dlg().m_strReceive.bytes().startsWith(">ok "));
-    QVERIFY(console.dlg().m_strReceive.bytes().endsWith(" \xe4"));
+    QVERIFY(console.heldBytes().startsWith(">ok "));
+    QVERIFY(console.heldBytes().endsWith(" \xe4"));
 }
 
 void TerminalTest::receiveLeavesTypedBoxesAlone()
@@ -341,7 +341,7 @@ void TerminalTest::receiveLeavesTypedBoxesAlone()
     duration->setCursorPosition(1);
 
     line.write("answer");
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("answer"));
+    QTRY_COMPARE(console.received(), QByteArray("answer"));
     QCOMPARE(duration->text(), QStringLiteral("77"));
     QCOMPARE(duration->cursorPosition(), 1);
     QCOMPARE(console.sendBox()->text(), QStringLiteral("half typed"));
@@ -358,7 +358,7 @@ void TerminalTest::receiveScrollsToTheEnd()
     for (int i = 0; i < 300; ++i)
         lines += "line " + QByteArray::number(i) + "\r\n";
     line.write(lines);
-    QTRY_COMPARE(console.dlg().m_strReceive.size(), lines.size());
+    QTRY_COMPARE(console.receiveView()->length(), lines.size());
     textview::MultiLineEdit *view = console.receiveView();
     QTRY_COMPARE(view->firstVisibleLine(), view->lineCount() - view->visibleLineCount());
     QCOMPARE(view->caretPosition(), view->length());
@@ -419,12 +419,12 @@ void TerminalTest::clearDuringReceptionStartsAnew()
     ConsoleFixture console;
     console.openPort(1);
     line.write("before");
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("before"));
+    QTRY_COMPARE(console.received(), QByteArray("before"));
     console.click(IDC_CLEAR);
-    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray());
+    QCOMPARE(console.received(), QByteArray());
     QCOMPARE(console.receiveView()->text(), QString());
     line.write("after");
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("after"));
+    QTRY_COMPARE(console.received(), QByteArray("after"));
     QCOMPARE(console.receiveView()->text(), QStringLiteral("after"));
 
     console.click(IDC_CLOSE);
@@ -440,7 +440,7 @@ void TerminalTest::unpluggedDeviceIsReportedAtOnce()
     MessageBoxes boxes;
     console.openPort(1);
     line->write("last words");
-    QTRY_COMPARE(console.dlg().m_strReceive.bytes(), QByteArray("last words"));
+    QTRY_COMPARE(console.received(), QByteArray("last words"));
     const QString device = console.dlg().m_comm.deviceName();
 
     line->closeMaster(); // while the line is quiet
@@ -449,7 +449,7 @@ void TerminalTest::unpluggedDeviceIsReportedAtOnce()
     QVERIFY(!portIsOpen(console));
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
-    QCOMPARE(console.dlg().m_strReceive.bytes(), QByteArray("last words"));
+    QCOMPARE(console.received(), QByteArray("last words"));
     QTest::qWait(100);
     QCOMPARE(boxes.count(), 1); // said once
 

@@ -261,13 +261,13 @@ private:
             bytes += "OK\r\n\0+:{}"[bounded(10)];
         QByteArray kept = bytes;
         kept.removeIf([](char c) { return c == '\0'; });
-        const QByteArray expected = m_console.dlg().m_strReceive.bytes() + kept;
+        const QByteArray expected = m_console.received() + kept;
         m_line.write(bytes);
         if (!kept.isEmpty()) {
             m_model.setField(Receive, m_model.field[Receive] + kept);
             m_model.push();
             // Until the console has taken every byte in; a mismatch shows in the check.
-            (void)QTest::qWaitFor([&] { return m_console.dlg().m_strReceive.bytes() == expected; }, 5000);
+            (void)QTest::qWaitFor([&] { return m_console.received() == expected; }, 5000);
         } else {
             // A read of zero bytes only still pushes every field.
             m_model.push();

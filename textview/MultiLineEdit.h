@@ -111,6 +111,10 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    static constexpr int kMarginLeftPx = 2;
+    static constexpr int kMarginTopPx = 1;
+    static constexpr int kCaretWidthPx = 1;
+
     // Caret movements; extend keeps the anchor where it is. Then what a moved
     // caret and an edited text need on the screen.
     void moveCaret(qsizetype position, bool extend);

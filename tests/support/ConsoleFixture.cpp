@@ -47,6 +47,20 @@ textview::MultiLineEdit *ConsoleFixture::receiveView() const
     return qobject_cast<textview::MultiLineEdit *>(m_dlg->GetDlgItem(IDC_RECEIVE));
 }
 
+QByteArray ConsoleFixture::received() const
+{
+    return receiveView()->bytes();
+}
+
+bool ConsoleFixture::shownOpen() const
+{
+    const bool openEnabled = button(IDC_OPEN)->isEnabled();
+    const bool closeEnabled = button(IDC_CLOSE)->isEnabled();
+    if (openEnabled == closeEnabled)
+        qWarning("the buttons show no port state: 打开 %s, 关闭 %s", openEnabled ? "on" : "off", closeEnabled ? "on" : "off");
+    return closeEnabled && !openEnabled;
+}
+
 void ConsoleFixture::click(int id)
 {
     QPushButton *target = button(id);

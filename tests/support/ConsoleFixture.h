@@ -26,6 +26,15 @@ public:
     QComboBox *selector(int id) const;
     textview::MultiLineEdit *sendBox() const;
     textview::MultiLineEdit *receiveView() const;
+    // What the receive view shows, as the bytes a user copies from it: the
+    // bytes received where they form text of the encoding.
+    QByteArray received() const;
+    // The receive field's bytes, exactly as the console holds them: for what
+    // the screen shows only as text (bytes that form no character, the count
+    // of bytes, the receive limit).
+    const QByteArray &heldBytes() const { return m_dlg->m_strReceive.bytes(); }
+    // Whether the window shows the port open: 打开 greyed and 关闭 enabled.
+    bool shownOpen() const;
 
     // A left click at the button's centre, as a user gives it.
     void click(int id);

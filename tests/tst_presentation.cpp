@@ -1,0 +1,193 @@
+// Presentations of a box's content with no window: held bytes as hex lines,
+// found by arithmetic from byte offsets, and the painter drawing any
+// presentation as it draws text.
+#include "tests/support/TestMain.h"
+#include "textview/HexLines.h"
+#include "textview/TextPainter.h"
+#include "textview/WrappedText.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+using textview::CharWidths;
+using textview::HexLines;
+using textview::TextPainter;
+using textview::WrappedText;
+
+namespace {
+
+QStringList lineTexts(const HexLines &hex)
+{
+    QStringList lines;
+    for (qsizetype line = 0; line < hex.lineCount(); ++line)
+        lines.append(hex.text(hex.lineStart(line), hex.lineEnd(line)));
+    return lines;
+}
+
+} // namespace
+
+class PresentationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hexLinesShowOffsetsBytesAndCharacters_data();
+    void hexLinesShowOffsetsBytesAndCharacters();
+    void hexLinesFitTheWidthInEights_data();
+    void hexLinesFitTheWidthInEights();
+    void hexPositionsNameTheirByte();
+    void hexLinesGrowWithTheBytes();
+    void aPresentationIsDrawnAsItsText();
+};
+
+void PresentationTest::hexLinesShowOffsetsBytesAndCharacters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("perLine");
+    QTest::addColumn<qint64>("firstOffset");
+    QTest::addColumn<QStringList>("lines");
+    const QString gap23(23, u' ');
+    QTest::newRow("nothing held") << QByteArray() << 8 << qint64(0) << QStringList{QString()};
+    QTest::newRow("one byte") << QByteArray("A") << 8 << qint64(0) << QStringList{QStringLiteral("00000000  41") + gap23 + u'A'};
+    QTest::newRow("a full line, then one byte")
+        << QByteArray("AT\r\nOK\r\n\0", 9) << 8 << qint64(0)
+        << QStringList{QStringLiteral("00000000  41 54 0D 0A 4F 4B 0D 0A  AT..OK..\n"), QStringLiteral("00000008  00") + gap23 + u'.'};
+    QTest::newRow("two groups") << QByteArray("0123456789:;<=>?") << 16 << qint64(0)
+                                << QStringList{QStringLiteral(
+                                       "00000000  30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F  0123456789:;<=>?")};
+    QTest::newRow("what is printable") << QByteArray("\x00\x1f\x20\x7e\x7f\x80\xff", 7) << 8 << qint64(0)
+                                       << QStringList{QStringLiteral("00000000  00 1F 20 7E 7F 80 FF     .. ~...")};
+    QTest::newRow("the last line partly filled")
+        << QByteArray("0123456789") << 8 << qint64(0)
+        << QStringList{QStringLiteral("00000000  30 31 32 33 34 35 36 37  01234567\n"),
+                       QStringLiteral("00000008  38 39                    89")};
+    QTest::newRow("bytes dropped before the first held") << QByteArray("abcdefghij") << 8 << qint64(0x100)
+        << QStringList{QStringLiteral("00000100  61 62 63 64 65 66 67 68  abcdefgh\n"),
+                       QStringLiteral("00000108  69 6A                    ij")};
+    QTest::newRow("past 4 GiB, twelve digits") << QByteArray("abcdefghij") << 8 << qint64(0xFFFFFFF8)
+        << QStringList{QStringLiteral("0000FFFFFFF8  61 62 63 64 65 66 67 68  abcdefgh\n"),
+                       QStringLiteral("000100000000  69 6A                    ij")};
+}
+
+void PresentationTest::hexLinesShowOffsetsBytesAndCharacters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, perLine);
+    QFETCH(qint64, firstOffset);
+    QFETCH(QStringList, lines);
+    HexLines hex(bytes, 1.0);
+    hex.setBytesPerLine(perLine);
+    hex.setFirstOffset(firstOffset);
+    QCOMPARE(lineTexts(hex), lines);
+    QCOMPARE(hex.text(0, hex.size()), lines.join(QString()));
+    for (qsizetype line = 0; line < hex.lineCount(); ++line) {
+        QCOMPARE(hex.lineAt(hex.lineStart(line)), line);
+        QCOMPARE(hex.lineContentEnd(line) - hex.lineStart(line), lines[line].size() - lines[line].endsWith(u'\n'));
+    }
+}
+
+void PresentationTest::hexLinesFitTheWidthInEights_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<int>("perLine");
+    // One cell a pixel: the offset and its gap take 10, each eight bytes 33.
+    QTest::newRow("room for eight exactly") << 43.0 << 8;
+    QTest::newRow("less than eight need") << 20.0 << 8;
+    QTest::newRow("a cell short of sixteen") << 75.0 << 8;
+    QTest::newRow("sixteen exactly") << 76.0 << 16;
+    QTest::newRow("wide") << 800.0 << 184; // 23 eights: 769 of 800
+}
+
+void PresentationTest::hexLinesFitTheWidthInEights()
+{
+    QFETCH(qreal, width);
+    QFETCH(int, perLine);
+    const QByteArray none;
+    HexLines hex(none, 1.0);
+    hex.fitWidth(width);
+    QCOMPARE(hex.bytesPerLine(), perLine);
+}
+
+// Selecting, finding and switching presentations go from a position to its
+// byte and back: every column of a byte names it, and a byte's position is
+// its first hex digit.
+void PresentationTest::hexPositionsNameTheirByte()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes.append(char(i * 7));
+    HexLines hex(bytes, 1.0);
+    hex.setBytesPerLine(16);
+    for (qsizetype index = 0; index < bytes.size(); ++index) {
+        const qsizetype position = hex.positionOfByte(index);
+        QCOMPARE(hex.byteAt(position), index);
+        QCOMPARE(hex.byteAt(position + 1), index); // its second digit
+        const QString digits = hex.text(position, position + 2);
+        QCOMPARE(digits.toInt(nullptr, 16), static_cast<unsigned char>(bytes[index]));
+        const qsizetype line = hex.lineAt(position);
+        QCOMPARE(line, index / 16);
+        const qsizetype character = hex.lineStart(line) + 10 + 2 * 25 + index % 16;
+        QCOMPARE(hex.byteAt(character), index);
+    }
+}
+
+// Bytes arriving while the hex view is shown: the lines already full stay as
+// they were, the last one fills, and new lines follow.
+void PresentationTest::hexLinesGrowWithTheBytes()
+{
+    QByteArray bytes;
+    HexLines hex(bytes, 1.0);
+    hex.setBytesPerLine(8);
+    QString before;
+    for (int i = 0; i < 30; ++i) {
+        bytes.append(char('a' + i % 26));
+        const QString now = hex.text(0, hex.size());
+        QVERIFY2(now.startsWith(before.left(before.lastIndexOf(u'\n') + 1)), qPrintable(now));
+        QCOMPARE(hex.lineCount(), i / 8 + 1);
+        QCOMPARE(hex.byteAt(hex.size() - 1), i);
+        before = now;
+    }
+}
+
+// The painter draws whatever presents the lines: hex lines computed from the
+// bytes give the same pixels as their text laid out, with the selection and a
+// part of the viewport repainted alone.
+void PresentationTest::aPresentationIsDrawnAsItsText()
+{
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(9);
+    fixed.setKerning(false);
+    const CharWidths widths(fixed);
+    const QFontMetrics metrics(fixed);
+    const QByteArray bytes("AT+CH=11\r\nOK\r\n\x00\xff\x7f{\"a\":1}");
+    HexLines hex(bytes, widths.advance(U'0'));
+    hex.setBytesPerLine(8);
+    WrappedText text(&widths);
+    text.setText(hex.text(0, hex.size()));
+    QCOMPARE(text.lineCount(), hex.lineCount());
+
+    const auto draw = [&](const textview::DisplayLines &lines, const QRegion &region) {
+        QImage image(400, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TextPainter drawn(&lines);
+        drawn.setCharWidths(&widths);
+        TextPainter::View view;
+        view.lineHeight = metrics.lineSpacing();
+        view.ascent = metrics.ascent();
+        view.marginLeft = 2;
+        view.width = image.width();
+        view.selectionStart = 5;
+        view.selectionEnd = 60;
+        drawn.paint(painter, region, QPalette(), view);
+        return image;
+    };
+    const QRegion all(0, 0, 400, 80);
+    const QImage fromHex = draw(hex, all);
+    QCOMPARE(fromHex, draw(text, all));
+    QVERIFY(fromHex != draw(hex, QRegion()));
+    const QRegion part(30, 0, 90, 80);
+    QCOMPARE(draw(hex, part), draw(text, part));
+}
+
+KELVARO_TEST_MAIN(PresentationTest)
+#include "tst_presentation.moc"
