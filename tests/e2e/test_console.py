@@ -15,10 +15,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from waiting import wait_for
+from waiting import copied_or_nothing, wait_for
 
 KELVARO, SIMULATOR, PRINT_LAYOUT = sys.argv[1:4]
 READ_ATSPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_atspi.py")
@@ -107,7 +106,7 @@ class Desktop:
         self.window = wait_for(lambda: self.xdotool("search", "--onlyvisible", "--name", "^Kelvaro ").split(),
                                "the console's window")[0]
         self.xdotool("windowactivate", "--sync", self.window)
-        time.sleep(0.5)
+        wait_for(lambda: self.xdotool("getactivewindow") == self.window, "the console's window to take the keys")
 
     def close(self):
         for process in reversed(self.processes):
@@ -132,18 +131,18 @@ class Desktop:
     def click(self, name, button=1):
         x, y = self.client_origin()
         cx, cy = self.layout[name]
+        # The window takes X's events in the order given: what follows a
+        # click reaches it after the click. What the click changes is waited
+        # for where it is read.
         self.xdotool("mousemove", "--sync", str(x + cx), str(y + cy), "click", str(button))
-        time.sleep(0.15)
 
     def key(self, *keys):
         self.xdotool("key", "--clearmodifiers", *keys)
-        time.sleep(0.1)
 
     def type_into(self, name, text):
         self.click(name)
         self.key("ctrl+a", "Delete")
         self.xdotool("type", "--delay", "20", text)
-        time.sleep(0.1)
 
     def outer_geometry(self, window):
         """Where the window stands with its frame: x, y, width, height."""
@@ -166,8 +165,8 @@ class Desktop:
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=marker, env=self.env, check=True)
         self.click(name)
         self.key("ctrl+a", "ctrl+c")
-        text = self.clipboard()
-        return b"" if text == marker else text
+        # An empty box copies nothing: the marker stays.
+        return copied_or_nothing(self.clipboard, marker)
 
     def message_box(self):
         """The text of the message box that is up, copied with Ctrl+C, and the box closed with Enter."""

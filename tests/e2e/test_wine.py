@@ -16,10 +16,9 @@ import os
 import pty
 import subprocess
 import sys
-import time
 import unittest
 
-from waiting import wait_for
+from waiting import copied_or_nothing, wait_for, wait_for_settled_change
 
 KELVARO_EXE, PRINT_LAYOUT = sys.argv[1:3]
 SCREENSHOTS = sys.argv[3] if len(sys.argv) > 3 else None
@@ -47,6 +46,11 @@ def copy_to_clipboard(data):
     subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=data, check=True)
 
 
+def screen():
+    """The screen's pixels as they are now."""
+    return subprocess.run(["import", "-window", "root", "rgb:-"], capture_output=True, check=True).stdout
+
+
 def clipboard():
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10).stdout
 
@@ -67,7 +71,7 @@ class WineConsole(unittest.TestCase):
         self.window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Kelvaro ").split(),
                                "the console's window", 60)[0]
         run("xdotool", "windowfocus", "--sync", self.window)
-        time.sleep(1)
+        wait_for(lambda: run("xdotool", "getwindowfocus") == self.window, "the console's window to take the keys")
 
     def stop_console(self):
         if self.console.poll() is None:
@@ -83,21 +87,20 @@ class WineConsole(unittest.TestCase):
     def click(self, name):
         x, y, _, _ = window_geometry(self.window)
         cx, cy = self.layout[name]
+        # The window takes X's events in the order given; what a click
+        # changes is waited for where it is read.
         run("xdotool", "mousemove", "--sync", str(x + cx), str(y + cy), "click", "1")
-        time.sleep(0.3)
 
     def key(self, *keys):
         run("xdotool", "key", "--clearmodifiers", *keys)
-        time.sleep(0.3)
 
     def read_box(self, name):
         marker = b"<nothing was copied>"
         copy_to_clipboard(marker)
         self.click(name)
         self.key("ctrl+a", "ctrl+c")
-        time.sleep(0.3)
-        text = clipboard()
-        return b"" if text == marker else text
+        # An empty box copies nothing: the marker stays.
+        return copied_or_nothing(clipboard, marker)
 
     def screenshot(self, name):
         if SCREENSHOTS:
@@ -174,13 +177,14 @@ class WindowsProgramUnderWine(WineConsole):
         # wraps to the last item (Wine adds "关于 Wine(A)" with the same
         # mnemonic), Enter picks it.
         run("xdotool", "windowfocus", "--sync", self.window)
+        before = screen()
         self.key("alt+space")
-        time.sleep(0.5)
+        wait_for_settled_change(screen, before, "the system menu on the screen")
         self.screenshot("wine-system-menu.png")
         self.key("Up", "Return")
         about = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^关于 Kelvaro$").split(),
                          "the About box")[0]
-        time.sleep(0.5)
+        wait_for_settled_change(screen, before, "the About box drawn")
         self.screenshot("wine-about.png")
         run("xdotool", "windowfocus", "--sync", about)
         self.key("Return")
