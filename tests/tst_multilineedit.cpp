@@ -1,6 +1,6 @@
-// The text box as a widget: an editable box in a real window (offscreen), how it
-// paints, what the clipboard and screen readers get. Its parts with no window
-// are tested in tst_textmodel.
+// The text box as a widget: an editable box in a real window (offscreen), what
+// the clipboard and screen readers get. How it paints is tested in
+// tst_textpaint, its parts with no window in tst_textmodel.
 #include "tests/support/TestMain.h"
 #ifdef Q_OS_WIN
 #include "tests/support/WindowsNative.h"
@@ -52,35 +52,6 @@ bool showFocused(MultiLineEdit &view, const QSize &size)
     return QTest::qWaitFor([&] { return view.hasFocus(); });
 }
 
-// Whether any installed font has a glyph for c.
-bool someFontHas(char32_t c)
-{
-    static QHash<char32_t, bool> known;
-    if (const auto cached = known.constFind(c); cached != known.constEnd())
-        return *cached;
-    bool found = false;
-    for (const QString &family : QFontDatabase::families()) {
-        if (QRawFont::fromFont(QFont(family, 9)).supportsCharacter(c)) {
-            found = true;
-            break;
-        }
-    }
-    known.insert(c, found);
-    return found;
-}
-
-QImage shown(MultiLineEdit &view)
-{
-    return view.viewport()->grab().toImage();
-}
-
-// What the window shows: the backing store, as incremental painting left it
-// (grab() would paint the widget afresh).
-QImage onScreen(QWidget &window)
-{
-    return window.screen()->grabWindow(window.winId()).toImage();
-}
-
 // The frame that is due, painted and shown now.
 void paintNow(MultiLineEdit &view)
 {
@@ -90,21 +61,6 @@ void paintNow(MultiLineEdit &view)
 
 // Things a user and a stream do to a view, in steps that each get painted.
 using ViewSteps = std::function<void(MultiLineEdit &)>;
-
-void appendInChunks(MultiLineEdit &view, const QString &text, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    const QByteArray bytes = text.toUtf8();
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qsizetype piece = std::min<qsizetype>(bytes.size() - done, 1 + random.bounded(700));
-        view.appendBytes(QByteArrayView(bytes).sliced(done, piece)); // splits characters too
-        done += piece;
-        view.setSelection(-1, -1);
-        view.ensureCaretVisible();
-        if (random.bounded(3) == 0) // some pieces apart, the others within one frame
-            paintNow(view);
-    }
-}
 
 // A point just inside the left edge of the character at position.
 QPoint pointAt(const MultiLineEdit &view, qsizetype position)
@@ -138,10 +94,6 @@ private slots:
     void viewEditsLikeAnEditBox();
     void viewLeavesEnterToTheWindow();
     void viewScrollsTheCaretIntoSight();
-    void everyScriptIsDrawn_data();
-    void everyScriptIsDrawn();
-    void incrementalPaintingEqualsAFreshPaint_data();
-    void incrementalPaintingEqualsAFreshPaint();
     void inputMovesAndSelectsLikeAnEditBox_data();
     void inputMovesAndSelectsLikeAnEditBox();
     void screenReadersReadTheBox();
@@ -275,137 +227,6 @@ void MultiLineEditTest::viewScrollsTheCaretIntoSight()
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }
 
-// Received text in the scripts that devices print: every character the window
-// font lacks comes from another installed font, never as the missing-glyph box
-// while some font has it, and the text itself is what was received.
-void MultiLineEditTest::everyScriptIsDrawn_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Greek with tonos") << QStringLiteral("ά έ ή");
-    QTest::newRow("Arabic") << QStringLiteral("مرحبا");
-    QTest::newRow("Hebrew") << QStringLiteral("שלום");
-    QTest::newRow("Thai, vowels above and below") << QStringLiteral("สวัสดี ครับ");
-    QTest::newRow("Devanagari, with matras") << QStringLiteral("नमस्ते");
-    QTest::newRow("Georgian") << QStringLiteral("გამარჯობა");
-    QTest::newRow("a separate combining accent") << QStringLiteral("e\u0301 a\u0308");
-    QTest::newRow("emoji, outside the BMP") << QStringLiteral("\U0001F600\U0001F680");
-}
-
-void MultiLineEditTest::everyScriptIsDrawn()
-{
-    QFETCH(QString, text);
-    MultiLineEdit view(TextCodec("UTF-8"));
-    view.setFont(windowFont());
-    view.resize(400, 80);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const QImage empty = shown(view);
-
-    const CharWidths widths(view.font());
-    int drawable = 0;
-    for (const char32_t c : text.toUcs4()) {
-        if (c == U' ' || !someFontHas(c))
-            continue;
-        ++drawable;
-        QVERIFY2(widths.glyph(c) != 0, qPrintable(QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0'))));
-        QVERIFY(widths.rawFont(widths.fontOf(c)).supportsCharacter(c));
-        if (textview::isCombiningMark(c))
-            QCOMPARE(widths.advance(c), 0.0); // on the character before it
-        else
-            QVERIFY(widths.advance(c) > 0);
-    }
-    if (drawable == 0)
-        QSKIP("no installed font has these characters (fonts-noto-core and fonts-noto-color-emoji have)");
-
-    view.appendBytes(text.toUtf8());
-    QVERIFY(shown(view) != empty);
-    QCOMPARE(view.text(), text);
-    QCOMPARE(view.bytes(), text.toUtf8());
-    view.setFocus();
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), text);
-    if (qEnvironmentVariableIsSet("KELVARO_SAVE_SCRIPTS"))
-        shown(view).save(QString::fromLocal8Bit(qgetenv("KELVARO_SAVE_SCRIPTS")) + QLatin1Char('/')
-                         + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
-                         + QStringLiteral(".png"));
-}
-
-// What painting only the changed parts leaves in the window equals a paint of
-// the final state from scratch, pixel for pixel.
-void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint_data()
-{
-    QTest::addColumn<ViewSteps>("steps");
-    QTest::newRow("lines in chunks, scrolled to the end")
-        << ViewSteps([](MultiLineEdit &view) { appendInChunks(view, numberedLines(300, QStringLiteral("word ")), 1); });
-    QTest::newRow("then scrolled back and selected") << ViewSteps([](MultiLineEdit &view) {
-        appendInChunks(view, numberedLines(200, QStringLiteral("宽字 ")), 2);
-        for (const int top : {150, 149, 140, 160, 3}) {
-            view.scrollToLine(top);
-            paintNow(view);
-        }
-        view.setSelection(40, 180);
-        paintNow(view);
-        view.setSelection(60, 75);
-    });
-    QTest::newRow("resized step by step") << ViewSteps([](MultiLineEdit &view) {
-        appendInChunks(view, numberedLines(120, QStringLiteral("tab\tand more ")), 3);
-        for (const int width : {360, 300, 240, 330, 400}) {
-            view.resize(width, view.height());
-            paintNow(view);
-        }
-        view.resize(380, 150);
-    });
-    QTest::newRow("scripts from fallback fonts") << ViewSteps([](MultiLineEdit &view) {
-        appendInChunks(view, numberedLines(80, QStringLiteral("ά مرحبا สวัสดี नमस्ते e\u0301 \U0001F600 ")), 4);
-        view.setSelection(30, 400);
-    });
-    QTest::newRow("one line of 100 KB") << ViewSteps([](MultiLineEdit &view) {
-        QString line;
-        for (int i = 0; line.size() < 100 * 1024; ++i)
-            line += QString::number(i) + QLatin1Char(i % 5 ? ',' : ' ');
-        appendInChunks(view, line, 5);
-        view.scrollToLine(view.lineCount() / 2);
-    });
-}
-
-void MultiLineEditTest::incrementalPaintingEqualsAFreshPaint()
-{
-    QFETCH(ViewSteps, steps);
-    QApplication::setCursorFlashTime(0); // the caret shows steadily in both
-    MultiLineEdit worked(TextCodec("UTF-8"));
-    QVERIFY(showFocused(worked, {400, 150}));
-    steps(worked);
-    paintNow(worked); // the last frame, and the scroll bar
-    const QImage incremental = onScreen(worked);
-    const QSize size = worked.size();
-    const QByteArray bytes = worked.bytes();
-    const qsizetype anchor =
-        worked.caretPosition() == worked.selectionStart() ? worked.selectionEnd() : worked.selectionStart();
-    const qsizetype caret = worked.caretPosition();
-    const qsizetype top = worked.firstVisibleLine();
-    worked.hide();
-
-    MultiLineEdit fresh(TextCodec("UTF-8"));
-    QVERIFY(showFocused(fresh, size));
-    fresh.setBytes(bytes);
-    fresh.setSelection(anchor, caret);
-    paintNow(fresh);
-    fresh.scrollToLine(top);
-    paintNow(fresh);
-    QCOMPARE(fresh.firstVisibleLine(), top);
-    const QImage repainted = onScreen(fresh);
-    if (incremental != repainted) {
-        const QString stem = QDir::temp().filePath(
-            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
-        incremental.save(stem + QStringLiteral("-incremental.png"));
-        repainted.save(stem + QStringLiteral("-fresh.png"));
-        QFAIL(qPrintable(QStringLiteral("the two paints differ: see %1-*.png").arg(stem)));
-    }
-}
-
-// The box's text here: "alpha beta gamma" on line 0, then numbered lines.
-//                         0     6    11
 void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox_data()
 {
     QTest::addColumn<ViewSteps>("steps");

@@ -1,0 +1,260 @@
+// How the text box paints in a real window: every script from a font that
+// has it, and frames drawn piece by piece equal to a fresh paint of the whole.
+#include "tests/support/TestMain.h"
+#ifdef Q_OS_WIN
+#include "tests/support/WindowsNative.h"
+#endif
+#include "textview/EditModel.h"
+#include "textview/MultiLineEdit.h"
+#include "textview/MultiLineEditAccessible.h"
+#include "textview/TextBoundaries.h"
+#include "base/TextCodec.h"
+#include "textview/WrappedText.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QRandomGenerator>
+#include <QRawFont>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <functional>
+
+using textview::CharWidths;
+using textview::MultiLineEdit;
+using base::StreamDecoder;
+using base::TextCodec;
+using textview::WrappedText;
+
+namespace {
+
+// The window's font, as the console's boxes have it.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Noto Serif CJK SC"), 9);
+    font.setKerning(false);
+    return font;
+}
+
+// Shows the box in the window's font at size, focused as a user leaves it.
+bool showFocused(MultiLineEdit &view, const QSize &size)
+{
+    view.setFont(windowFont());
+    view.resize(size);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    view.activateWindow();
+    view.setFocus();
+    return QTest::qWaitFor([&] { return view.hasFocus(); });
+}
+
+// Whether any installed font has a glyph for c.
+bool someFontHas(char32_t c)
+{
+    static QHash<char32_t, bool> known;
+    if (const auto cached = known.constFind(c); cached != known.constEnd())
+        return *cached;
+    bool found = false;
+    for (const QString &family : QFontDatabase::families()) {
+        if (QRawFont::fromFont(QFont(family, 9)).supportsCharacter(c)) {
+            found = true;
+            break;
+        }
+    }
+    known.insert(c, found);
+    return found;
+}
+
+QImage shown(MultiLineEdit &view)
+{
+    return view.viewport()->grab().toImage();
+}
+
+// What the window shows: the backing store, as incremental painting left it
+// (grab() would paint the widget afresh).
+QImage onScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+// The frame that is due, painted and shown now.
+void paintNow(MultiLineEdit &view)
+{
+    view.flushFrame();
+    QCoreApplication::processEvents();
+}
+
+// Things a user and a stream do to a view, in steps that each get painted.
+using ViewSteps = std::function<void(MultiLineEdit &)>;
+
+void appendInChunks(MultiLineEdit &view, const QString &text, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QByteArray bytes = text.toUtf8();
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qsizetype piece = std::min<qsizetype>(bytes.size() - done, 1 + random.bounded(700));
+        view.appendBytes(QByteArrayView(bytes).sliced(done, piece)); // splits characters too
+        done += piece;
+        view.setSelection(-1, -1);
+        view.ensureCaretVisible();
+        if (random.bounded(3) == 0) // some pieces apart, the others within one frame
+            paintNow(view);
+    }
+}
+
+QString numberedLines(int count, const QString &filler)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("line %1 %2\n").arg(i).arg(filler.repeated(i % 7));
+    return text;
+}
+
+} // namespace
+
+class TextPaintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyScriptIsDrawn_data();
+    void everyScriptIsDrawn();
+    void incrementalPaintingEqualsAFreshPaint_data();
+    void incrementalPaintingEqualsAFreshPaint();
+};
+
+// Received text in the scripts that devices print: every character the window
+// font lacks comes from another installed font, never as the missing-glyph box
+// while some font has it, and the text itself is what was received.
+void TextPaintTest::everyScriptIsDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Greek with tonos") << QStringLiteral("ά έ ή");
+    QTest::newRow("Arabic") << QStringLiteral("مرحبا");
+    QTest::newRow("Hebrew") << QStringLiteral("שלום");
+    QTest::newRow("Thai, vowels above and below") << QStringLiteral("สวัสดี ครับ");
+    QTest::newRow("Devanagari, with matras") << QStringLiteral("नमस्ते");
+    QTest::newRow("Georgian") << QStringLiteral("გამარჯობა");
+    QTest::newRow("a separate combining accent") << QStringLiteral("e\u0301 a\u0308");
+    QTest::newRow("emoji, outside the BMP") << QStringLiteral("\U0001F600\U0001F680");
+}
+
+void TextPaintTest::everyScriptIsDrawn()
+{
+    QFETCH(QString, text);
+    MultiLineEdit view(TextCodec("UTF-8"));
+    view.setFont(windowFont());
+    view.resize(400, 80);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage empty = shown(view);
+
+    const CharWidths widths(view.font());
+    int drawable = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U' ' || !someFontHas(c))
+            continue;
+        ++drawable;
+        QVERIFY2(widths.glyph(c) != 0, qPrintable(QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0'))));
+        QVERIFY(widths.rawFont(widths.fontOf(c)).supportsCharacter(c));
+        if (textview::isCombiningMark(c))
+            QCOMPARE(widths.advance(c), 0.0); // on the character before it
+        else
+            QVERIFY(widths.advance(c) > 0);
+    }
+    if (drawable == 0)
+        QSKIP("no installed font has these characters (fonts-noto-core and fonts-noto-color-emoji have)");
+
+    view.appendBytes(text.toUtf8());
+    QVERIFY(shown(view) != empty);
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.bytes(), text.toUtf8());
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    if (qEnvironmentVariableIsSet("KELVARO_SAVE_SCRIPTS"))
+        shown(view).save(QString::fromLocal8Bit(qgetenv("KELVARO_SAVE_SCRIPTS")) + QLatin1Char('/')
+                         + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                         + QStringLiteral(".png"));
+}
+
+// What painting only the changed parts leaves in the window equals a paint of
+// the final state from scratch, pixel for pixel.
+void TextPaintTest::incrementalPaintingEqualsAFreshPaint_data()
+{
+    QTest::addColumn<ViewSteps>("steps");
+    QTest::newRow("lines in chunks, scrolled to the end")
+        << ViewSteps([](MultiLineEdit &view) { appendInChunks(view, numberedLines(300, QStringLiteral("word ")), 1); });
+    QTest::newRow("then scrolled back and selected") << ViewSteps([](MultiLineEdit &view) {
+        appendInChunks(view, numberedLines(200, QStringLiteral("宽字 ")), 2);
+        for (const int top : {150, 149, 140, 160, 3}) {
+            view.scrollToLine(top);
+            paintNow(view);
+        }
+        view.setSelection(40, 180);
+        paintNow(view);
+        view.setSelection(60, 75);
+    });
+    QTest::newRow("resized step by step") << ViewSteps([](MultiLineEdit &view) {
+        appendInChunks(view, numberedLines(120, QStringLiteral("tab\tand more ")), 3);
+        for (const int width : {360, 300, 240, 330, 400}) {
+            view.resize(width, view.height());
+            paintNow(view);
+        }
+        view.resize(380, 150);
+    });
+    QTest::newRow("scripts from fallback fonts") << ViewSteps([](MultiLineEdit &view) {
+        appendInChunks(view, numberedLines(80, QStringLiteral("ά مرحبا สวัสดี नमस्ते e\u0301 \U0001F600 ")), 4);
+        view.setSelection(30, 400);
+    });
+    QTest::newRow("one line of 100 KB") << ViewSteps([](MultiLineEdit &view) {
+        QString line;
+        for (int i = 0; line.size() < 100 * 1024; ++i)
+            line += QString::number(i) + QLatin1Char(i % 5 ? ',' : ' ');
+        appendInChunks(view, line, 5);
+        view.scrollToLine(view.lineCount() / 2);
+    });
+}
+
+void TextPaintTest::incrementalPaintingEqualsAFreshPaint()
+{
+    QFETCH(ViewSteps, steps);
+    QApplication::setCursorFlashTime(0); // the caret shows steadily in both
+    MultiLineEdit worked(TextCodec("UTF-8"));
+    QVERIFY(showFocused(worked, {400, 150}));
+    steps(worked);
+    paintNow(worked); // the last frame, and the scroll bar
+    const QImage incremental = onScreen(worked);
+    const QSize size = worked.size();
+    const QByteArray bytes = worked.bytes();
+    const qsizetype anchor =
+        worked.caretPosition() == worked.selectionStart() ? worked.selectionEnd() : worked.selectionStart();
+    const qsizetype caret = worked.caretPosition();
+    const qsizetype top = worked.firstVisibleLine();
+    worked.hide();
+
+    MultiLineEdit fresh(TextCodec("UTF-8"));
+    QVERIFY(showFocused(fresh, size));
+    fresh.setBytes(bytes);
+    fresh.setSelection(anchor, caret);
+    paintNow(fresh);
+    fresh.scrollToLine(top);
+    paintNow(fresh);
+    QCOMPARE(fresh.firstVisibleLine(), top);
+    const QImage repainted = onScreen(fresh);
+    if (incremental != repainted) {
+        const QString stem = QDir::temp().filePath(
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        incremental.save(stem + QStringLiteral("-incremental.png"));
+        repainted.save(stem + QStringLiteral("-fresh.png"));
+        QFAIL(qPrintable(QStringLiteral("the two paints differ: see %1-*.png").arg(stem)));
+    }
+}
+
+// The box's text here: "alpha beta gamma" on line 0, then numbered lines.
+//                         0     6    11
+KELVARO_TEST_MAIN(TextPaintTest)
+#include "tst_textpaint.moc"
