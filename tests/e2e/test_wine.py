@@ -65,6 +65,7 @@ class WineConsole(unittest.TestCase):
         env = dict(os.environ)
         for name in ("WINEPATH", "WINEQT_PLUGIN_PATH", "WINEQT_QPA_PLATFORM"):
             env.pop(name, None)  # the deployed folder must be enough
+        before = screen()
         self.console = subprocess.Popen([WINE, KELVARO_EXE], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.addCleanup(self.stop_console)
@@ -72,6 +73,7 @@ class WineConsole(unittest.TestCase):
                                "the console's window", 60)[0]
         run("xdotool", "windowfocus", "--sync", self.window)
         wait_for(lambda: run("xdotool", "getwindowfocus") == self.window, "the console's window to take the keys")
+        wait_for_settled_change(screen, before, "the console drawn", 60)
 
     def stop_console(self):
         if self.console.poll() is None:
