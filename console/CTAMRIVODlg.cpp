@@ -107,6 +107,10 @@ void CTAMRIVODlg::OnInitDialog()
     m_cboPort = selector(IDC_PORT);
 
     m_exchange.bind(m_editReceive, m_strReceive);
+    m_receiveTools = new console::ReceiveTools(
+        m_editReceive, this,
+        {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
+         [this](const QString &message) { ReportError(message); }, {}});
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
@@ -382,7 +386,8 @@ void CTAMRIVODlg::OnCommEvent()
     default:
         break;
     }
-    ScrollReceiveToEnd();
+    if (m_receiveTools->followsEnd())
+        ScrollReceiveToEnd();
 }
 
 void CTAMRIVODlg::ReceiveWaiting()

@@ -5,6 +5,7 @@
 
 #include "console/FieldExchange.h"
 #include "console/ReceiveHistory.h"
+#include "console/ReceiveTools.h"
 #include "console/TextField.h"
 #include "resources/DialogBuilder.h"
 #include "serial/CMSComm.h"
@@ -67,6 +68,8 @@ public:
     void IssueCommand(const QByteArray &command);
     // Brings the end of the receive text into sight.
     void ScrollReceiveToEnd();
+    // The receive view's find, follow-the-end, zoom and save.
+    console::ReceiveTools &receiveTools() const { return *m_receiveTools; }
 
     // Runs a handler of the window; an error raised inside it ends the handler
     // there and is shown to the user in a message box. Anything else thrown
@@ -159,6 +162,7 @@ private:
     void DefaultSysCommand(quint32 nID, qint64 lParam);
 
     console::ReceiveHistory m_receiveHistory;
+    console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
     Decorations m_decorations;

@@ -1,9 +1,10 @@
 // Presentations of a box's content with no window: held bytes as hex lines,
-// found by arithmetic from byte offsets, and the painter drawing any
-// presentation as it draws text.
+// found by arithmetic from byte offsets, the painter drawing any presentation
+// as it draws text, and finding text a slice at a time.
 #include "tests/support/TestMain.h"
 #include "textview/HexLines.h"
 #include "textview/TextPainter.h"
+#include "textview/TextSearch.h"
 #include "textview/WrappedText.h"
 
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 using textview::CharWidths;
 using textview::HexLines;
 using textview::TextPainter;
+using textview::TextSearch;
 using textview::WrappedText;
 
 namespace {
@@ -37,7 +39,92 @@ private slots:
     void hexPositionsNameTheirByte();
     void hexLinesGrowWithTheBytes();
     void aPresentationIsDrawnAsItsText();
+    void searchFindsRoundTheText_data();
+    void searchFindsRoundTheText();
+    void searchKeepsItsPlaceWhenTheFrontIsReplaced();
 };
+
+void PresentationTest::searchFindsRoundTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<qsizetype>("found");
+    const QString ok = QStringLiteral("OK one\r\nok two\r\nOK three\r\n");
+    // Slices of 2 × the needle's length: every match here straddles some slice's end.
+    QTest::newRow("first, from the start") << ok << QStringLiteral("ok") << qsizetype(0) << false << false << qsizetype(0);
+    QTest::newRow("next, past a match") << ok << QStringLiteral("ok") << qsizetype(1) << false << false << qsizetype(8);
+    QTest::newRow("a match where the search begins") << ok << QStringLiteral("two") << qsizetype(11) << false << false
+                                                     << qsizetype(11);
+    QTest::newRow("forward wraps to the start") << ok << QStringLiteral("one") << qsizetype(20) << false << false
+                                                << qsizetype(3);
+    QTest::newRow("previous, ending before from") << ok << QStringLiteral("ok") << qsizetype(16) << true << false
+                                                  << qsizetype(8);
+    QTest::newRow("previous ends right at from") << ok << QStringLiteral("ok") << qsizetype(10) << true << false
+                                                 << qsizetype(8);
+    QTest::newRow("backward wraps to the end") << ok << QStringLiteral("three") << qsizetype(2) << true << false
+                                               << qsizetype(19);
+    QTest::newRow("case sensitive skips the others") << ok << QStringLiteral("ok") << qsizetype(0) << false << true
+                                                     << qsizetype(8);
+    QTest::newRow("case sensitive, backward") << ok << QStringLiteral("OK") << qsizetype(8) << true << true
+                                              << qsizetype(0);
+    QTest::newRow("not there") << ok << QStringLiteral("four") << qsizetype(5) << false << false << qsizetype(-1);
+    QTest::newRow("not there, backward") << ok << QStringLiteral("four") << qsizetype(5) << true << false
+                                         << qsizetype(-1);
+    QTest::newRow("the only match is behind the caret") << ok << QStringLiteral("one") << qsizetype(4) << false
+                                                        << false << qsizetype(3);
+    QTest::newRow("Chinese, across a wrap") << QStringLiteral("信道 11，信道 12") << QStringLiteral("信道")
+                                            << qsizetype(1) << false << false << qsizetype(6);
+    QTest::newRow("longer than the text") << QStringLiteral("ab") << QStringLiteral("abc") << qsizetype(0) << false
+                                          << false << qsizetype(-1);
+    QTest::newRow("an empty text") << QString() << QStringLiteral("a") << qsizetype(0) << true << false
+                                   << qsizetype(-1);
+}
+
+void PresentationTest::searchFindsRoundTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    QFETCH(qsizetype, from);
+    QFETCH(bool, backward);
+    QFETCH(bool, caseSensitive);
+    QFETCH(qsizetype, found);
+    for (const qsizetype budget : {qsizetype(1), qsizetype(5), qsizetype(1 << 20)}) {
+        TextSearch search;
+        search.start({needle, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, backward}, from);
+        int steps = 0;
+        while (search.step(text, budget))
+            QVERIFY2(++steps < 1000, "the search never ends");
+        QCOMPARE(search.found(), found);
+    }
+}
+
+// Bytes keep arriving while a search runs, and the receive limit replaces the
+// oldest text by its notice: the search goes on from where it was.
+void PresentationTest::searchKeepsItsPlaceWhenTheFrontIsReplaced()
+{
+    QString text = QString(200, u'x') + QStringLiteral("target") + QString(100, u'y');
+    TextSearch search;
+    search.start({QStringLiteral("target"), Qt::CaseSensitive, false}, 50);
+    QVERIFY(search.step(text, 20)); // looked at 50..70
+    text.replace(0, 100, QStringLiteral("[notice]\r\n"));
+    search.frontReplaced(100, 10);
+    while (search.step(text, 20)) {
+    }
+    QCOMPARE(search.found(), 110);
+    QCOMPARE(QStringView(text).sliced(search.found(), 6), QStringLiteral("target"));
+
+    // Text that arrives while the search is in the part before the end is searched too.
+    QString growing(100, u'x');
+    search.start({QStringLiteral("late"), Qt::CaseSensitive, false}, 10);
+    QVERIFY(search.step(growing, 30));
+    growing += QStringLiteral("...late");
+    while (search.step(growing, 30)) {
+    }
+    QCOMPARE(search.found(), 103);
+}
 
 void PresentationTest::hexLinesShowOffsetsBytesAndCharacters_data()
 {

@@ -69,6 +69,27 @@ void MultiLineEdit::replaceFront(qsizetype length, QStringView with)
     m_changedFromLine = -1; // all of it is drawn anew
     dropGlyphCache();
     repaintAll();
+    emit frontReplaced(length, with.size());
+}
+
+void MultiLineEdit::setSelectionShownUnfocused(bool shown)
+{
+    m_selectionShownUnfocused = shown;
+    repaintAll();
+}
+
+void MultiLineEdit::zoom(int steps)
+{
+    setFont(QFont()); // the window's, as inherited
+    QFont shown = font();
+    const int base = static_cast<int>(std::lround(shown.pointSizeF()));
+    // No smaller than 4 points, no larger than 40 points more.
+    m_zoomSteps = std::clamp(steps, std::min(0, 4 - base), kZoomLimit);
+    if (m_zoomSteps != 0) {
+        shown.setPointSizeF(shown.pointSizeF() + m_zoomSteps);
+        setFont(shown);
+    }
+    emit zoomed(m_zoomSteps);
 }
 
 QByteArray MultiLineEdit::bytes(QString *lost) const
@@ -273,7 +294,7 @@ void MultiLineEdit::paintEvent(QPaintEvent *event)
     const bool focused = hasFocus();
     const qsizetype selStart = selectionStart();
     const qsizetype selEnd = selectionEnd();
-    const bool showSelection = focused && selStart != selEnd;
+    const bool showSelection = (focused || m_selectionShownUnfocused) && selStart != selEnd;
     QFont shown = font();
     shown.setKerning(false);
     painter.setFont(shown);

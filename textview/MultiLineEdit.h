@@ -23,6 +23,8 @@
 
 #include <memory>
 
+class QMenu;
+
 namespace textview {
 
 class MultiLineEdit : public QAbstractScrollArea {
@@ -90,6 +92,23 @@ public:
     void insertText(QStringView text);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // The selection stays highlighted while another window has the focus (a find window's).
+    void setSelectionShownUnfocused(bool shown);
+
+    // Ctrl+wheel makes the font a point larger or smaller, when the box allows it.
+    void setZoomable(bool zoomable) { m_zoomable = zoomable; }
+    // The font steps points larger (fewer, smaller) than the window's; 0 is the window's own.
+    void zoom(int steps);
+    int zoomSteps() const { return m_zoomSteps; }
+    static constexpr int kZoomLimit = 40;
+
+signals:
+    // The box's own context menu, filled and about to open: others add their items.
+    void contextMenuAboutToShow(QMenu *menu);
+    // The first removed characters were replaced by inserted others (replaceFront).
+    void frontReplaced(qsizetype removed, qsizetype inserted);
+    void zoomed(int steps);
 
 protected:
     bool event(QEvent *event) override;
@@ -182,6 +201,10 @@ private:
     qsizetype m_paintedSelectionEnd = 0;
     QRect m_paintedCaret;
     bool m_caretShown = false;
+    bool m_selectionShownUnfocused = false;
+    bool m_zoomable = false;
+    int m_zoomSteps = 0;
+    int m_wheelZoom = 0; // eighths of a degree of Ctrl+wheel not yet turned into a step
     int m_dragScroll = 0; // lines per tick while a drag selection leaves the view
     QBasicTimer m_blinkTimer;
     QBasicTimer m_dragTimer;

@@ -123,7 +123,7 @@ QRegion MultiLineEdit::selectionDamage() const
 {
     const qsizetype start = selectionStart();
     const qsizetype end = selectionEnd();
-    if (!hasFocus() || (start == m_paintedSelectionStart && end == m_paintedSelectionEnd))
+    if ((!hasFocus() && !m_selectionShownUnfocused) || (start == m_paintedSelectionStart && end == m_paintedSelectionEnd))
         return {};
     const qreal lineBreak = m_painter.lineBreakWidth();
     QRegion damage;

@@ -25,6 +25,15 @@ constexpr int kDragScrollIntervalMs = 50;
 
 void MultiLineEdit::wheelEvent(QWheelEvent *event)
 {
+    if (m_zoomable && event->modifiers().testFlag(Qt::ControlModifier)) {
+        m_wheelZoom += event->angleDelta().y();
+        const int steps = m_wheelZoom / QWheelEvent::DefaultDeltasPerStep;
+        m_wheelZoom -= steps * QWheelEvent::DefaultDeltasPerStep;
+        if (steps != 0)
+            zoom(m_zoomSteps + steps);
+        event->accept();
+        return;
+    }
     syncScrollBar();
     QAbstractScrollArea::wheelEvent(event);
 }
@@ -240,6 +249,7 @@ void MultiLineEdit::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(tr("删除(&D)"), this, [this] { replaceSelection({}); })->setEnabled(hasSelection);
     menu.addSeparator();
     menu.addAction(tr("全选(&A)"), this, &MultiLineEdit::selectAll)->setEnabled(m_text.size() > 0);
+    emit contextMenuAboutToShow(&menu);
     menu.exec(event->globalPos());
 }
 

@@ -10,6 +10,8 @@ void prepareEnvironment()
 {
     static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/kelvaro-test-XXXXXX"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // What the console remembers (QSettings) stays in the run, too.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.path() + QStringLiteral("/config")));
     qputenv("LC_ALL", "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,220 @@
+#include "console/ReceiveTools.h"
+
+#include "console/FindWindow.h"
+#include "textview/MultiLineEdit.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimerEvent>
+
+namespace console {
+namespace {
+
+constexpr qsizetype kSaveChunk = 1024 * 1024;
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+}
+
+} // namespace
+
+ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks hooks)
+    : QObject(view)
+    , m_view(view)
+    , m_window(window)
+    , m_hooks(std::move(hooks))
+{
+    if (!m_hooks.chooseSaveFile) {
+        m_hooks.chooseSaveFile = [this](const QString &suggested) {
+            return QFileDialog::getSaveFileName(m_window, tr("保存接收内容"), suggested,
+                                                tr("文本文件 (*.txt);;所有文件 (*)"));
+        };
+    }
+    m_find = addAction(tr("查找(&F)…"), {QKeySequence::Find}, [this] { openFindWindow(); });
+    m_findNext = addAction(tr("查找下一个(&N)"), {QKeySequence(Qt::Key_F3)}, [this] { findAgain(false); });
+    m_findPrevious =
+        addAction(tr("查找上一个(&V)"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findAgain(true); });
+    m_followEnd = addAction(tr("自动滚动(&L)"), {}, [] {});
+    m_followEnd->setCheckable(true);
+    m_followEnd->setChecked(settings().value(QStringLiteral("receive/followEnd"), true).toBool());
+    connect(m_followEnd, &QAction::toggled, this, [this](bool on) {
+        settings().setValue(QStringLiteral("receive/followEnd"), on);
+        if (on) {
+            m_view->setSelection(-1, -1);
+            m_view->ensureCaretVisible();
+        }
+    });
+    m_zoomIn = addAction(tr("放大(&I)"), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                         [this] { zoomTo(m_view->zoomSteps() + 1); });
+    m_zoomOut = addAction(tr("缩小(&O)"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                          [this] { zoomTo(m_view->zoomSteps() - 1); });
+    m_zoomReset = addAction(tr("原始大小(&Z)"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoomTo(0); });
+    m_save = addAction(tr("保存接收内容(&S)…"), {QKeySequence::Save}, [this] { save(); });
+
+    m_view->setZoomable(true);
+    m_view->zoom(settings().value(QStringLiteral("receive/zoom"), 0).toInt());
+    connect(m_view, &textview::MultiLineEdit::zoomed, this,
+            [](int steps) { settings().setValue(QStringLiteral("receive/zoom"), steps); });
+    connect(m_view, &textview::MultiLineEdit::contextMenuAboutToShow, this, &ReceiveTools::addItems);
+    connect(m_view, &textview::MultiLineEdit::frontReplaced, this,
+            [this](qsizetype removed, qsizetype inserted) { m_search.frontReplaced(removed, inserted); });
+}
+
+ReceiveTools::~ReceiveTools() = default;
+
+QAction *ReceiveTools::addAction(const QString &text, const QList<QKeySequence> &keys, const std::function<void()> &run)
+{
+    auto *action = new QAction(text, m_view);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, run);
+    m_view->addAction(action);
+    return action;
+}
+
+void ReceiveTools::addItems(QMenu *menu)
+{
+    menu->addSeparator();
+    menu->addAction(m_find);
+    menu->addAction(m_findNext);
+    menu->addAction(m_findPrevious);
+    menu->addSeparator();
+    menu->addAction(m_followEnd);
+    menu->addAction(m_zoomIn);
+    menu->addAction(m_zoomOut);
+    menu->addAction(m_zoomReset);
+    menu->addSeparator();
+    menu->addAction(m_save);
+}
+
+bool ReceiveTools::followsEnd() const
+{
+    // While the find window is open, the view stays at what it found.
+    return m_followEnd->isChecked() && !(m_findWindow && m_findWindow->isVisible());
+}
+
+void ReceiveTools::zoomTo(int steps)
+{
+    m_view->zoom(steps);
+}
+
+void ReceiveTools::openFindWindow()
+{
+    if (!m_findWindow) {
+        m_findWindow = new FindWindow(m_window);
+        connect(m_findWindow, &FindWindow::findRequested, this, &ReceiveTools::startSearch);
+        // F3 and Shift+F3 work in the find window as well.
+        m_findWindow->addAction(m_findNext);
+        m_findWindow->addAction(m_findPrevious);
+        m_view->setSelectionShownUnfocused(true);
+    }
+    if (m_view->selectionEnd() > m_view->selectionStart()
+        && m_view->selectionEnd() - m_view->selectionStart() < 256) {
+        m_findWindow->needleBox()->setText(m_view->selectedText());
+    }
+    m_findWindow->needleBox()->selectAll();
+    m_findWindow->show();
+    m_findWindow->raise();
+    m_findWindow->activateWindow();
+    m_findWindow->needleBox()->setFocus();
+}
+
+void ReceiveTools::findAgain(bool backward)
+{
+    if (!m_findWindow || m_findWindow->query().needle.isEmpty()) {
+        openFindWindow();
+        return;
+    }
+    m_findWindow->setBackward(backward);
+    startSearch();
+}
+
+void ReceiveTools::startSearch()
+{
+    const textview::TextSearch::Query query = m_findWindow->query();
+    // Forward from the end of the selection, backward from its start: a
+    // selected match is not found again.
+    m_search.start(query, query.backward ? m_view->selectionStart() : m_view->selectionEnd());
+    m_findWindow->say({});
+    searchStep();
+}
+
+void ReceiveTools::searchStep()
+{
+    if (m_search.step(m_view->layout().text(), kSearchSlice)) {
+        m_findWindow->say(tr("正在查找…"));
+        m_searchTimer.start(0, this);
+        return;
+    }
+    m_searchTimer.stop();
+    const qsizetype found = m_search.found();
+    if (found < 0) {
+        m_findWindow->say(tr("找不到“%1”").arg(m_search.query().needle));
+        return;
+    }
+    m_findWindow->say({});
+    m_view->setSelection(found, found + m_search.query().needle.size());
+    m_view->ensureCaretVisible();
+}
+
+void ReceiveTools::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_searchTimer.timerId())
+        searchStep();
+    else
+        QObject::timerEvent(event);
+}
+
+QString ReceiveTools::suggestedFileName(const QDateTime &now)
+{
+    return tr("接收内容-%1.txt").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+void ReceiveTools::save()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = m_hooks.chooseSaveFile(QDir(folder).filePath(suggestedFileName(QDateTime::currentDateTime())));
+    if (path.isEmpty())
+        return;
+    // Taken now: bytes that arrive while the file is written go into the next save.
+    const QByteArray bytes = m_hooks.heldBytes();
+    QSaveFile file(path);
+    const auto failed = [&] {
+        m_hooks.reportError(tr("接收内容没有保存到“%1”：%2\n窗口中的内容都还在。")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        failed();
+        return;
+    }
+    QProgressDialog progress(tr("正在保存接收内容…"), tr("取消"), 0, static_cast<int>(bytes.size() / kSaveChunk + 1),
+                             m_window);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    for (qsizetype done = 0; done < bytes.size(); done += kSaveChunk) {
+        progress.setValue(static_cast<int>(done / kSaveChunk));
+        if (progress.wasCanceled()) {
+            file.cancelWriting();
+            return;
+        }
+        const qsizetype length = std::min(kSaveChunk, bytes.size() - done);
+        if (file.write(bytes.constData() + done, length) != length) {
+            failed();
+            file.cancelWriting();
+            return;
+        }
+    }
+    if (!file.commit())
+        failed();
+}
+
+} // namespace console

@@ -1,0 +1,83 @@
+// What the receive view offers beyond the window's template, in its own
+// context menu and with shortcuts while it has the focus: find (Ctrl+F, F3,
+// Shift+F3), following the end as bytes arrive (on: as the console always
+// did), zoom (Ctrl+wheel, Ctrl++/-/0) and saving what it holds (Ctrl+S).
+// The choices are remembered across runs.
+#pragma once
+
+#include "console/FindWindow.h"
+#include "textview/TextSearch.h"
+
+#include <QBasicTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QDateTime;
+class QMenu;
+class QWidget;
+
+namespace textview {
+class MultiLineEdit;
+}
+
+namespace console {
+
+class ReceiveTools : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<const QByteArray &()> heldBytes; // exactly as received
+        std::function<void(const QString &message)> reportError;
+        // The file to save to, suggested given; empty: the user chose none.
+        std::function<QString(const QString &suggested)> chooseSaveFile;
+    };
+    ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks hooks);
+    ~ReceiveTools() override;
+
+    // Whether the view goes to the end at every arrival: as chosen, but not
+    // while the find window is open.
+    bool followsEnd() const;
+    FindWindow *findWindow() const { return m_findWindow; }
+    void openFindWindow();
+    // F3 and Shift+F3: the last text again, or the window when there is none.
+    void findAgain(bool backward);
+    void save();
+    // Where save() asks for the file (a test's own in place of the file dialog).
+    void setSaveChooser(std::function<QString(const QString &suggested)> choose)
+    {
+        m_hooks.chooseSaveFile = std::move(choose);
+    }
+    static QString suggestedFileName(const QDateTime &now);
+    // How many characters a step of a search looks at, between events.
+    static constexpr qsizetype kSearchSlice = 4 * 1024 * 1024;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    QAction *addAction(const QString &text, const QList<QKeySequence> &keys, const std::function<void()> &run);
+    void addItems(QMenu *menu);
+    void startSearch();
+    void searchStep();
+    void zoomTo(int steps);
+
+    textview::MultiLineEdit *m_view;
+    QWidget *m_window;
+    Hooks m_hooks;
+    QPointer<FindWindow> m_findWindow;
+    textview::TextSearch m_search;
+    QBasicTimer m_searchTimer;
+    QAction *m_find;
+    QAction *m_findNext;
+    QAction *m_findPrevious;
+    QAction *m_followEnd;
+    QAction *m_zoomIn;
+    QAction *m_zoomOut;
+    QAction *m_zoomReset;
+    QAction *m_save;
+};
+
+} // namespace console

@@ -1,0 +1,356 @@
+// The receive view's own tools, through the real window and a real line: its
+// context menu, find (first, next, previous, round the end, not found, case),
+// saving what it holds exactly (cancelled, refused), following the end or
+// staying where the reader is, and zoom; what is chosen is remembered.
+#include "console/FindWindow.h"
+#include "console/ReceiveTools.h"
+#include "resources/resource.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace testing;
+
+namespace {
+
+// The texts of the receive view's context menu as a user opens it (the Menu key).
+QStringList menuTexts(ConsoleFixture &console)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        for (const QAction *action : menu->actions()) {
+            QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
+            if (!action->shortcut().isEmpty())
+                text += u'\t' + action->shortcut().toString();
+            if (action->isCheckable())
+                text += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+            texts.append(text);
+        }
+        menu->close();
+    });
+    console.receiveView()->setFocus();
+    QTest::keyClick(console.receiveView(), Qt::Key_Menu);
+    return texts;
+}
+
+console::FindWindow *findWindow(ConsoleFixture &console)
+{
+    return console.dlg().receiveTools().findWindow();
+}
+
+// Types the text into the find window and presses its 查找下一个.
+void find(ConsoleFixture &console, const QString &text, bool up = false, bool matchCase = false)
+{
+    console.receiveView()->setFocus();
+    QTest::keyClick(console.receiveView(), Qt::Key_F, Qt::ControlModifier);
+    console::FindWindow *window = findWindow(console);
+    QVERIFY(window && window->isVisible());
+    window->needleBox()->setText(text);
+    window->findChild<QCheckBox *>()->setChecked(matchCase);
+    for (QRadioButton *direction : window->findChildren<QRadioButton *>())
+        direction->setChecked(direction->text().startsWith(up ? QStringLiteral("向上") : QStringLiteral("向下")));
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->text().startsWith(QStringLiteral("查找下一个")))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+QString selected(ConsoleFixture &console)
+{
+    return console.receiveView()->selectedText();
+}
+
+struct Received {
+    Pty line;
+    ConsoleFixture console;
+    explicit Received(const QByteArray &bytes)
+    {
+        line.publishAs(1);
+        console.openPort(1);
+        line.write(bytes);
+        QTRY_COMPARE(console.heldBytes(), bytes);
+    }
+};
+
+} // namespace
+
+class ReceiveToolsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void theMenuKeepsItsItemsAndAddsTheTools();
+    void findSelectsEachMatchInTurn();
+    void notFoundIsSaidInTheFindWindow();
+    void findSearchesTextThatKeepsArriving();
+    void saveWritesTheBytesExactly();
+    void aCancelledOrRefusedSaveLeavesNoFile();
+    void theViewStaysWhereTheReaderIsWhenNotFollowing();
+    void zoomChangesTheViewsFontAndIsRemembered();
+};
+
+void ReceiveToolsTest::init()
+{
+    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
+}
+
+void ReceiveToolsTest::cleanup()
+{
+    Pty::removeAllLinks();
+}
+
+void ReceiveToolsTest::theMenuKeepsItsItemsAndAddsTheTools()
+{
+    ConsoleFixture console;
+    const QStringList expected{
+        QStringLiteral("剪切(&T)"),
+        QStringLiteral("复制(&C)"),
+        QStringLiteral("粘贴(&P)"),
+        QStringLiteral("删除(&D)"),
+        QStringLiteral("-"),
+        QStringLiteral("全选(&A)"),
+        QStringLiteral("-"),
+        QStringLiteral("查找(&F)…\tCtrl+F"),
+        QStringLiteral("查找下一个(&N)\tF3"),
+        QStringLiteral("查找上一个(&V)\tShift+F3"),
+        QStringLiteral("-"),
+        QStringLiteral("自动滚动(&L) [x]"),
+        QStringLiteral("放大(&I)\tCtrl++"),
+        QStringLiteral("缩小(&O)\tCtrl+-"),
+        QStringLiteral("原始大小(&Z)\tCtrl+0"),
+        QStringLiteral("-"),
+        QStringLiteral("保存接收内容(&S)…\tCtrl+S"),
+    };
+    QCOMPARE(menuTexts(console), expected);
+}
+
+void ReceiveToolsTest::findSelectsEachMatchInTurn()
+{
+    Received r("+CHN:11\r\nOK\r\n+UART:115200\r\nok\r\n+PANID:0x1000\r\nOK\r\n");
+    ConsoleFixture &console = r.console;
+    console.receiveView()->setSelection(0, 0);
+    find(console, QStringLiteral("ok"));
+    QCOMPARE(console.receiveView()->selectionStart(), 9);
+    QCOMPARE(selected(console), QStringLiteral("OK"));
+    QTest::keyClick(findWindow(console), Qt::Key_F3); // F3 in the find window too
+    QCOMPARE(console.receiveView()->selectionStart(), 27);
+    QTest::keyClick(console.receiveView(), Qt::Key_F3);
+    QCOMPARE(console.receiveView()->selectionStart(), 46);
+    QTest::keyClick(console.receiveView(), Qt::Key_F3); // round past the end
+    QCOMPARE(console.receiveView()->selectionStart(), 9);
+    QTest::keyClick(console.receiveView(), Qt::Key_F3, Qt::ShiftModifier); // back round the start
+    QCOMPARE(console.receiveView()->selectionStart(), 46);
+    QTest::keyClick(console.receiveView(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(console.receiveView()->selectionStart(), 27);
+
+    find(console, QStringLiteral("ok"), false, true); // only the lower-case one
+    QCOMPARE(console.receiveView()->selectionStart(), 27);
+    QTest::keyClick(console.receiveView(), Qt::Key_F3);
+    QCOMPARE(console.receiveView()->selectionStart(), 27);
+    QCOMPARE(findWindow(console)->status(), QString());
+
+    find(console, QStringLiteral("+uart"), true); // up, from the match
+    QCOMPARE(selected(console), QStringLiteral("+UART"));
+    // The text is found as received: nothing in it changed.
+    QCOMPARE(console.heldBytes(), QByteArray("+CHN:11\r\nOK\r\n+UART:115200\r\nok\r\n+PANID:0x1000\r\nOK\r\n"));
+}
+
+void ReceiveToolsTest::notFoundIsSaidInTheFindWindow()
+{
+    Received r("+CHN:11\r\nOK\r\n");
+    MessageBoxes boxes;
+    r.console.receiveView()->setSelection(2, 4);
+    find(r.console, QStringLiteral("ERROR"));
+    QCOMPARE(findWindow(r.console)->status(), QStringLiteral("找不到“ERROR”"));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(r.console.receiveView()->selectionStart(), 2); // the selection stays
+    QCOMPARE(r.console.receiveView()->selectionEnd(), 4);
+    findWindow(r.console)->needleBox()->setText(QStringLiteral("OK")); // a new text clears what was said
+    QCOMPARE(findWindow(r.console)->status(), QString());
+}
+
+// A search over more than a slice runs between events: bytes that arrive
+// meanwhile are taken in, and while the find window is open the match stays
+// selected and in sight as they arrive.
+void ReceiveToolsTest::findSearchesTextThatKeepsArriving()
+{
+    const QByteArray filler = QByteArray("0123456789abcdef").repeated(console::ReceiveTools::kSearchSlice / 16 * 3);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    line.write(filler + "the needle\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(console.heldBytes().size(), filler.size() + 12, 20000);
+    console.receiveView()->setSelection(0, 0);
+    find(console, QStringLiteral("needle"));
+    QCOMPARE(findWindow(console)->status(), QStringLiteral("正在查找…"));
+    line.write("more\r\n");
+    QTRY_COMPARE(selected(console), QStringLiteral("needle"));
+    QCOMPARE(console.receiveView()->selectionStart(), filler.size() + 4);
+    QTRY_VERIFY(console.heldBytes().endsWith("more\r\n"));
+    line.write("and more\r\n");
+    QTRY_VERIFY(console.heldBytes().endsWith("and more\r\n"));
+    console.receiveView()->flushFrame();
+    QCOMPARE(selected(console), QStringLiteral("needle"));
+    const qsizetype matchLine = console.receiveView()->layout().lineAt(filler.size() + 4);
+    QVERIFY(matchLine >= console.receiveView()->firstVisibleLine());
+    QVERIFY(matchLine < console.receiveView()->firstVisibleLine() + console.receiveView()->visibleLineCount());
+
+    findWindow(console)->hide(); // closed: the view follows the end again
+    line.write("last\r\n");
+    QTRY_VERIFY(console.heldBytes().endsWith("last\r\n"));
+    QCOMPARE(console.receiveView()->caretPosition(), console.receiveView()->length());
+}
+
+void ReceiveToolsTest::saveWritesTheBytesExactly()
+{
+    QByteArray bytes;
+    for (int i = 1; i < 256; ++i) // the zero byte never enters the view
+        bytes.append(char(i));
+    bytes += "\r\n中文 \xff\xfe end";
+    Received r(bytes);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.txt"));
+    QString suggested;
+    r.console.dlg().receiveTools().setSaveChooser([&](const QString &name) {
+        suggested = name;
+        return path;
+    });
+    r.console.receiveView()->setFocus();
+    QTest::keyClick(r.console.receiveView(), Qt::Key_S, Qt::ControlModifier);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+    QVERIFY2(QFileInfo(suggested).fileName().startsWith(
+                 QStringLiteral("接收内容-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-"))),
+             qPrintable(suggested));
+    QVERIFY(suggested.endsWith(QStringLiteral(".txt")));
+
+    // Saving again replaces the file whole.
+    r.line.write("more");
+    QTRY_VERIFY(r.console.heldBytes().endsWith("more"));
+    r.console.dlg().receiveTools().save();
+    saved.close();
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes + "more");
+}
+
+void ReceiveToolsTest::aCancelledOrRefusedSaveLeavesNoFile()
+{
+    Received r("held");
+    MessageBoxes boxes;
+    QTemporaryDir folder;
+    console::ReceiveTools &tools = r.console.dlg().receiveTools();
+    tools.setSaveChooser([](const QString &) { return QString(); });
+    tools.save();
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+    // A folder that is gone (removed after it was chosen), and one the user may not write to.
+    const QString gone = folder.filePath(QStringLiteral("gone"));
+    const QString closed = folder.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkdir(closed));
+    QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
+    QStringList refused{gone + QStringLiteral("/saved.txt")};
+    if (::geteuid() != 0) // root writes into any folder
+        refused.append(closed + QStringLiteral("/saved.txt"));
+    for (const QString &path : refused) {
+        boxes.clear();
+        tools.setSaveChooser([&](const QString &) { return path; });
+        tools.save();
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().text.startsWith(QStringLiteral("接收内容没有保存到“%1”：").arg(path)),
+                 qPrintable(boxes.last().text));
+        QVERIFY(boxes.last().text.endsWith(QStringLiteral("窗口中的内容都还在。")));
+    }
+    QCOMPARE(QDir(closed).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(!QFileInfo::exists(gone));
+    QCOMPARE(r.console.heldBytes(), QByteArray("held"));
+}
+
+void ReceiveToolsTest::theViewStaysWhereTheReaderIsWhenNotFollowing()
+{
+    QByteArray lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    {
+        Received r(lines);
+        ConsoleFixture &console = r.console;
+        console.receiveView()->flushFrame();
+        QVERIFY(console.receiveView()->firstVisibleLine() > 150); // at the end, as specified
+        QAction *follow = nullptr;
+        for (QAction *action : console.receiveView()->actions())
+            if (action->text().startsWith(QStringLiteral("自动滚动")))
+                follow = action;
+        QVERIFY(follow && follow->isChecked());
+        follow->trigger();
+        console.receiveView()->scrollToLine(20);
+        r.line.write(lines);
+        QTRY_COMPARE(console.heldBytes().size(), 2 * lines.size());
+        console.receiveView()->flushFrame();
+        QCOMPARE(console.receiveView()->firstVisibleLine(), 20);
+        follow->trigger(); // on again: to the end at once
+        console.receiveView()->flushFrame();
+        QCOMPARE(console.receiveView()->firstVisibleLine() + console.receiveView()->visibleLineCount(),
+                 console.receiveView()->lineCount());
+        follow->trigger();
+    }
+    // Remembered: the next console does not follow either.
+    Received r(lines);
+    r.console.receiveView()->flushFrame();
+    QCOMPARE(r.console.receiveView()->firstVisibleLine(), 0);
+    QCOMPARE(r.console.dlg().receiveTools().followsEnd(), false);
+}
+
+void ReceiveToolsTest::zoomChangesTheViewsFontAndIsRemembered()
+{
+    qreal windowPoints = 0;
+    {
+        ConsoleFixture console;
+        textview::MultiLineEdit *view = console.receiveView();
+        windowPoints = view->font().pointSizeF();
+        QCOMPARE(console.sendBox()->font().pointSizeF(), windowPoints);
+        const int lineHeight = view->characterRect(0).height();
+        QWheelEvent wheel(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 240),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(view->font().pointSizeF(), windowPoints + 2);
+        QVERIFY(view->characterRect(0).height() > lineHeight);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view->font().pointSizeF(), windowPoints + 1);
+        QCOMPARE(console.sendBox()->font().pointSizeF(), windowPoints); // only the receive view
+        for (int i = 0; i < 50; ++i)
+            QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view->font().pointSizeF(), 4.0); // no smaller
+        QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(view->font().pointSizeF(), windowPoints);
+        QTest::keyClick(view, Qt::Key_Equal, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+    }
+    ConsoleFixture console;
+    QCOMPARE(console.receiveView()->font().pointSizeF(), windowPoints + 2);
+    QCOMPARE(console.receiveView()->zoomSteps(), 2);
+}
+
+KELVARO_TEST_MAIN(ReceiveToolsTest)
+#include "tst_receivetools.moc"
