@@ -240,13 +240,16 @@ void PresentationTest::hexLinesGrowWithTheBytes()
 // part of the viewport repainted alone.
 void PresentationTest::aPresentationIsDrawnAsItsText()
 {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(9);
+    QFont fixed(QStringLiteral("DejaVu Sans Mono"), 9);
+    fixed.setStyleHint(QFont::Monospace);
     fixed.setKerning(false);
     const CharWidths widths(fixed);
     const QFontMetrics metrics(fixed);
     const QByteArray bytes("AT+CH=11\r\nOK\r\n\x00\xff\x7f{\"a\":1}");
     HexLines hex(bytes, widths.advance(U'0'));
+    for (const char32_t c : U" .0AT+{}\"")
+        if (c != 0 && widths.advance(c) != widths.advance(U'0'))
+            QSKIP("no fixed-pitch font here: the text's advances would differ from the hex cells");
     hex.setBytesPerLine(8);
     WrappedText text(&widths);
     text.setText(hex.text(0, hex.size()));
