@@ -110,7 +110,7 @@ void CTAMRIVODlg::OnInitDialog()
     m_receiveTools = new console::ReceiveTools(
         m_editReceive, this,
         {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
-         [this](const QString &message) { ReportError(message); }, {}});
+         [this](const QString &message) { ReportError(message); }, {}, &m_exchange.codec()});
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
@@ -386,6 +386,7 @@ void CTAMRIVODlg::OnCommEvent()
     default:
         break;
     }
+    m_receiveTools->bytesChanged();
     if (m_receiveTools->followsEnd())
         ScrollReceiveToEnd();
 }
@@ -423,6 +424,7 @@ void CTAMRIVODlg::OnClear()
     m_strReceive = QByteArray();
     m_receiveHistory.cleared();
     PushFields();
+    m_receiveTools->bytesChanged();
 }
 
 // Module AT commands

@@ -1,6 +1,8 @@
 #include "console/ReceiveTools.h"
 
 #include "console/FindWindow.h"
+#include "base/TextCodec.h"
+#include "textview/HexView.h"
 #include "textview/MultiLineEdit.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -59,6 +62,20 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
                           [this] { zoomTo(m_view->zoomSteps() - 1); });
     m_zoomReset = addAction(tr("原始大小(&Z)"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoomTo(0); });
     m_save = addAction(tr("保存接收内容(&S)…"), {QKeySequence::Save}, [this] { save(); });
+    m_hex = addAction(tr("十六进制显示(&H)"), {}, [] {});
+    m_hex->setCheckable(true);
+
+    // In the view's place, with the same items and keys.
+    m_hexView = new textview::HexView(m_hooks.heldBytes(), m_view->parentWidget());
+    m_hexView->setGeometry(m_view->geometry());
+    m_hexView->hide();
+    m_hexView->addActions(m_view->actions());
+    connect(m_hexView, &textview::HexView::contextMenuAboutToShow, this, &ReceiveTools::addItems);
+    connect(m_hex, &QAction::toggled, this, [this](bool on) {
+        settings().setValue(QStringLiteral("receive/hex"), on);
+        showHex(on);
+    });
+    m_hex->setChecked(settings().value(QStringLiteral("receive/hex"), false).toBool());
 
     m_view->setZoomable(true);
     m_view->zoom(settings().value(QStringLiteral("receive/zoom"), 0).toInt());
@@ -88,6 +105,7 @@ void ReceiveTools::addItems(QMenu *menu)
     menu->addAction(m_findNext);
     menu->addAction(m_findPrevious);
     menu->addSeparator();
+    menu->addAction(m_hex);
     menu->addAction(m_followEnd);
     menu->addAction(m_zoomIn);
     menu->addAction(m_zoomOut);
@@ -105,6 +123,47 @@ bool ReceiveTools::followsEnd() const
 void ReceiveTools::zoomTo(int steps)
 {
     m_view->zoom(steps);
+    m_hexView->setFont(m_view->font());
+}
+
+void ReceiveTools::bytesChanged()
+{
+    if (!m_hexView->isVisible())
+        return;
+    m_hexView->bytesChanged();
+    if (followsEnd())
+        m_hexView->showEnd();
+}
+
+void ReceiveTools::showHex(bool on)
+{
+    if (on == m_hexView->isVisible())
+        return;
+    const QByteArray &held = m_hooks.heldBytes();
+    const bool focused = m_view->hasFocus() || m_hexView->hasFocus();
+    if (on) {
+        // The line at the top of the text, found in the bytes.
+        const qsizetype top = m_view->layout().lineStart(m_view->firstVisibleLine());
+        const qsizetype byte = m_hooks.codec ? m_hooks.codec->encode(m_view->layout().text().first(top)).size() : top;
+        m_hexView->setFont(m_view->font());
+        m_hexView->show();
+        m_hexView->bytesChanged();
+        if (followsEnd())
+            m_hexView->showEnd();
+        else
+            m_hexView->scrollToLine(std::min(byte, held.size()) / m_hexView->lines().bytesPerLine());
+        m_view->hide();
+    } else {
+        const qsizetype byte = m_hexView->topByte();
+        const qsizetype top = m_hooks.codec ? m_hooks.codec->decode(held.first(std::min(byte, held.size()))).size() : byte;
+        m_view->show();
+        m_hexView->hide();
+        m_view->scrollToLine(m_view->layout().lineAt(std::min(top, m_view->length())));
+        if (followsEnd())
+            m_view->ensureCaretVisible();
+    }
+    if (focused)
+        (on ? static_cast<QWidget *>(m_hexView) : m_view)->setFocus();
 }
 
 void ReceiveTools::openFindWindow()
@@ -140,6 +199,10 @@ void ReceiveTools::findAgain(bool backward)
 
 void ReceiveTools::startSearch()
 {
+    if (m_hexView->isVisible()) {
+        findHexBytes();
+        return;
+    }
     const textview::TextSearch::Query query = m_findWindow->query();
     // Forward from the end of the selection, backward from its start: a
     // selected match is not found again.
@@ -164,6 +227,42 @@ void ReceiveTools::searchStep()
     m_findWindow->say({});
     m_view->setSelection(found, found + m_search.query().needle.size());
     m_view->ensureCaretVisible();
+}
+
+// In the hex view the find window takes bytes as hex ("41 54 0D", "41540D").
+void ReceiveTools::findHexBytes()
+{
+    const textview::TextSearch::Query query = m_findWindow->query();
+    QString digits = query.needle;
+    digits.remove(u' ');
+    const QByteArray needle = QByteArray::fromHex(digits.toLatin1());
+    static const QRegularExpression hexDigits(QStringLiteral("^(?:[0-9A-Fa-f]{2})+$"));
+    if (!hexDigits.match(digits).hasMatch()) {
+        m_findWindow->say(tr("十六进制显示中请输入十六进制字节，如“41 54 0D”"));
+        return;
+    }
+    const QByteArray &held = m_hooks.heldBytes();
+    const textview::HexLines &lines = m_hexView->lines();
+    const qsizetype selected = lines.byteAt(m_hexView->selectionStart());
+    const bool hasSelection = m_hexView->selectionEnd() > m_hexView->selectionStart();
+    qsizetype found = -1;
+    if (!query.backward) {
+        const qsizetype from = hasSelection ? selected + 1 : selected;
+        found = held.indexOf(needle, from);
+        if (found < 0)
+            found = held.first(std::min(held.size(), from + needle.size() - 1)).indexOf(needle);
+    } else {
+        found = selected > 0 ? held.lastIndexOf(needle, selected - 1) : -1;
+        if (found < 0)
+            found = held.lastIndexOf(needle);
+    }
+    if (found < 0) {
+        m_findWindow->say(tr("找不到“%1”").arg(query.needle));
+        return;
+    }
+    m_findWindow->say({});
+    m_hexView->setSelection(lines.positionOfByte(found), lines.positionOfByte(found + needle.size() - 1) + 2);
+    m_hexView->showByte(found);
 }
 
 void ReceiveTools::timerEvent(QTimerEvent *event)

@@ -1,6 +1,6 @@
 // What the receive view offers beyond the window's template, in its own
 // context menu and with shortcuts while it has the focus: find (Ctrl+F, F3,
-// Shift+F3), following the end as bytes arrive (on: as the console always
+// Shift+F3), the held bytes as hex, following the end as bytes arrive (on: as the console always
 // did), zoom (Ctrl+wheel, Ctrl++/-/0) and saving what it holds (Ctrl+S).
 // The choices are remembered across runs.
 #pragma once
@@ -19,7 +19,11 @@ class QDateTime;
 class QMenu;
 class QWidget;
 
+namespace base {
+class TextCodec;
+}
 namespace textview {
+class HexView;
 class MultiLineEdit;
 }
 
@@ -33,6 +37,7 @@ public:
         std::function<void(const QString &message)> reportError;
         // The file to save to, suggested given; empty: the user chose none.
         std::function<QString(const QString &suggested)> chooseSaveFile;
+        const base::TextCodec *codec = nullptr; // of the view's text
     };
     ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks hooks);
     ~ReceiveTools() override;
@@ -45,6 +50,11 @@ public:
     // F3 and Shift+F3: the last text again, or the window when there is none.
     void findAgain(bool backward);
     void save();
+    // Bytes arrived, or the held ones changed (cleared, their front dropped).
+    void bytesChanged();
+    // The held bytes shown as hex in the view's place.
+    void showHex(bool on);
+    textview::HexView *hexView() const { return m_hexView; }
     // Where save() asks for the file (a test's own in place of the file dialog).
     void setSaveChooser(std::function<QString(const QString &suggested)> choose)
     {
@@ -61,6 +71,7 @@ private:
     QAction *addAction(const QString &text, const QList<QKeySequence> &keys, const std::function<void()> &run);
     void addItems(QMenu *menu);
     void startSearch();
+    void findHexBytes();
     void searchStep();
     void zoomTo(int steps);
 
@@ -78,6 +89,8 @@ private:
     QAction *m_zoomOut;
     QAction *m_zoomReset;
     QAction *m_save;
+    QAction *m_hex;
+    textview::HexView *m_hexView = nullptr;
 };
 
 } // namespace console

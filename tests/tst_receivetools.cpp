@@ -9,8 +9,10 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "textview/HexView.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -59,8 +61,11 @@ console::FindWindow *findWindow(ConsoleFixture &console)
 // Types the text into the find window and presses its 查找下一个.
 void find(ConsoleFixture &console, const QString &text, bool up = false, bool matchCase = false)
 {
-    console.receiveView()->setFocus();
-    QTest::keyClick(console.receiveView(), Qt::Key_F, Qt::ControlModifier);
+    QWidget *view = console.receiveView();
+    if (console.dlg().receiveTools().hexView()->isVisible())
+        view = console.dlg().receiveTools().hexView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
     console::FindWindow *window = findWindow(console);
     QVERIFY(window && window->isVisible());
     window->needleBox()->setText(text);
@@ -106,7 +111,128 @@ private slots:
     void aCancelledOrRefusedSaveLeavesNoFile();
     void theViewStaysWhereTheReaderIsWhenNotFollowing();
     void zoomChangesTheViewsFontAndIsRemembered();
+    void hexViewShowsTheBytesAsTheyArrive();
+    void findTakesHexBytesInTheHexView_data();
+    void findTakesHexBytesInTheHexView();
 };
+
+namespace {
+
+QAction *menuAction(ConsoleFixture &console, const QString &textStart)
+{
+    for (QAction *action : console.receiveView()->actions())
+        if (action->text().startsWith(textStart))
+            return action;
+    return nullptr;
+}
+
+QString hexLine(const textview::HexView &hex, qsizetype line)
+{
+    return hex.lines().text(hex.lines().lineStart(line), hex.lines().lineContentEnd(line));
+}
+
+} // namespace
+
+void ReceiveToolsTest::hexViewShowsTheBytesAsTheyArrive()
+{
+    QByteArray bytes("AT+GETCFG\r\n+CHN:11\r\nOK\r\n\x01\xff");
+    {
+        Received r(bytes);
+        ConsoleFixture &console = r.console;
+        r.console.receiveView()->setFocus();
+        QAction *hexAction = menuAction(console, QStringLiteral("十六进制显示"));
+        QVERIFY(hexAction && !hexAction->isChecked());
+        hexAction->trigger();
+        textview::HexView *hex = console.dlg().receiveTools().hexView();
+        QVERIFY(hex->isVisible());
+        QVERIFY(!console.receiveView()->isVisible());
+        QCOMPARE(hex->geometry(), console.receiveView()->geometry());
+        QVERIFY(hex->hasFocus());
+        const int perLine = hex->lines().bytesPerLine();
+        QCOMPARE(perLine % 8, 0);
+        QVERIFY2(perLine >= 16, qPrintable(QString::number(perLine))); // the view is 350 pixels wide or more
+        QCOMPARE(hexLine(*hex, 0).left(58),
+                 QStringLiteral("00000000  41 54 2B 47 45 54 43 46  47 0D 0A 2B 43 48 4E 3A"));
+
+        // Bytes that arrive show at once, and the view follows the end.
+        QByteArray more;
+        for (int i = 0; i < 40; ++i)
+            more += "+PANID:0x" + QByteArray::number(0x1000 + i, 16) + "\r\n";
+        r.line.write(more);
+        bytes += more;
+        QTRY_COMPARE(console.heldBytes(), bytes);
+        QCOMPARE(hex->lines().lineCount(), (bytes.size() + perLine - 1) / perLine);
+        QCOMPARE(hex->firstVisibleLine() + hex->visibleLineCount(), hex->lines().lineCount());
+        const qsizetype last = hex->lines().lineCount() - 1;
+        QVERIFY(hexLine(*hex, last).startsWith(QString::number(last * perLine, 16).rightJustified(8, u'0')));
+
+        // What is copied is the hex text shown.
+        QTest::keyClick(hex, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(hex, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), hex->lines().text(0, hex->lines().size()));
+
+        // Back to the text at the byte that was at the top.
+        hex->scrollToLine(1);
+        const qsizetype topByte = hex->topByte();
+        menuAction(console, QStringLiteral("自动滚动"))->trigger();
+        hexAction->trigger();
+        QVERIFY(console.receiveView()->isVisible());
+        QVERIFY(!hex->isVisible());
+        const qsizetype topLine = console.receiveView()->firstVisibleLine();
+        const qsizetype topPosition = console.receiveView()->layout().lineStart(topLine);
+        QVERIFY2(topPosition <= topByte && topByte < console.receiveView()->layout().lineEnd(topLine),
+                 qPrintable(QStringLiteral("%1 %2").arg(topPosition).arg(topByte)));
+        menuAction(console, QStringLiteral("自动滚动"))->trigger();
+        hexAction->trigger();
+    }
+    // Remembered: the next console shows hex from the start.
+    ConsoleFixture console;
+    QVERIFY(console.dlg().receiveTools().hexView()->isVisible());
+    QVERIFY(!console.receiveView()->isVisible());
+}
+
+void ReceiveToolsTest::findTakesHexBytesInTheHexView_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QList<qsizetype>>("bytes"); // the byte each of three finds selects from; -1: not found
+    QTest::addColumn<QString>("said");
+    // "OK\r\nOK\r\nERR\r\n": CR LF at 2, 6 and 11.
+    QTest::newRow("spaced, down and round") << QStringLiteral("0D 0A") << false << QList<qsizetype>{2, 6, 11}
+                                            << QString();
+    QTest::newRow("up, round the start") << QStringLiteral("0d0a") << true << QList<qsizetype>{11, 6, 2}
+                                         << QString();
+    QTest::newRow("one byte") << QStringLiteral("4B") << false << QList<qsizetype>{1, 5, 1} << QString();
+    QTest::newRow("not held") << QStringLiteral("FF") << false << QList<qsizetype>{-1, -1, -1}
+                              << QStringLiteral("找不到“FF”");
+    QTest::newRow("not hex") << QStringLiteral("0D 0") << false << QList<qsizetype>{-1, -1, -1}
+                             << QStringLiteral("十六进制显示中请输入十六进制字节，如“41 54 0D”");
+}
+
+void ReceiveToolsTest::findTakesHexBytesInTheHexView()
+{
+    QFETCH(QString, needle);
+    QFETCH(bool, up);
+    QFETCH(QList<qsizetype>, bytes);
+    QFETCH(QString, said);
+    Received r("OK\r\nOK\r\nERR\r\n");
+    menuAction(r.console, QStringLiteral("十六进制显示"))->trigger();
+    textview::HexView *hex = r.console.dlg().receiveTools().hexView();
+    const QString hexNeedle = needle.toUpper().remove(u' ');
+    for (const qsizetype byte : bytes) {
+        if (byte == bytes.first())
+            find(r.console, needle, up);
+        else
+            QTest::keyClick(hex, Qt::Key_F3, up ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(findWindow(r.console)->status(), said);
+        if (byte < 0) {
+            QCOMPARE(hex->selectionEnd(), hex->selectionStart());
+            continue;
+        }
+        QCOMPARE(hex->lines().byteAt(hex->selectionStart()), byte);
+        QCOMPARE(hex->selectedText().remove(u' '), hexNeedle);
+    }
+}
 
 void ReceiveToolsTest::init()
 {
@@ -133,6 +259,7 @@ void ReceiveToolsTest::theMenuKeepsItsItemsAndAddsTheTools()
         QStringLiteral("查找下一个(&N)\tF3"),
         QStringLiteral("查找上一个(&V)\tShift+F3"),
         QStringLiteral("-"),
+        QStringLiteral("十六进制显示(&H) [ ]"),
         QStringLiteral("自动滚动(&L) [x]"),
         QStringLiteral("放大(&I)\tCtrl++"),
         QStringLiteral("缩小(&O)\tCtrl+-"),

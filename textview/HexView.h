@@ -1,0 +1,81 @@
+// Held bytes shown as hex lines (HexLines), read-only: the offset, the bytes
+// and their characters, as many bytes a line as the width takes (a multiple
+// of eight). Lines are computed from byte offsets as they are painted, so the
+// cost is the same with a gigabyte held. Selection with the mouse and keys;
+// copying gives the hex text shown.
+#pragma once
+
+#include "textview/CharWidths.h"
+#include "textview/HexLines.h"
+#include "textview/TextPainter.h"
+
+#include <QAbstractScrollArea>
+
+#include <memory>
+
+namespace textview {
+
+class HexView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // bytes is read where it is held, at every paint: call bytesChanged() after it changed.
+    explicit HexView(const QByteArray &bytes, QWidget *parent = nullptr);
+    ~HexView() override;
+
+    void bytesChanged();
+    const HexLines &lines() const { return m_lines; }
+    // The offset that the first held byte has (bytes dropped before it still count).
+    void setFirstOffset(qint64 offset);
+
+    qsizetype firstVisibleLine() const { return m_topLine; }
+    int visibleLineCount() const;
+    void scrollToLine(qsizetype line);
+    // Puts the line of the byte at index in sight, or the end.
+    void showByte(qsizetype index);
+    void showEnd();
+    // The byte at the top of the view: what the text view shows when switched back.
+    qsizetype topByte() const;
+
+    // Positions in the hex text, as HexLines counts them.
+    void setSelection(qsizetype anchor, qsizetype caret);
+    qsizetype selectionStart() const { return std::min(m_anchor, m_caret); }
+    qsizetype selectionEnd() const { return std::max(m_anchor, m_caret); }
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
+
+signals:
+    void contextMenuAboutToShow(QMenu *menu);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void resetFont();
+    void relayout();
+    void syncScrollBar();
+    qsizetype maxTopLine() const;
+    qsizetype positionAt(const QPoint &point) const;
+
+    const QByteArray &m_bytes;
+    std::unique_ptr<CharWidths> m_widths;
+    HexLines m_lines;
+    TextPainter m_painter;
+    qsizetype m_topLine = 0;
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    int m_lineHeight = 1;
+    int m_ascent = 0;
+};
+
+// The window's font's size in a face whose characters all have one width.
+QFont fixedPitchFont(const QFont &like);
+
+} // namespace textview
