@@ -148,10 +148,13 @@ void ReceiveTools::showHex(bool on)
         m_hexView->setFont(m_view->font());
         m_hexView->show();
         m_hexView->bytesChanged();
-        if (followsEnd())
+        m_hexView->flushFrame();
+        if (followsEnd()) {
             m_hexView->showEnd();
-        else
+            m_hexView->flushFrame();
+        } else {
             m_hexView->scrollToLine(std::min(byte, held.size()) / m_hexView->lines().bytesPerLine());
+        }
         m_view->hide();
     } else {
         const qsizetype byte = m_hexView->topByte();

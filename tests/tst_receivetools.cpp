@@ -161,6 +161,7 @@ void ReceiveToolsTest::hexViewShowsTheBytesAsTheyArrive()
         r.line.write(more);
         bytes += more;
         QTRY_COMPARE(console.heldBytes(), bytes);
+        hex->flushFrame();
         QCOMPARE(hex->lines().lineCount(), (bytes.size() + perLine - 1) / perLine);
         QCOMPARE(hex->firstVisibleLine() + hex->visibleLineCount(), hex->lines().lineCount());
         const qsizetype last = hex->lines().lineCount() - 1;

@@ -43,6 +43,7 @@ HexView::HexView(const QByteArray &bytes, QWidget *parent)
     , m_bytes(bytes)
     , m_lines(bytes, 1)
     , m_painter(&m_lines)
+    , m_frames([this] { renderFrame(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -84,10 +85,17 @@ void HexView::relayout()
 
 void HexView::bytesChanged()
 {
+    m_frames.request();
+}
+
+void HexView::renderFrame()
+{
+    m_frames.painted();
     m_anchor = std::min(m_anchor, m_lines.size());
     m_caret = std::min(m_caret, m_lines.size());
     m_painter.dropCache();
-    m_topLine = std::min(m_topLine, maxTopLine());
+    m_topLine = m_showEndPending ? maxTopLine() : std::min(m_topLine, maxTopLine());
+    m_showEndPending = false;
     syncScrollBar();
     viewport()->update();
 }
@@ -124,7 +132,8 @@ void HexView::showByte(qsizetype index)
 
 void HexView::showEnd()
 {
-    scrollToLine(maxTopLine());
+    m_showEndPending = true;
+    m_frames.request();
 }
 
 qsizetype HexView::topByte() const
@@ -221,6 +230,7 @@ void HexView::keyPressEvent(QKeyEvent *event)
         scrollToLine(0);
     } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
         showEnd();
+        flushFrame();
     } else {
         QAbstractScrollArea::keyPressEvent(event);
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "textview/CharWidths.h"
+#include "textview/FrameClock.h"
 #include "textview/HexLines.h"
 #include "textview/TextPainter.h"
 
@@ -23,6 +24,8 @@ public:
     ~HexView() override;
 
     void bytesChanged();
+    // Paints the frame that is due now, rather than at the clock's next tick.
+    void flushFrame() { m_frames.flush(); }
     const HexLines &lines() const { return m_lines; }
     // The offset that the first held byte has (bytes dropped before it still count).
     void setFirstOffset(qint64 offset);
@@ -32,6 +35,7 @@ public:
     void scrollToLine(qsizetype line);
     // Puts the line of the byte at index in sight, or the end.
     void showByte(qsizetype index);
+    // At the next frame, when bytes keep arriving.
     void showEnd();
     // The byte at the top of the view: what the text view shows when switched back.
     qsizetype topByte() const;
@@ -60,6 +64,8 @@ protected:
 private:
     void resetFont();
     void relayout();
+    // Brings the screen up to the bytes: at most a frame at a time while they stream in.
+    void renderFrame();
     void syncScrollBar();
     qsizetype maxTopLine() const;
     qsizetype positionAt(const QPoint &point) const;
@@ -68,6 +74,8 @@ private:
     std::unique_ptr<CharWidths> m_widths;
     HexLines m_lines;
     TextPainter m_painter;
+    FrameClock m_frames;
+    bool m_showEndPending = false;
     qsizetype m_topLine = 0;
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
