@@ -6,6 +6,8 @@
 #include "textview/MultiLineEdit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -37,9 +39,17 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     , m_hooks(std::move(hooks))
 {
     if (!m_hooks.chooseSaveFile) {
-        m_hooks.chooseSaveFile = [this](const QString &suggested) {
-            return QFileDialog::getSaveFileName(m_window, tr("保存接收内容"), suggested,
-                                                tr("文本文件 (*.txt);;所有文件 (*)"));
+        m_hooks.chooseSaveFile = [this](const QString &suggested, const QStringList &kinds, int *kind) {
+            QStringList filters;
+            for (const QString &each : kinds)
+                filters.append(each + QStringLiteral(" (*.txt)"));
+            filters.append(tr("所有文件 (*)"));
+            QString chosen;
+            const QString path = QFileDialog::getSaveFileName(m_window, tr("保存接收内容"), suggested,
+                                                              filters.join(QStringLiteral(";;")), &chosen);
+            *kind = std::max<int>(0, static_cast<int>(filters.indexOf(chosen)));
+            *kind = std::min<int>(*kind, static_cast<int>(kinds.size()) - 1);
+            return path;
         };
     }
     m_find = addAction(tr("查找(&F)…"), {QKeySequence::Find}, [this] { openFindWindow(); });
@@ -64,6 +74,13 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     m_save = addAction(tr("保存接收内容(&S)…"), {QKeySequence::Save}, [this] { save(); });
     m_hex = addAction(tr("十六进制显示(&H)"), {}, [] {});
     m_hex->setCheckable(true);
+    m_showTimes = addAction(tr("显示时间(&M)"), {}, [] {});
+    m_showTimes->setCheckable(true);
+    m_copyWithTimes = addAction(tr("复制（带时间）(&Y)"), {}, [this] {
+        if (m_view->selectionEnd() > m_view->selectionStart())
+            QApplication::clipboard()->setText(textWithTimes(m_view->selectionStart(), m_view->selectionEnd()));
+    });
+    connect(m_view, &textview::MultiLineEdit::textReset, this, [this] { m_times.reset(m_view->length()); });
 
     // In the view's place, with the same items and keys.
     m_hexView = new textview::HexView(m_hooks.heldBytes(), m_view->parentWidget());
@@ -76,6 +93,12 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
         showHex(on);
     });
     m_hex->setChecked(settings().value(QStringLiteral("receive/hex"), false).toBool());
+    connect(m_showTimes, &QAction::toggled, this, [this](bool on) {
+        settings().setValue(QStringLiteral("receive/times"), on);
+        showTimes(on);
+    });
+    m_showTimes->setChecked(settings().value(QStringLiteral("receive/times"), false).toBool());
+    connect(m_view, &textview::MultiLineEdit::zoomed, this, [this] { updateGutter(); });
 
     m_view->setZoomable(true);
     m_view->zoom(settings().value(QStringLiteral("receive/zoom"), 0).toInt());
@@ -83,7 +106,10 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
             [](int steps) { settings().setValue(QStringLiteral("receive/zoom"), steps); });
     connect(m_view, &textview::MultiLineEdit::contextMenuAboutToShow, this, &ReceiveTools::addItems);
     connect(m_view, &textview::MultiLineEdit::frontReplaced, this,
-            [this](qsizetype removed, qsizetype inserted) { m_search.frontReplaced(removed, inserted); });
+            [this](qsizetype removed, qsizetype inserted) {
+                m_search.frontReplaced(removed, inserted);
+                m_times.frontReplaced(removed, inserted);
+            });
 }
 
 ReceiveTools::~ReceiveTools() = default;
@@ -106,6 +132,10 @@ void ReceiveTools::addItems(QMenu *menu)
     menu->addAction(m_findPrevious);
     menu->addSeparator();
     menu->addAction(m_hex);
+    menu->addAction(m_showTimes);
+    menu->addAction(m_copyWithTimes);
+    m_copyWithTimes->setEnabled(m_showTimes->isChecked() && m_view->selectionEnd() > m_view->selectionStart()
+                                && !m_view->isHidden());
     menu->addAction(m_followEnd);
     menu->addAction(m_zoomIn);
     menu->addAction(m_zoomOut);
@@ -128,16 +158,66 @@ void ReceiveTools::zoomTo(int steps)
 
 void ReceiveTools::bytesChanged()
 {
-    if (!m_hexView->isVisible())
+    if (m_showTimes->isChecked())
+        m_times.arrived(m_view->layout().text(), QDateTime::currentMSecsSinceEpoch());
+    if (m_hexView->isHidden())
         return;
     m_hexView->bytesChanged();
     if (followsEnd())
         m_hexView->showEnd();
 }
 
+void ReceiveTools::showTimes(bool on)
+{
+    if (m_showTimes->isChecked() != on) {
+        m_showTimes->setChecked(on); // which comes back here
+        return;
+    }
+    // Times are kept from now on: what is held already has none.
+    m_times.reset(m_view->length());
+    updateGutter();
+}
+
+void ReceiveTools::updateGutter()
+{
+    if (!m_showTimes->isChecked()) {
+        m_view->setGutter({}, 0);
+        return;
+    }
+    const int width = m_view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 6;
+    m_view->setGutter(
+        [this](qsizetype lineStart) {
+            const qint64 msecs = m_times.timeOfLineAt(lineStart);
+            return msecs < 0 ? QString() : ArrivalTimes::format(msecs);
+        },
+        width);
+}
+
+QString ReceiveTools::textWithTimes(qsizetype from, qsizetype to) const
+{
+    const QString &text = m_view->layout().text();
+    to = std::min(to, text.size());
+    QString withTimes;
+    withTimes.reserve((to - from) * 5 / 4);
+    for (qsizetype position = from; position < to; ++position) {
+        const bool starts = position == 0 || text[position - 1] == u'\n'
+            || (text[position - 1] == u'\r' && text[position] != u'\n');
+        if (starts || position == from) {
+            if (const qint64 msecs = m_times.timeOfLineAt(position); msecs >= 0)
+                withTimes += ArrivalTimes::format(msecs) + u' ';
+        }
+        withTimes += text[position];
+    }
+    return withTimes;
+}
+
 void ReceiveTools::showHex(bool on)
 {
-    if (on == m_hexView->isVisible())
+    if (m_hex->isChecked() != on) {
+        m_hex->setChecked(on); // which comes back here
+        return;
+    }
+    if (on == !m_hexView->isHidden())
         return;
     const QByteArray &held = m_hooks.heldBytes();
     const bool focused = m_view->hasFocus() || m_hexView->hasFocus();
@@ -202,7 +282,7 @@ void ReceiveTools::findAgain(bool backward)
 
 void ReceiveTools::startSearch()
 {
-    if (m_hexView->isVisible()) {
+    if (!m_hexView->isHidden()) {
         findHexBytes();
         return;
     }
@@ -284,11 +364,23 @@ QString ReceiveTools::suggestedFileName(const QDateTime &now)
 void ReceiveTools::save()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = m_hooks.chooseSaveFile(QDir(folder).filePath(suggestedFileName(QDateTime::currentDateTime())));
+    QStringList kinds{tr("接收的字节，原样")};
+    if (!m_hexView->isHidden())
+        kinds.append(tr("显示的十六进制文本"));
+    else if (m_showTimes->isChecked())
+        kinds.append(tr("显示的文本，带时间"));
+    int kind = 0;
+    const QString path =
+        m_hooks.chooseSaveFile(QDir(folder).filePath(suggestedFileName(QDateTime::currentDateTime())), kinds, &kind);
     if (path.isEmpty())
         return;
     // Taken now: bytes that arrive while the file is written go into the next save.
-    const QByteArray bytes = m_hooks.heldBytes();
+    QByteArray shown;
+    if (kind == 1 && !m_hexView->isHidden())
+        shown = m_hexView->lines().text(0, m_hexView->lines().size()).toUtf8();
+    else if (kind == 1 && m_hooks.codec)
+        shown = m_hooks.codec->encode(textWithTimes(0, m_view->length()));
+    const QByteArray bytes = kind == 1 ? shown : m_hooks.heldBytes();
     QSaveFile file(path);
     const auto failed = [&] {
         m_hooks.reportError(tr("接收内容没有保存到“%1”：%2\n窗口中的内容都还在。")

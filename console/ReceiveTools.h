@@ -1,10 +1,11 @@
 // What the receive view offers beyond the window's template, in its own
 // context menu and with shortcuts while it has the focus: find (Ctrl+F, F3,
-// Shift+F3), the held bytes as hex, following the end as bytes arrive (on: as the console always
+// Shift+F3), the held bytes as hex, arrival times, following the end as bytes arrive (on: as the console always
 // did), zoom (Ctrl+wheel, Ctrl++/-/0) and saving what it holds (Ctrl+S).
 // The choices are remembered across runs.
 #pragma once
 
+#include "console/ArrivalTimes.h"
 #include "console/FindWindow.h"
 #include "textview/TextSearch.h"
 
@@ -35,8 +36,9 @@ public:
     struct Hooks {
         std::function<const QByteArray &()> heldBytes; // exactly as received
         std::function<void(const QString &message)> reportError;
-        // The file to save to, suggested given; empty: the user chose none.
-        std::function<QString(const QString &suggested)> chooseSaveFile;
+        // The file to save to, suggested given, and which of kinds to write
+        // (the first: the bytes as received); empty: the user chose none.
+        std::function<QString(const QString &suggested, const QStringList &kinds, int *kind)> chooseSaveFile;
         const base::TextCodec *codec = nullptr; // of the view's text
     };
     ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks hooks);
@@ -55,8 +57,13 @@ public:
     // The held bytes shown as hex in the view's place.
     void showHex(bool on);
     textview::HexView *hexView() const { return m_hexView; }
+    // Each line's arrival time in a gutter; the text itself stays as received.
+    void showTimes(bool on);
+    const ArrivalTimes &times() const { return m_times; }
+    // The text from..to with each line's time in front ("HH:MM:SS.mmm ").
+    QString textWithTimes(qsizetype from, qsizetype to) const;
     // Where save() asks for the file (a test's own in place of the file dialog).
-    void setSaveChooser(std::function<QString(const QString &suggested)> choose)
+    void setSaveChooser(std::function<QString(const QString &suggested, const QStringList &kinds, int *kind)> choose)
     {
         m_hooks.chooseSaveFile = std::move(choose);
     }
@@ -74,6 +81,7 @@ private:
     void findHexBytes();
     void searchStep();
     void zoomTo(int steps);
+    void updateGutter();
 
     textview::MultiLineEdit *m_view;
     QWidget *m_window;
@@ -90,6 +98,9 @@ private:
     QAction *m_zoomReset;
     QAction *m_save;
     QAction *m_hex;
+    QAction *m_showTimes;
+    QAction *m_copyWithTimes;
+    ArrivalTimes m_times;
     textview::HexView *m_hexView = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,6 +115,7 @@ private slots:
     void hexViewShowsTheBytesAsTheyArrive();
     void findTakesHexBytesInTheHexView_data();
     void findTakesHexBytesInTheHexView();
+    void timesShowInAGutterAndTheTextStaysAsReceived();
 };
 
 namespace {
@@ -261,6 +263,8 @@ void ReceiveToolsTest::theMenuKeepsItsItemsAndAddsTheTools()
         QStringLiteral("查找上一个(&V)\tShift+F3"),
         QStringLiteral("-"),
         QStringLiteral("十六进制显示(&H) [ ]"),
+        QStringLiteral("显示时间(&M) [ ]"),
+        QStringLiteral("复制（带时间）(&Y)"),
         QStringLiteral("自动滚动(&L) [x]"),
         QStringLiteral("放大(&I)\tCtrl++"),
         QStringLiteral("缩小(&O)\tCtrl+-"),
@@ -359,7 +363,7 @@ void ReceiveToolsTest::saveWritesTheBytesExactly()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("saved.txt"));
     QString suggested;
-    r.console.dlg().receiveTools().setSaveChooser([&](const QString &name) {
+    r.console.dlg().receiveTools().setSaveChooser([&](const QString &name, const QStringList &, int *) {
         suggested = name;
         return path;
     });
@@ -388,7 +392,7 @@ void ReceiveToolsTest::aCancelledOrRefusedSaveLeavesNoFile()
     MessageBoxes boxes;
     QTemporaryDir folder;
     console::ReceiveTools &tools = r.console.dlg().receiveTools();
-    tools.setSaveChooser([](const QString &) { return QString(); });
+    tools.setSaveChooser([](const QString &, const QStringList &, int *) { return QString(); });
     tools.save();
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -403,7 +407,7 @@ void ReceiveToolsTest::aCancelledOrRefusedSaveLeavesNoFile()
         refused.append(closed + QStringLiteral("/saved.txt"));
     for (const QString &path : refused) {
         boxes.clear();
-        tools.setSaveChooser([&](const QString &) { return path; });
+        tools.setSaveChooser([&](const QString &, const QStringList &, int *) { return path; });
         tools.save();
         QCOMPARE(boxes.count(), 1);
         QVERIFY2(boxes.last().text.startsWith(QStringLiteral("接收内容没有保存到“%1”：").arg(path)),
@@ -478,6 +482,98 @@ void ReceiveToolsTest::zoomChangesTheViewsFontAndIsRemembered()
     ConsoleFixture console;
     QCOMPARE(console.receiveView()->font().pointSizeF(), windowPoints + 2);
     QCOMPARE(console.receiveView()->zoomSteps(), 2);
+}
+
+namespace {
+
+// Whether anything is drawn in the rectangle of the view's viewport.
+bool inked(textview::MultiLineEdit *view, const QRect &area)
+{
+    view->flushFrame();
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRgb background = shown.pixel(shown.width() - 3, shown.height() - 3);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (shown.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+} // namespace
+
+void ReceiveToolsTest::timesShowInAGutterAndTheTextStaysAsReceived()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    textview::MultiLineEdit *view = console.receiveView();
+    console::ReceiveTools &tools = console.dlg().receiveTools();
+    line.write("held before\r\n");
+    QTRY_COMPARE(console.heldBytes(), QByteArray("held before\r\n"));
+    const int lineHeight = view->characterRect(0).height();
+    QVERIFY(!inked(view, QRect(0, 1, 40, lineHeight)) || view->characterRect(0).left() < 40);
+    menuAction(console, QStringLiteral("显示时间"))->trigger();
+    const int gutter = view->gutterWidth();
+    QVERIFY(gutter > 40);
+    QCOMPARE(view->characterRect(0).left(), gutter + 2); // the text moves right of the gutter
+
+    const qint64 before1 = QDateTime::currentMSecsSinceEpoch();
+    line.write("first\r\nsec");
+    QTRY_VERIFY(console.heldBytes().endsWith("sec"));
+    const qint64 after1 = QDateTime::currentMSecsSinceEpoch();
+    const qint64 before2 = QDateTime::currentMSecsSinceEpoch();
+    line.write("ond\r\nthird\r\n");
+    QTRY_VERIFY(console.heldBytes().endsWith("third\r\n"));
+    const qint64 after2 = QDateTime::currentMSecsSinceEpoch();
+    const QString text = QStringLiteral("held before\r\nfirst\r\nsecond\r\nthird\r\n");
+    QCOMPARE(view->text(), text);
+    QCOMPARE(tools.times().timeOfLineAt(0), -1); // held before the times were shown
+    const qint64 first = tools.times().timeOfLineAt(13);
+    const qint64 second = tools.times().timeOfLineAt(20);
+    const qint64 third = tools.times().timeOfLineAt(28);
+    QVERIFY(first >= before1 && first <= after1);
+    QVERIFY(second >= before1 && second <= after1); // its first byte came with the first piece
+    QVERIFY(third >= before2 && third <= after2);
+
+    // The gutter shows them; the text is the same as received for a copy, a pull, a screen reader.
+    view->scrollToLine(0);
+    QVERIFY(!inked(view, QRect(0, 1, gutter - 2, lineHeight)));
+    QVERIFY(inked(view, QRect(0, 1 + lineHeight, gutter - 2, lineHeight)));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    menuAction(console, QStringLiteral("复制（带时间）"))->trigger();
+    const QString withTimes = QStringLiteral("held before\r\n%1 first\r\n%2 second\r\n%3 third\r\n")
+                                  .arg(console::ArrivalTimes::format(first), console::ArrivalTimes::format(second),
+                                       console::ArrivalTimes::format(third));
+    QCOMPARE(QApplication::clipboard()->text(), withTimes);
+
+    // Saving offers the text with its times too.
+    QTemporaryDir folder;
+    QStringList offered;
+    int choice = 1;
+    tools.setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+        offered = kinds;
+        *kind = choice;
+        return folder.filePath(QStringLiteral("saved%1.txt").arg(choice));
+    });
+    tools.save();
+    QCOMPARE(offered, (QStringList{QStringLiteral("接收的字节，原样"), QStringLiteral("显示的文本，带时间")}));
+    choice = 0;
+    tools.save();
+    QFile withTimesFile(folder.filePath(QStringLiteral("saved1.txt")));
+    QVERIFY(withTimesFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(withTimesFile.readAll()), withTimes);
+    QFile bytesFile(folder.filePath(QStringLiteral("saved0.txt")));
+    QVERIFY(bytesFile.open(QIODevice::ReadOnly));
+    QCOMPARE(bytesFile.readAll(), console.heldBytes());
+
+    // Off: the gutter goes, and the times with it.
+    menuAction(console, QStringLiteral("显示时间"))->trigger();
+    QCOMPARE(view->gutterWidth(), 0);
+    QCOMPARE(tools.times().lines(), 0);
 }
 
 KELVARO_TEST_MAIN(ReceiveToolsTest)

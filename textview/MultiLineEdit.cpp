@@ -14,6 +14,35 @@
 
 namespace textview {
 
+// The box's display lines, each that begins a line of the text with its note.
+class MultiLineEdit::NotedLines final : public DisplayLines {
+public:
+    NotedLines(const WrappedText &lines, std::function<QString(qsizetype)> note)
+        : m_lines(lines)
+        , m_note(std::move(note))
+    {
+    }
+    qsizetype lineCount() const override { return m_lines.lineCount(); }
+    qsizetype lineStart(qsizetype line) const override { return m_lines.lineStart(line); }
+    qsizetype lineEnd(qsizetype line) const override { return m_lines.lineEnd(line); }
+    qsizetype lineContentEnd(qsizetype line) const override { return m_lines.lineContentEnd(line); }
+    qsizetype lineAt(qsizetype position) const override { return m_lines.lineAt(position); }
+    qreal xOf(qsizetype line, qsizetype position) const override { return m_lines.xOf(line, position); }
+    qsizetype positionAt(qsizetype line, qreal x) const override { return m_lines.positionAt(line, x); }
+    qreal advanceAt(qsizetype position, qreal x) const override { return m_lines.advanceAt(position, x); }
+    QChar charAt(qsizetype position) const override { return m_lines.charAt(position); }
+    char32_t codePointAt(qsizetype position) const override { return m_lines.codePointAt(position); }
+    QString gutterText(qsizetype line) const override
+    {
+        // A wrapped line's continuation has no note of its own.
+        return line > 0 && m_lines.isWrapped(line - 1) ? QString() : m_note(m_lines.lineStart(line));
+    }
+
+private:
+    const WrappedText &m_lines;
+    std::function<QString(qsizetype)> m_note;
+};
+
 
 MultiLineEdit::MultiLineEdit(const base::TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -59,6 +88,7 @@ void MultiLineEdit::setBytes(QByteArrayView bytes)
     m_topLine = 0;
     repaintAll();
     scheduleFrame();
+    emit textReset();
 }
 
 void MultiLineEdit::replaceFront(qsizetype length, QStringView with)
@@ -70,6 +100,21 @@ void MultiLineEdit::replaceFront(qsizetype length, QStringView with)
     dropGlyphCache();
     repaintAll();
     emit frontReplaced(length, with.size());
+}
+
+void MultiLineEdit::setGutter(std::function<QString(qsizetype lineStart)> note, int width)
+{
+    if (note) {
+        m_noted = std::make_unique<NotedLines>(m_text, std::move(note));
+        m_gutterWidth = width;
+        m_painter.setLines(m_noted.get());
+    } else {
+        m_painter.setLines(&m_text);
+        m_noted.reset();
+        m_gutterWidth = 0;
+    }
+    updateWrapWidth();
+    repaintAll();
 }
 
 void MultiLineEdit::setSelectionShownUnfocused(bool shown)
@@ -212,7 +257,7 @@ qsizetype MultiLineEdit::positionAtPoint(const QPoint &point, bool *atLineEnd) c
 {
     const qsizetype row = point.y() < kMarginTopPx ? -1 : (point.y() - kMarginTopPx) / m_lineHeight;
     const qsizetype line = std::clamp<qsizetype>(firstVisibleLine() + row, 0, m_text.lineCount() - 1);
-    const qsizetype position = m_text.positionAt(line, point.x() - kMarginLeftPx);
+    const qsizetype position = m_text.positionAt(line, point.x() - marginLeft());
     *atLineEnd = m_text.isWrapped(line) && position == m_text.lineEnd(line);
     return position;
 }
@@ -224,8 +269,8 @@ QRect MultiLineEdit::characterRect(qsizetype position) const
     const qreal x = m_text.xOf(line, position);
     const qreal width = position < m_text.lineContentEnd(line) ? m_text.advanceAt(position, x) : 0;
     const int y = kMarginTopPx + static_cast<int>(line - firstVisibleLine()) * m_lineHeight;
-    const int left = kMarginLeftPx + static_cast<int>(std::lround(x));
-    return {left, y, std::max(1, static_cast<int>(std::lround(x + width)) + kMarginLeftPx - left), m_lineHeight};
+    const int left = marginLeft() + static_cast<int>(std::lround(x));
+    return {left, y, std::max(1, static_cast<int>(std::lround(x + width)) + marginLeft() - left), m_lineHeight};
 }
 
 qsizetype MultiLineEdit::positionAt(const QPoint &point) const
@@ -237,7 +282,7 @@ qsizetype MultiLineEdit::positionAt(const QPoint &point) const
 QRect MultiLineEdit::caretRect() const
 {
     const qsizetype line = caretLine();
-    const int x = kMarginLeftPx + static_cast<int>(std::lround(m_text.xOf(line, m_model.caret())));
+    const int x = marginLeft() + static_cast<int>(std::lround(m_text.xOf(line, m_model.caret())));
     const int y = kMarginTopPx + static_cast<int>(line - firstVisibleLine()) * m_lineHeight;
     return {x, y, kCaretWidthPx, m_lineHeight};
 }
@@ -262,7 +307,7 @@ void MultiLineEdit::resetFont()
 
 void MultiLineEdit::updateWrapWidth()
 {
-    const qreal width = std::max(1, viewport()->width() - kMarginLeftPx - kCaretWidthPx);
+    const qreal width = std::max(1, viewport()->width() - marginLeft() - kCaretWidthPx);
     if (width != m_text.wrapWidth()) {
         m_model.layout().setWrapWidth(width);
         dropGlyphCache();
@@ -303,7 +348,8 @@ void MultiLineEdit::paintEvent(QPaintEvent *event)
     view.topLine = firstVisibleLine();
     view.lineHeight = m_lineHeight;
     view.ascent = m_ascent;
-    view.marginLeft = kMarginLeftPx;
+    view.marginLeft = marginLeft();
+    view.gutterWidth = m_gutterWidth;
     view.marginTop = kMarginTopPx;
     view.width = viewport()->width();
     if (showSelection) {

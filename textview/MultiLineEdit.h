@@ -21,6 +21,7 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -93,6 +94,11 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // A gutter at the left gives the line that begins at a position a note
+    // (its arrival time), width pixels wide; an empty note function removes it.
+    void setGutter(std::function<QString(qsizetype lineStart)> note, int width);
+    int gutterWidth() const { return m_gutterWidth; }
+
     // The selection stays highlighted while another window has the focus (a find window's).
     void setSelectionShownUnfocused(bool shown);
 
@@ -108,6 +114,8 @@ signals:
     void contextMenuAboutToShow(QMenu *menu);
     // The first removed characters were replaced by inserted others (replaceFront).
     void frontReplaced(qsizetype removed, qsizetype inserted);
+    // The text was set anew (setBytes): positions from before mean nothing now.
+    void textReset();
     void zoomed(int steps);
 
 protected:
@@ -150,6 +158,7 @@ private:
     qsizetype positionAtPoint(const QPoint &point, bool *atLineEnd) const;
     QRect caretRect() const;
     int lineHeight() const { return m_lineHeight; }
+    int marginLeft() const { return kMarginLeftPx + m_gutterWidth; }
 
     void resetFont();
     void updateWrapWidth();
@@ -201,6 +210,10 @@ private:
     qsizetype m_paintedSelectionEnd = 0;
     QRect m_paintedCaret;
     bool m_caretShown = false;
+    // The display lines with the gutter's notes, when there is a gutter.
+    class NotedLines;
+    std::unique_ptr<NotedLines> m_noted;
+    int m_gutterWidth = 0;
     bool m_selectionShownUnfocused = false;
     bool m_zoomable = false;
     int m_zoomSteps = 0;

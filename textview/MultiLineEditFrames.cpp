@@ -95,7 +95,7 @@ QRegion MultiLineEdit::textRegion(qsizetype fromLine, qsizetype from, qsizetype 
     const int width = viewport()->width();
     const auto rowTop = [&](qsizetype line) { return kMarginTopPx + static_cast<int>(line - top) * m_lineHeight; };
     const auto xAt = [&](qsizetype line, qsizetype position) {
-        return kMarginLeftPx + static_cast<int>(std::floor(m_text.xOf(line, position)));
+        return marginLeft() + static_cast<int>(std::floor(m_text.xOf(line, position)));
     };
 
     QRegion region;

@@ -1,0 +1,39 @@
+// When each line of the receive text began to arrive: the time of its first
+// character, kept for the lines that begin in what arrives while the times
+// are shown, 16 bytes a line, and dropped with the text that the receive
+// limit drops. The text itself is not touched.
+#pragma once
+
+#include <QString>
+
+#include <deque>
+
+namespace console {
+
+class ArrivalTimes {
+public:
+    // The text grew: the lines that begin in what came since the last call
+    // arrived at msecs (since the epoch).
+    void arrived(QStringView text, qint64 msecs);
+    // The first removed characters were replaced by inserted others.
+    void frontReplaced(qsizetype removed, qsizetype inserted);
+    // The text was set anew, size characters long: its lines have no times.
+    void reset(qsizetype size);
+
+    // The time of the line that begins at position; -1 when it has none.
+    qint64 timeOfLineAt(qsizetype position) const;
+    qsizetype lines() const { return static_cast<qsizetype>(m_lines.size()); }
+    // The local time of day, as the gutter shows it: "HH:MM:SS.mmm".
+    static QString format(qint64 msecs);
+
+private:
+    struct Line {
+        qsizetype start; // in the text, less m_shift
+        qint64 msecs;
+    };
+    std::deque<Line> m_lines;
+    qsizetype m_shift = 0; // what the front replacements moved the text by
+    qsizetype m_scanned = 0; // where the next look for line starts begins (a text position)
+};
+
+} // namespace console
