@@ -155,10 +155,16 @@ TextCodec::TextCodec(const QByteArray &name)
     , m_structure(structureOf(name))
 {
 #ifdef Q_OS_WIN
-    if (m_structure != Structure::Utf8 && codePageOf(name) == GetACP()) {
+    const UINT codePage = codePageOf(name);
+    if (m_structure != Structure::Utf8 && codePage == GetACP()) {
         m_encoder = QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless);
         m_decoder = QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless);
         m_systemCodePage = GetACP();
+    } else if (m_structure != Structure::Utf8 && codePage != 0 && IsValidCodePage(codePage)) {
+        // Another code page the system has: converted by the system both ways.
+        m_systemCodePage = codePage;
+        m_otherCodePage = true;
+        return;
     }
 #endif
     if (!m_encoder.isValid())
@@ -173,14 +179,50 @@ TextCodec::TextCodec(const QByteArray &name)
     }
 }
 
-QByteArray TextCodec::encode(QStringView text, QString *lost) const
+#ifdef Q_OS_WIN
+namespace {
+
+// The code page's bytes for text; the default character ('?') where it has none.
+QByteArray encodeCodePage(UINT codePage, QStringView text, bool *failed)
 {
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int size = int(text.size());
+    // GB18030 and the other code pages without a best-fit table take no flags.
+    const DWORD flags = codePage == 54936 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL *defaultUsed = codePage == 54936 ? nullptr : &usedDefault;
+    const int length = WideCharToMultiByte(codePage, flags, wide, size, nullptr, 0, nullptr, defaultUsed);
+    QByteArray bytes(length > 0 ? length : 0, Qt::Uninitialized);
+    if (length > 0)
+        WideCharToMultiByte(codePage, flags, wide, size, bytes.data(), length, nullptr, defaultUsed);
+    *failed = (size > 0 && length <= 0) || usedDefault;
+    return bytes;
+}
+
+} // namespace
+#endif
+
+QByteArray TextCodec::encodeOnce(QStringView text, bool *failed) const
+{
+#ifdef Q_OS_WIN
+    if (m_otherCodePage)
+        return encodeCodePage(m_systemCodePage, text, failed);
+#endif
     m_encoder.resetState();
     QByteArray bytes = m_encoder.encode(text);
+    *failed = m_encoder.hasError();
+    m_encoder.resetState();
+    return bytes;
+}
+
+QByteArray TextCodec::encode(QStringView text, QString *lost) const
+{
+    bool failed = false;
+    QByteArray bytes = encodeOnce(text, &failed);
     if (lost) {
         lost->clear();
         // Some encoders substitute without saying so: a round trip tells.
-        if (m_encoder.hasError() || decode(bytes) != text)
+        if (failed || decode(bytes) != text)
             *lost = unrepresentable(text);
     }
     return bytes;
@@ -193,12 +235,11 @@ QString TextCodec::unrepresentable(QStringView text) const
     for (const uint codePoint : codePoints) {
         const auto c = static_cast<char32_t>(codePoint);
         const QString one = QString::fromUcs4(&c, 1);
-        m_encoder.resetState();
-        const QByteArray bytes = m_encoder.encode(one);
-        if ((m_encoder.hasError() || decode(bytes) != one) && !lost.contains(one))
+        bool failed = false;
+        const QByteArray bytes = encodeOnce(one, &failed);
+        if ((failed || decode(bytes) != one) && !lost.contains(one))
             lost += one;
     }
-    m_encoder.resetState();
     return lost;
 }
 

@@ -50,13 +50,16 @@ public:
 
 private:
     QString unrepresentable(QStringView text) const;
+    // What the encoder gives for text, and whether it said it could not.
+    QByteArray encodeOnce(QStringView text, bool *failed) const;
 
     QByteArray m_name;
     Structure m_structure;
 #ifdef Q_OS_WIN
-    // The ANSI code page that this codec decodes through the system itself,
-    // which drops bytes that form no character; 0 for none.
+    // The code page that this codec converts through the system itself (the
+    // ANSI one, or another the system has); 0 for none.
     unsigned m_systemCodePage = 0;
+    bool m_otherCodePage = false; // not the system's own: no QStringConverter for it
 #endif
     mutable QStringEncoder m_encoder;
     mutable QStringDecoder m_decoder;

@@ -110,13 +110,15 @@ void CTAMRIVODlg::OnInitDialog()
     m_receiveTools = new console::ReceiveTools(
         m_editReceive, this,
         {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
-         [this](const QString &message) { ReportError(message); }, {}, &m_exchange.codec()});
+         [this](const QString &message) { ReportError(message); }, {}, &m_exchange.codec(),
+         [this](const QByteArray &name) { SetEncoding(name); }});
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_RIGHTSPEED)), m_strRightSpeed);
     PushFields();
+    m_receiveTools->applySavedEncoding(); // the fields and their boxes agree now
 
     // The icon as the window's big and small one. (The application adds the
     // About item to the window menu.)
@@ -265,6 +267,12 @@ const QByteArray &CTAMRIVODlg::Writable(const console::TextField &field, int box
                                      "请删去或换掉这些字符后再试。")
                                       .arg(m_controls.names.value(boxId), lost, QString::fromLatin1(m_exchange.codec().name())));
     return field.bytes();
+}
+
+void CTAMRIVODlg::SetEncoding(const QByteArray &name)
+{
+    m_exchange.setCodec(base::TextCodec(name), m_strReceive);
+    ScrollReceiveToEnd();
 }
 
 void CTAMRIVODlg::ScrollReceiveToEnd()

@@ -68,6 +68,9 @@ public:
     void IssueCommand(const QByteArray &command);
     // Brings the end of the receive text into sight.
     void ScrollReceiveToEnd();
+    // The device's encoding: the held bytes are shown anew in it, and what the
+    // boxes hold is written in it from now on.
+    void SetEncoding(const QByteArray &name);
     // The receive view's find, follow-the-end, zoom and save.
     console::ReceiveTools &receiveTools() const { return *m_receiveTools; }
 

@@ -42,6 +42,13 @@ public:
         push();
     }
 
+    void recode(bool) override
+    {
+        const QString shown = m_box->text();
+        m_field = m_codec.encode(shown, &m_lost);
+        agree(shown);
+    }
+
     void push() override
     {
         if (m_field.revision() == m_agreedRevision)
@@ -89,6 +96,20 @@ public:
         m_field.replaceFront(bytes, with);
         m_view->replaceFront(characters, m_codec.decode(with));
         agree(true);
+    }
+
+    void recode(bool keepBytes) override
+    {
+        m_view->setCodec(m_codec);
+        if (keepBytes) {
+            m_view->setBytes(m_field.bytes());
+            m_lost.clear();
+            agree(true);
+        } else {
+            m_field = m_view->bytes(&m_lost);
+            m_view->setEdited(false);
+            agree(false);
+        }
     }
 
     void pull() override
@@ -165,20 +186,28 @@ private:
 } // namespace
 
 FieldExchange::FieldExchange(const TextCodec &codec)
-    : m_codec(codec)
+    : m_codec(std::in_place, codec)
 {
+}
+
+void FieldExchange::setCodec(const TextCodec &codec, const TextField &keptAsBytes)
+{
+    pullAll(); // what the boxes hold, in the encoding it was typed in
+    m_codec.emplace(codec);
+    for (const auto &binding : m_bindings)
+        binding->recode(&binding->field() == &keptAsBytes);
 }
 
 FieldExchange::~FieldExchange() = default;
 
 void FieldExchange::bind(QLineEdit *box, TextField &field)
 {
-    m_bindings.push_back(std::make_unique<LineEditBinding>(box, field, m_codec));
+    m_bindings.push_back(std::make_unique<LineEditBinding>(box, field, *m_codec));
 }
 
 void FieldExchange::bind(MultiLineEdit *box, TextField &field)
 {
-    m_bindings.push_back(std::make_unique<MultiLineBinding>(box, field, m_codec));
+    m_bindings.push_back(std::make_unique<MultiLineBinding>(box, field, *m_codec));
 }
 
 void FieldExchange::pullAll()

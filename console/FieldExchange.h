@@ -11,6 +11,7 @@
 #include "base/TextCodec.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -33,6 +34,9 @@ public:
     // Replaces the field's first bytes and what its box shows of them, without
     // showing the rest anew where the box can help it.
     virtual void replaceFront(qsizetype bytes, QByteArrayView with) = 0;
+    // The exchange's encoding changed: the field takes its box's text in the
+    // new one, or, where keepBytes, the box shows the field's bytes decoded anew.
+    virtual void recode(bool keepBytes) = 0;
 
     const TextField &field() const { return m_boundField; }
     // The characters of the box that its field could not take in at the last
@@ -58,14 +62,17 @@ public:
     void pullAll();
     void pushAll();
 
-    const base::TextCodec &codec() const { return m_codec; }
+    const base::TextCodec &codec() const { return *m_codec; }
+    // From now on the fields hold text in codec's encoding: what the boxes
+    // show is taken in it, but for keptAsBytes, whose bytes are shown decoded anew.
+    void setCodec(const base::TextCodec &codec, const TextField &keptAsBytes);
     // The field's first bytes replaced, and its box brought up to date.
     void replaceFront(TextField &field, qsizetype bytes, QByteArrayView with);
     // What the box bound to field held at the last pull that its field lacks.
     QString lostCharacters(const TextField &field) const;
 
 private:
-    base::TextCodec m_codec;
+    std::optional<base::TextCodec> m_codec; // replaced in place: the bindings refer to it
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
 };
 

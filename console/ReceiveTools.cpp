@@ -6,6 +6,7 @@
 #include "textview/MultiLineEdit.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -100,6 +101,21 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     m_showTimes->setChecked(settings().value(QStringLiteral("receive/times"), false).toBool());
     connect(m_view, &textview::MultiLineEdit::zoomed, this, [this] { updateGutter(); });
 
+    m_encodings = new QMenu(tr("编码(&E)"), m_view);
+    auto *encodings = new QActionGroup(m_encodings);
+    const QByteArray locale = base::TextCodec::forLocale().name();
+    for (const QByteArray &name : offeredEncodings()) {
+        const QString text = name == locale ? tr("系统默认（%1）").arg(QString::fromLatin1(name))
+            : name == "ISO-8859-1"          ? QStringLiteral("Latin-1")
+                                            : QString::fromLatin1(name);
+        QAction *choice = m_encodings->addAction(text);
+        choice->setCheckable(true);
+        choice->setData(name);
+        choice->setChecked(m_hooks.codec && m_hooks.codec->name() == name);
+        encodings->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, name] { chooseEncoding(name); });
+    }
+
     m_view->setZoomable(true);
     m_view->zoom(settings().value(QStringLiteral("receive/zoom"), 0).toInt());
     connect(m_view, &textview::MultiLineEdit::zoomed, this,
@@ -136,6 +152,7 @@ void ReceiveTools::addItems(QMenu *menu)
     menu->addAction(m_copyWithTimes);
     m_copyWithTimes->setEnabled(m_showTimes->isChecked() && m_view->selectionEnd() > m_view->selectionStart()
                                 && !m_view->isHidden());
+    menu->addMenu(m_encodings);
     menu->addAction(m_followEnd);
     menu->addAction(m_zoomIn);
     menu->addAction(m_zoomOut);
@@ -165,6 +182,38 @@ void ReceiveTools::bytesChanged()
     m_hexView->bytesChanged();
     if (followsEnd())
         m_hexView->showEnd();
+}
+
+QList<QByteArray> ReceiveTools::offeredEncodings()
+{
+    const QByteArray locale = base::TextCodec::forLocale().name();
+    QList<QByteArray> offered{locale};
+    for (const char *name : {"UTF-8", "GBK", "GB18030", "ISO-8859-1"}) {
+        // Only what converts here: an unknown name comes back as UTF-8.
+        if (name != locale && base::TextCodec(name).name() == name)
+            offered.append(name);
+    }
+    return offered;
+}
+
+void ReceiveTools::chooseEncoding(const QByteArray &name)
+{
+    if (!offeredEncodings().contains(name))
+        return;
+    const QByteArray locale = base::TextCodec::forLocale().name();
+    settings().setValue(QStringLiteral("receive/encoding"), name == locale ? QByteArray() : name);
+    for (QAction *choice : m_encodings->actions())
+        choice->setChecked(choice->data().toByteArray() == name);
+    if (m_hooks.setEncoding && (!m_hooks.codec || m_hooks.codec->name() != name))
+        m_hooks.setEncoding(name);
+    bytesChanged();
+}
+
+void ReceiveTools::applySavedEncoding()
+{
+    const QByteArray saved = settings().value(QStringLiteral("receive/encoding")).toByteArray();
+    if (!saved.isEmpty())
+        chooseEncoding(saved);
 }
 
 void ReceiveTools::showTimes(bool on)

@@ -40,6 +40,8 @@ public:
         // (the first: the bytes as received); empty: the user chose none.
         std::function<QString(const QString &suggested, const QStringList &kinds, int *kind)> chooseSaveFile;
         const base::TextCodec *codec = nullptr; // of the view's text
+        // The device's encoding chosen: what is held is shown anew in it, and what is sent is written in it.
+        std::function<void(const QByteArray &name)> setEncoding;
     };
     ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks hooks);
     ~ReceiveTools() override;
@@ -57,6 +59,13 @@ public:
     // The held bytes shown as hex in the view's place.
     void showHex(bool on);
     textview::HexView *hexView() const { return m_hexView; }
+    // The encodings offered where this system converts them, the locale's first.
+    static QList<QByteArray> offeredEncodings();
+    // Chooses the device's encoding, as the 编码 menu does.
+    void chooseEncoding(const QByteArray &name);
+    // The encoding remembered from the last run, once the window has its fields.
+    void applySavedEncoding();
+
     // Each line's arrival time in a gutter; the text itself stays as received.
     void showTimes(bool on);
     const ArrivalTimes &times() const { return m_times; }
@@ -100,6 +109,7 @@ private:
     QAction *m_hex;
     QAction *m_showTimes;
     QAction *m_copyWithTimes;
+    QMenu *m_encodings;
     ArrivalTimes m_times;
     textview::HexView *m_hexView = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "base/TextCodec.h"
 #include "textview/HexView.h"
 
 #include <QAction>
@@ -116,6 +117,8 @@ private slots:
     void findTakesHexBytesInTheHexView_data();
     void findTakesHexBytesInTheHexView();
     void timesShowInAGutterAndTheTextStaysAsReceived();
+    void theDevicesEncodingShowsAndWrites_data();
+    void theDevicesEncodingShowsAndWrites();
 };
 
 namespace {
@@ -265,6 +268,7 @@ void ReceiveToolsTest::theMenuKeepsItsItemsAndAddsTheTools()
         QStringLiteral("十六进制显示(&H) [ ]"),
         QStringLiteral("显示时间(&M) [ ]"),
         QStringLiteral("复制（带时间）(&Y)"),
+        QStringLiteral("编码(&E)"),
         QStringLiteral("自动滚动(&L) [x]"),
         QStringLiteral("放大(&I)\tCtrl++"),
         QStringLiteral("缩小(&O)\tCtrl+-"),
@@ -574,6 +578,67 @@ void ReceiveToolsTest::timesShowInAGutterAndTheTextStaysAsReceived()
     menuAction(console, QStringLiteral("显示时间"))->trigger();
     QCOMPARE(view->gutterWidth(), 0);
     QCOMPARE(tools.times().lines(), 0);
+}
+
+void ReceiveToolsTest::theDevicesEncodingShowsAndWrites_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("text"); // what the device prints, and what is sent back
+    QTest::addColumn<QByteArray>("bytes"); // in its encoding
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("信道 11 café") << QByteArray("\xe4\xbf\xa1\xe9\x81\x93 11 caf\xc3\xa9");
+    QTest::newRow("GBK") << QByteArray("GBK") << QStringLiteral("信道 11") << QByteArray("\xd0\xc5\xb5\xc0 11");
+    QTest::newRow("GB18030") << QByteArray("GB18030") << QStringLiteral("信道 11 café")
+                             << QByteArray("\xd0\xc5\xb5\xc0 11 caf\xa8\xa6");
+    QTest::newRow("Latin-1") << QByteArray("ISO-8859-1") << QStringLiteral("café 11") << QByteArray("caf\xe9 11");
+}
+
+// The console's locale is UTF-8 here; the device prints in its own encoding.
+void ReceiveToolsTest::theDevicesEncodingShowsAndWrites()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    if (!console::ReceiveTools::offeredEncodings().contains(encoding))
+        QSKIP("this system converts no text of that encoding");
+    MessageBoxes boxes;
+    {
+        Pty line;
+        line.publishAs(1);
+        ConsoleFixture console;
+        console.openPort(1);
+        // Held before the choice: shown anew in it, and the bytes stay as they came.
+        line.write(bytes + "\r\n");
+        QTRY_COMPARE(console.heldBytes(), bytes + "\r\n");
+        console.type(console.sendBox(), text);
+        console.dlg().receiveTools().chooseEncoding(encoding);
+        QCOMPARE(console.receiveView()->text(), text + QStringLiteral("\r\n"));
+        QCOMPARE(console.heldBytes(), bytes + "\r\n");
+        // What arrives after, a character split across two reads included.
+        line.write(bytes.first(bytes.size() - 1));
+        QTRY_COMPARE(console.heldBytes().size(), 2 * bytes.size() + 1);
+        line.write(bytes.last(1));
+        QTRY_COMPARE(console.receiveView()->text(), text + QStringLiteral("\r\n") + text);
+        // What 发送 writes: the send box's text in the device's encoding.
+        console.click(IDC_SEND);
+        KELVARO_COMPARE_READ(line, bytes);
+        console.type(console.sendBox(), QStringLiteral("中文😀"));
+        console.click(IDC_SEND);
+        if (encoding == "ISO-8859-1" || encoding == "GBK") {
+            QCOMPARE(boxes.count(), 1);
+            QVERIFY2(boxes.last().text.contains(QString::fromLatin1(encoding)), qPrintable(boxes.last().text));
+            KELVARO_COMPARE_READ(line, QByteArray());
+        } else {
+            QCOMPARE(boxes.count(), 0);
+            KELVARO_COMPARE_READ(line, base::TextCodec(encoding).encode(QStringLiteral("中文😀")));
+        }
+    }
+    // Remembered: the next console shows the device's bytes in it from the start.
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    line.write(bytes);
+    QTRY_COMPARE(console.receiveView()->text(), text);
 }
 
 KELVARO_TEST_MAIN(ReceiveToolsTest)

@@ -46,7 +46,7 @@ private:
 
 MultiLineEdit::MultiLineEdit(const base::TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_decoder(codec)
+    , m_decoder(std::in_place, codec)
     , m_model(nullptr, [] { return QAccessible::isActive(); }) // measured in resetFont()
     , m_text(m_model.text())
     , m_painter(&m_model.text())
@@ -69,7 +69,7 @@ MultiLineEdit::~MultiLineEdit() = default;
 void MultiLineEdit::appendBytes(QByteArrayView bytes)
 {
     m_scratch.clear();
-    m_decoder.decodeAppend(bytes, m_scratch);
+    m_decoder->decodeAppend(bytes, m_scratch);
     if (m_scratch.isEmpty())
         return;
     if (m_changedFromLine < 0) {
@@ -80,10 +80,15 @@ void MultiLineEdit::appendBytes(QByteArrayView bytes)
     scheduleFrame();
 }
 
+void MultiLineEdit::setCodec(const base::TextCodec &codec)
+{
+    m_decoder.emplace(codec);
+}
+
 void MultiLineEdit::setBytes(QByteArrayView bytes)
 {
-    m_decoder.reset();
-    m_model.setText(m_decoder.decode(bytes));
+    m_decoder->reset();
+    m_model.setText(m_decoder->decode(bytes));
     dropGlyphCache();
     m_topLine = 0;
     repaintAll();
@@ -139,7 +144,7 @@ void MultiLineEdit::zoom(int steps)
 
 QByteArray MultiLineEdit::bytes(QString *lost) const
 {
-    return m_decoder.codec().encode(m_text.text(), lost) + m_decoder.pending();
+    return m_decoder->codec().encode(m_text.text(), lost) + m_decoder->pending();
 }
 
 void MultiLineEdit::setSelection(qsizetype anchor, qsizetype caret)

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -37,6 +38,8 @@ public:
     // Bytes in: appended to what the view shows, or shown in place of it all.
     void appendBytes(QByteArrayView bytes);
     void setBytes(QByteArrayView bytes);
+    // Bytes from now on are decoded in codec's encoding (setBytes shows the held ones anew).
+    void setCodec(const base::TextCodec &codec);
     // Replaces the first length characters, as the field behind the view does
     // with its oldest bytes: not an edit of the user's, and only the lines in
     // sight are drawn anew.
@@ -186,7 +189,7 @@ private:
 
     void dropGlyphCache() const;
 
-    base::StreamDecoder m_decoder;
+    std::optional<base::StreamDecoder> m_decoder;
     std::unique_ptr<CharWidths> m_widths;
     EditModel m_model;
     const WrappedText &m_text; // the model's, as it is laid out
