@@ -123,6 +123,7 @@ private slots:
     void everyScriptIsDrawn();
     void incrementalPaintingEqualsAFreshPaint_data();
     void incrementalPaintingEqualsAFreshPaint();
+    void theGutterIsPaintedWithEachLineItNotes();
 };
 
 // Received text in the scripts that devices print: every character the window
@@ -256,5 +257,31 @@ void TextPaintTest::incrementalPaintingEqualsAFreshPaint()
 
 // The box's text here: "alpha beta gamma" on line 0, then numbered lines.
 //                         0     6    11
+// Lines arriving a piece at a time, each line's note in the gutter: what the
+// frames drew piece by piece is what a paint of the whole shows.
+void TextPaintTest::theGutterIsPaintedWithEachLineItNotes()
+{
+    QApplication::setCursorFlashTime(0);
+    MultiLineEdit view(TextCodec("UTF-8"));
+    // As arrival times do, a line has its note once its first character is there.
+    view.setGutter([&view](qsizetype start) { return start < view.length() ? QStringLiteral("@%1").arg(start) : QString(); },
+                   40);
+    QVERIFY(showFocused(view, {400, 150}));
+    for (const char *piece : {"first line\r\nsec", "ond line\r\n", "third\r\nfourth\r\nfif", "th\r\n"}) {
+        view.appendBytes(piece);
+        paintNow(view);
+    }
+    QCOMPARE(view.characterRect(0).left(), 42);
+    const QImage incremental = onScreen(view);
+    view.viewport()->update();
+    paintNow(view);
+    const QImage whole = onScreen(view);
+    if (incremental != whole) {
+        incremental.save(QDir::temp().filePath(QStringLiteral("gutter-incremental.png")));
+        whole.save(QDir::temp().filePath(QStringLiteral("gutter-whole.png")));
+        QFAIL("the frames left lines without their notes: see gutter-*.png in the temporary folder");
+    }
+}
+
 KELVARO_TEST_MAIN(TextPaintTest)
 #include "tst_textpaint.moc"

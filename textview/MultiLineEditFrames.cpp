@@ -43,8 +43,14 @@ void MultiLineEdit::renderFrame()
     if (m_repaintAll) {
         damage = viewport()->rect();
     } else {
-        if (m_changedFromLine >= 0)
+        if (m_changedFromLine >= 0) {
             damage += textRegion(m_changedFromLine, m_changedFrom, m_text.size());
+            // A line that the change began has a note now: the gutter beside it and below.
+            if (m_gutterWidth > 0 && m_changedFromLine >= firstVisibleLine()) {
+                const int top = kMarginTopPx + static_cast<int>(m_changedFromLine - firstVisibleLine()) * m_lineHeight;
+                damage += QRect(0, top, m_gutterWidth, viewport()->height() - top);
+            }
+        }
         damage += selectionDamage();
         if (caret != m_paintedCaret)
             damage += QRegion(caret) + m_paintedCaret;
