@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -225,6 +226,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addOption({QStringLiteral("quick"), QStringLiteral("16 MiB workloads only, no 100 MiB runs")});
+    options.addOption({QStringLiteral("shown"),
+                       QStringLiteral("the receive view's presentation: text (as specified), hex, or times"),
+                       QStringLiteral("presentation"), QStringLiteral("text")});
     options.addOption({QStringLiteral("only"), QStringLiteral("run one workload: W1, W2, W3, W4, random, or floor"),
                        QStringLiteral("workload")});
     options.addOption({QStringLiteral("growth"), QStringLiteral("only the cost as the text grows, and memory")});
@@ -234,6 +238,12 @@ int main(int argc, char *argv[])
          QStringLiteral("only W3 with writes every 10 ms and every 1 ms against its floor, and a lone answer")});
     options.process(app);
     const bool quick = options.isSet(QStringLiteral("quick"));
+    // As the receive view's menu leaves it for the next console.
+    const QString shown = options.value(QStringLiteral("shown"));
+    QSettings remembered(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+    remembered.setValue(QStringLiteral("receive/hex"), shown == QStringLiteral("hex"));
+    remembered.setValue(QStringLiteral("receive/times"), shown == QStringLiteral("times"));
+    remembered.sync();
     const QString only = options.value(QStringLiteral("only"));
 
     testing::Pty line;

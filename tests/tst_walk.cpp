@@ -9,12 +9,18 @@
 #include "commands/ModuleCommands.h"
 #include "resources/resource.h"
 #include "serial/CommError.h"
+#include "console/FindWindow.h"
+#include "console/ReceiveTools.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "textview/HexView.h"
 
+#include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <array>
 #include <functional>
@@ -136,9 +142,11 @@ public:
             return openPort();
         if (action < 82)
             return closePort();
-        if (action < 96)
+        if (action < 94)
             return bytesArrive();
-        return aHandlerThrows();
+        if (action < 96)
+            return aHandlerThrows();
+        return useAReceiveTool();
     }
 
     // What differs between the console and the model; empty when they agree.
@@ -157,6 +165,8 @@ public:
             if (shown != expected)
                 return QStringLiteral("box %1 shows \"%2\", expected \"%3\"").arg(kBoxes[b]).arg(shown, expected);
         }
+        if (!m_toolFault.isEmpty())
+            return m_toolFault;
         if (boxes.count() != m_model.errors)
             return QStringLiteral("%1 error boxes, expected %2").arg(boxes.count()).arg(m_model.errors);
         CTAMRIVODlg &dlg = m_console.dlg();
@@ -169,6 +179,55 @@ public:
 
 private:
     int bounded(int n) { return static_cast<int>(m_random.bounded(n)); }
+    QTemporaryDir m_folder;
+    QString m_toolFault;
+
+    // The receive view's own tools change no field and no box's text: find
+    // selects what it names, the presentations and zoom come and go, a save
+    // writes the held bytes exactly.
+    QString useAReceiveTool()
+    {
+        console::ReceiveTools &tools = m_console.dlg().receiveTools();
+        switch (bounded(5)) {
+        case 0: {
+            static const QString needles[] = {QStringLiteral("ok"), QStringLiteral("+"), QStringLiteral("{}"),
+                                              QStringLiteral("中")};
+            const QString needle = needles[bounded(4)];
+            tools.openFindWindow();
+            tools.findWindow()->needleBox()->setText(needle);
+            tools.findAgain(bounded(2) == 0);
+            (void)QTest::qWaitFor([&] { return tools.findWindow()->status() != QStringLiteral("正在查找…"); }, 5000);
+            const bool found = tools.findWindow()->status().isEmpty();
+            const QString selected = !tools.hexView()->isHidden() ? QString() : m_console.receiveView()->selectedText();
+            if (found && tools.hexView()->isHidden() && selected.compare(needle, Qt::CaseInsensitive) != 0)
+                m_toolFault = QStringLiteral("find \"%1\" selected \"%2\"").arg(needle, selected);
+            if (bounded(2) == 0)
+                tools.findWindow()->hide();
+            return QStringLiteral("find \"%1\"").arg(needle);
+        }
+        case 1:
+            tools.showHex(tools.hexView()->isHidden());
+            return QStringLiteral("hex view %1").arg(tools.hexView()->isHidden() ? QStringLiteral("off") : QStringLiteral("on"));
+        case 2:
+            tools.showTimes(m_console.receiveView()->gutterWidth() == 0);
+            return QStringLiteral("times %1").arg(m_console.receiveView()->gutterWidth() > 0 ? QStringLiteral("on") : QStringLiteral("off"));
+        case 3: {
+            const QString path = m_folder.filePath(QStringLiteral("saved.txt"));
+            tools.setSaveChooser([&](const QString &, const QStringList &, int *kind) {
+                *kind = 0;
+                return path;
+            });
+            tools.save();
+            QFile saved(path);
+            if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != m_console.heldBytes())
+                m_toolFault = QStringLiteral("the saved file differs from the bytes held");
+            return QStringLiteral("save");
+        }
+        default:
+            m_console.receiveView()->zoom(bounded(5) - 2);
+            return QStringLiteral("zoom %1").arg(m_console.receiveView()->zoomSteps());
+        }
+    }
 
     QString textOf(int id) const
     {
