@@ -54,7 +54,9 @@ class Desktop:
         self.log = os.path.join(self.runtime, "sim.log")
         free = subprocess.run([FREE_DISPLAY, "200"], capture_output=True, text=True, check=True)
         display = ":" + free.stdout.strip()
-        self.env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8")
+        # What the console remembers stays with this desktop.
+        self.env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.runtime, LC_ALL="C.UTF-8",
+                        XDG_CONFIG_HOME=os.path.join(self.runtime, "config"))
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         if screen_reader:
@@ -241,6 +243,34 @@ class ConsoleAgainstSimulator(unittest.TestCase):
         d.click("CLEAR")  # works with the port closed; the window keeps the focus
         d.key("alt+F4")
         self.assertEqual(d.console.wait(10), 0)
+
+    def test_the_hex_view_and_a_saved_file(self):
+        d = self.desktop
+        d.click("OPEN")
+        d.click("READCHN")
+        wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer")
+        # The view's own menu, from the keyboard: Shift+F10, then 十六进制显示(&H).
+        d.key("shift+F10")
+        wait_for(lambda: d.xdotool("search", "--onlyvisible", "--class", "Kelvaro").split() != [d.window],
+                 "the receive view's menu")
+        d.key("h")
+        hex_text = wait_for(lambda: (lambda t: t if t.startswith(b"00000000  2B") else None)(d.read_box("RECEIVE")),
+                            "the hex view's text")
+        self.assertTrue(hex_text.startswith(b"00000000  2B 43 48 4E 3A 31 31 0D  0A 4F 4B 0D 0A"), hex_text)
+        self.assertIn(b"+CHN:11..OK..", hex_text)
+
+        # Ctrl+S, a name typed into the file dialog, Enter: the bytes as received.
+        saved = os.path.join(d.runtime, "received.txt")
+        d.key("ctrl+s")
+        dialog = wait_for(lambda: d.xdotool("search", "--onlyvisible", "--name", "^保存接收内容$").split(),
+                          "the save dialog")[0]
+        d.xdotool("windowactivate", "--sync", dialog)
+        d.key("ctrl+a")
+        d.xdotool("type", "--delay", "10", saved)
+        d.key("Return")
+        wait_for(lambda: os.path.exists(saved), "the saved file")
+        with open(saved, "rb") as file:
+            self.assertEqual(file.read(), b"+CHN:11\r\nOK\r\n")
 
     def test_the_simulator_goes_away(self):
         d = self.desktop
