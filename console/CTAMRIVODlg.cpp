@@ -1,7 +1,5 @@
 #include "console/CTAMRIVODlg.h"
 
-#include "commands/CarCommands.h"
-#include "commands/ModuleCommands.h"
 #include "console/Selectors.h"
 #include "console/SystemCommands.h"
 #include "resources/ConsoleTemplate.h"
@@ -433,94 +431,4 @@ void CTAMRIVODlg::OnClear()
     m_receiveHistory.cleared();
     PushFields();
     m_receiveTools->bytesChanged();
-}
-
-// Module AT commands
-
-void CTAMRIVODlg::OnReadConfig()
-{
-    IssueCommand(commands::readConfig());
-}
-
-void CTAMRIVODlg::OnReadChannel()
-{
-    IssueCommand(commands::readChannel());
-}
-
-void CTAMRIVODlg::OnReadUart()
-{
-    IssueCommand(commands::readUart());
-}
-
-void CTAMRIVODlg::OnReadPanId()
-{
-    IssueCommand(commands::readPanId());
-}
-
-void CTAMRIVODlg::OnFactoryReset()
-{
-    IssueCommand(commands::factoryReset());
-}
-
-void CTAMRIVODlg::OnRestartModule()
-{
-    IssueCommand(commands::restartModule());
-}
-
-void CTAMRIVODlg::OnSetUart()
-{
-    const int uartChannel = selected(m_cboUartChannel, resources::kUartChannelSelector);
-    const int baud = selected(m_cboModuleBaud, resources::kModuleBaudSelector);
-    const int flowControl = selected(m_cboFlowControl, resources::kFlowControlSelector);
-    IssueCommand(commands::setUart(uartChannel, baud, flowControl));
-}
-
-void CTAMRIVODlg::OnSetChannel()
-{
-    IssueCommand(commands::setChannel(selected(m_cboChannel, resources::kChannelSelector)));
-}
-
-void CTAMRIVODlg::OnSetPanId()
-{
-    PullFields();
-    IssueCommand(commands::setPanId(Writable(m_strPanId, IDC_PANID)));
-}
-
-// Car commands
-
-void CTAMRIVODlg::OnForward()
-{
-    PullFields();
-    IssueCommand(commands::motion(commands::Motion::Forward, Writable(m_strDuration, IDC_DURATION)));
-}
-
-void CTAMRIVODlg::OnBackward()
-{
-    PullFields();
-    IssueCommand(commands::motion(commands::Motion::Backward, Writable(m_strDuration, IDC_DURATION)));
-}
-
-void CTAMRIVODlg::OnBrake()
-{
-    PullFields();
-    IssueCommand(commands::motion(commands::Motion::Brake, Writable(m_strDuration, IDC_DURATION)));
-}
-
-void CTAMRIVODlg::OnTurnLeft()
-{
-    PullFields();
-    IssueCommand(commands::motion(commands::Motion::Left, Writable(m_strDuration, IDC_DURATION)));
-}
-
-void CTAMRIVODlg::OnTurnRight()
-{
-    PullFields();
-    IssueCommand(commands::motion(commands::Motion::Right, Writable(m_strDuration, IDC_DURATION)));
-}
-
-void CTAMRIVODlg::OnSetSpeed()
-{
-    PullFields();
-    IssueCommand(
-        commands::setSpeed(Writable(m_strLeftSpeed, IDC_LEFTSPEED), Writable(m_strRightSpeed, IDC_RIGHTSPEED)));
 }

@@ -62,6 +62,8 @@ class WineConsole(unittest.TestCase):
         # The layout as the same builder and fonts place it on Linux: the
         # Windows build draws the same template with the same font.
         self.layout = json.loads(run(PRINT_LAYOUT, env=dict(os.environ, LC_ALL="C.UTF-8")))
+        # What the console remembers (in the registry) starts afresh for each test.
+        subprocess.run([WINE, "reg", "delete", r"HKCU\Software\Kelvaro", "/f"], capture_output=True)
         env = dict(os.environ)
         for name in ("WINEPATH", "WINEQT_PLUGIN_PATH", "WINEQT_QPA_PLATFORM"):
             env.pop(name, None)  # the deployed folder must be enough
@@ -197,6 +199,55 @@ class WindowsProgramUnderWine(WineConsole):
         run("xdotool", "windowfocus", "--sync", self.window)
         self.key("alt+F4")
         self.assertEqual(self.console.wait(20), 0)
+
+
+class ReceiveViewTools(WineConsole):
+    """The receive view's own menu and keys, through Windows' own dialogs."""
+
+    def test_find_the_hex_view_and_save(self):
+        self.click("OPEN")
+        self.click("READCHN")
+        wait_for(lambda: b"+CHN:11" in self.read_box("RECEIVE"), "the answer")
+
+        # Ctrl+F, the text, Enter: the match is selected in the view.
+        self.key("ctrl+Home")
+        self.key("ctrl+f")
+        find = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^查找$").split(),
+                        "the find window")[0]
+        run("xdotool", "windowfocus", "--sync", find)
+        run("xdotool", "type", "--delay", "30", "ok")
+        self.key("Return")
+        self.key("Escape")
+        wait_for(lambda: not run("xdotool", "search", "--onlyvisible", "--name", "^查找$"), "the find window to close")
+        copy_to_clipboard(b"<nothing was copied>")
+        self.key("ctrl+c")
+        self.assertEqual(copied_or_nothing(clipboard, b"<nothing was copied>"), b"OK")
+
+        # The view's menu from the keyboard, then 十六进制显示(&H).
+        before = screen()
+        self.key("shift+F10")
+        wait_for_settled_change(screen, before, "the receive view's menu")
+        self.key("h")
+        hex_text = wait_for(lambda: (lambda t: t if t.startswith(b"00000000  2B") else None)(self.read_box("RECEIVE")),
+                            "the hex view's text")
+        self.assertIn(b"2B 43 48 4E 3A 31 31 0D  0A 4F 4B 0D 0A", hex_text)
+        self.screenshot("wine-hex.png")
+
+        # Ctrl+S: Windows' own save dialog, a name typed, Enter; the bytes as received.
+        saved = "/tmp/kelvaro-wine-saved.txt"
+        if os.path.exists(saved):
+            os.remove(saved)
+        self.key("ctrl+s")
+        dialog = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^保存接收内容$").split(),
+                          "the save dialog", 30)[0]
+        run("xdotool", "windowfocus", "--sync", dialog)
+        self.key("ctrl+a")
+        run("xdotool", "type", "--delay", "30", "Z:" + saved.replace("/", "\\"))
+        self.key("Return")
+        wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, "the saved file")
+        with open(saved, "rb") as file:
+            self.assertEqual(file.read(), b"+CHN:11\r\nOK\r\n")
+        os.remove(saved)
 
 
 class UnpluggedDevice(WineConsole):
