@@ -33,10 +33,6 @@ using namespace testing;
 
 namespace {
 
-} // namespace
-
-namespace {
-
 QString hexLine(const textview::HexView &hex, qsizetype line)
 {
     return hex.lines().text(hex.lines().lineStart(line), hex.lines().lineContentEnd(line));
