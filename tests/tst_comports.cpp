@@ -15,17 +15,13 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/PortHelpers.h"
 
 #include <QElapsedTimer>
 
 using namespace testing;
 
 namespace {
-
-void openPort(CMSComm &comm, int number)
-{
-    serial::openPort(comm, {number, 115200, 8, 1});
-}
 
 // The simulator's answer to one command, read until the answer is complete.
 QByteArray answerTo(CMSComm &comm, const QByteArray &command, const QByteArray &last)

@@ -12,6 +12,7 @@
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/TestData.h"
 
 #include "console/ReceiveLimit.h"
 
@@ -46,25 +47,6 @@ int openDescriptors()
 {
     return static_cast<int>(
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
-}
-
-QByteArray pattern(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>('A' + (i * 7 + i / 251) % 26);
-    return bytes;
-}
-
-// Lines of every length from 1 to 99 bytes, numbered, so that any piece of it
-// is found in one place only.
-QByteArray numberedLines(qsizetype size)
-{
-    QByteArray bytes;
-    bytes.reserve(size + 128);
-    for (qint64 n = 0; bytes.size() < size; ++n)
-        bytes += QByteArray::number(n) + ':' + QByteArray(n % 90, 'a' + char(n % 26)) + "\r\n";
-    return bytes.first(size);
 }
 
 } // namespace
@@ -296,7 +278,7 @@ void FaultsTest::noByteIsLostWhileTheWindowIsBlocked()
 
     constexpr int kPieceBytes = 1152; // 100 ms of the line at 115200 baud
     constexpr int kPieces = 105;
-    const QByteArray sent = numberedLines(qsizetype(kPieceBytes) * kPieces);
+    const QByteArray sent = numberedByteLines(qsizetype(kPieceBytes) * kPieces);
     std::atomic<qint64> refused{0};
     std::thread farEnd([&] {
         for (int piece = 0; piece < kPieces; ++piece) {

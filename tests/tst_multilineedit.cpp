@@ -2,6 +2,7 @@
 // the clipboard and screen readers get. How it paints is tested in
 // tst_textpaint, its parts with no window in tst_textmodel.
 #include "tests/support/TestMain.h"
+#include "tests/support/TextBoxes.h"
 #ifdef Q_OS_WIN
 #include "tests/support/WindowsNative.h"
 #endif
@@ -29,28 +30,9 @@ using base::StreamDecoder;
 using base::TextCodec;
 using textview::WrappedText;
 
+using namespace testing;
+
 namespace {
-
-// The window's font, as the console's boxes have it.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("Noto Serif CJK SC"), 9);
-    font.setKerning(false);
-    return font;
-}
-
-// Shows the box in the window's font at size, focused as a user leaves it.
-bool showFocused(MultiLineEdit &view, const QSize &size)
-{
-    view.setFont(windowFont());
-    view.resize(size);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
-        return false;
-    view.activateWindow();
-    view.setFocus();
-    return QTest::qWaitFor([&] { return view.hasFocus(); });
-}
 
 // The frame that is due, painted and shown now.
 void paintNow(MultiLineEdit &view)
@@ -72,14 +54,6 @@ QPoint pointAt(const MultiLineEdit &view, qsizetype position)
 void press(MultiLineEdit &view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(&view, Qt::Key(key), modifiers);
-}
-
-QString numberedLines(int count, const QString &filler)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("line %1 %2\n").arg(i).arg(filler.repeated(i % 7));
-    return text;
 }
 
 } // namespace

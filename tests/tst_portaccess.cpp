@@ -10,6 +10,7 @@
 #include "serial/PortSettings.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/PortHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,22 +32,6 @@ using namespace testing;
 namespace msg = serial::messages;
 
 namespace {
-
-// Opens COMn with 115200,n,8,1 as the console does.
-void openPort(CMSComm &comm, int number)
-{
-    serial::openPort(comm, {number, 115200, 8, 1});
-}
-
-QString openError(CMSComm &comm, int number)
-{
-    try {
-        openPort(comm, number);
-    } catch (const CommError &error) {
-        return error.message();
-    }
-    return {};
-}
 
 } // namespace
 

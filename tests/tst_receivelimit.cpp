@@ -10,6 +10,7 @@
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/TestData.h"
 
 #include "console/ReceiveLimit.h"
 
@@ -39,25 +40,6 @@ using namespace testing;
 namespace msg = serial::messages;
 
 namespace {
-
-QByteArray pattern(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>('A' + (i * 7 + i / 251) % 26);
-    return bytes;
-}
-
-// Lines of every length from 1 to 99 bytes, numbered, so that any piece of it
-// is found in one place only.
-QByteArray numberedLines(qsizetype size)
-{
-    QByteArray bytes;
-    bytes.reserve(size + 128);
-    for (qint64 n = 0; bytes.size() < size; ++n)
-        bytes += QByteArray::number(n) + ':' + QByteArray(n % 90, 'a' + char(n % 26)) + "\r\n";
-    return bytes.first(size);
-}
 
 // How many bytes the console has taken in: those it holds past its notice line
 // and those the notice says it dropped.
@@ -172,7 +154,7 @@ void ReceiveLimitTest::receiveTextStaysWithinItsLimit_data()
 {
     QTest::addColumn<QByteArray>("sent");
     constexpr qsizetype kSent = 1536 * 1024;
-    QTest::newRow("lines") << numberedLines(kSent);
+    QTest::newRow("lines") << numberedByteLines(kSent);
     QTest::newRow("one endless line") << pattern(kSent);
     QTest::newRow("an endless line of Chinese") << QStringLiteral("串口数据位停止位").toUtf8().repeated(kSent / 24);
 }
@@ -227,7 +209,7 @@ void ReceiveLimitTest::floodUnderAnAddressSpaceLimitHere()
 {
     // 512 MiB beyond what the program uses now, with the flood made; it is
     // more than the console could hold in that without its limit.
-    const QByteArray sent = numberedLines(128 * 1024 * 1024);
+    const QByteArray sent = numberedByteLines(128 * 1024 * 1024);
     QFile statm(QStringLiteral("/proc/self/statm"));
     QVERIFY(statm.open(QIODevice::ReadOnly));
     const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));

@@ -9,6 +9,7 @@
 #include "serial/PortSettings.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/PortHelpers.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -27,12 +28,6 @@ using namespace testing;
 namespace msg = serial::messages;
 
 namespace {
-
-// Opens COMn with 115200,n,8,1 as the console does.
-void openPort(CMSComm &comm, int number)
-{
-    serial::openPort(comm, {number, 115200, 8, 1});
-}
 
 // Polls every millisecond: the control's waits for more bytes last a few tens of
 // milliseconds, shorter than QTRY_VERIFY's steps.

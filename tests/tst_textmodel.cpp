@@ -2,6 +2,7 @@
 // the edit model, the caret's stops, and what screen
 // readers are told of changes.
 #include "tests/support/TestMain.h"
+#include "tests/support/TextBoxes.h"
 #include "textview/EditModel.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
@@ -14,6 +15,8 @@
 
 using textview::CharWidths;
 using textview::WrappedText;
+
+using testing::windowFont;
 
 namespace {
 
@@ -43,14 +46,6 @@ QString randomText(QRandomGenerator &random, int length)
     while (text.size() < length)
         text += pieces[random.bounded(int(std::size(pieces)))];
     return text;
-}
-
-// The window's font, as the console's boxes have it.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("Noto Serif CJK SC"), 9);
-    font.setKerning(false);
-    return font;
 }
 
 } // namespace

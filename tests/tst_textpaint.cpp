@@ -1,6 +1,7 @@
 // How the text box paints in a real window: every script from a font that
 // has it, and frames drawn piece by piece equal to a fresh paint of the whole.
 #include "tests/support/TestMain.h"
+#include "tests/support/TextBoxes.h"
 #ifdef Q_OS_WIN
 #include "tests/support/WindowsNative.h"
 #endif
@@ -28,28 +29,9 @@ using base::StreamDecoder;
 using base::TextCodec;
 using textview::WrappedText;
 
+using namespace testing;
+
 namespace {
-
-// The window's font, as the console's boxes have it.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("Noto Serif CJK SC"), 9);
-    font.setKerning(false);
-    return font;
-}
-
-// Shows the box in the window's font at size, focused as a user leaves it.
-bool showFocused(MultiLineEdit &view, const QSize &size)
-{
-    view.setFont(windowFont());
-    view.resize(size);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
-        return false;
-    view.activateWindow();
-    view.setFocus();
-    return QTest::qWaitFor([&] { return view.hasFocus(); });
-}
 
 // Whether any installed font has a glyph for c.
 bool someFontHas(char32_t c)
@@ -103,14 +85,6 @@ void appendInChunks(MultiLineEdit &view, const QString &text, quint32 seed)
         if (random.bounded(3) == 0) // some pieces apart, the others within one frame
             paintNow(view);
     }
-}
-
-QString numberedLines(int count, const QString &filler)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("line %1 %2\n").arg(i).arg(filler.repeated(i % 7));
-    return text;
 }
 
 } // namespace
