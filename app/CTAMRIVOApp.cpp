@@ -28,6 +28,8 @@ bool CTAMRIVOApp::InitInstance()
         dlg.show();
         QMessageBox::warning(&dlg, QCoreApplication::applicationName(), missing);
     }
+    if (!m_captureFile.isEmpty() && !dlg.capture().start(m_captureFile, false))
+        std::fprintf(stderr, "Kelvaro: cannot capture into %s\n", qUtf8Printable(m_captureFile));
     dlg.exec(); // how the console ended does not matter: the run ends with it
     return false;
 }

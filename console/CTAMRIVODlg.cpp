@@ -10,6 +10,7 @@
 #include "serial/CommError.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortOpening.h"
+#include "textview/HexView.h"
 #include "textview/MultiLineEdit.h"
 #include "base/TextCodec.h"
 
@@ -110,6 +111,10 @@ void CTAMRIVODlg::OnInitDialog()
         {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
          [this](const QString &message) { ReportError(message); }, {}, &m_exchange.codec(),
          [this](const QByteArray &name) { SetEncoding(name); }});
+    m_capture = new console::CaptureControl(this, [this](const QString &message) { ReportLater(message); });
+    connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture, &console::CaptureControl::addItems);
+    connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
+            &console::CaptureControl::addItems);
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
@@ -370,6 +375,7 @@ void CTAMRIVODlg::OnClosePort()
     const auto showClosed = qScopeGuard([this] {
         GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());
         GetDlgItem(IDC_CLOSE)->setEnabled(m_comm.GetPortOpen());
+        m_capture->portClosed();
     });
     serial::closePort(m_comm);
 }
@@ -399,7 +405,9 @@ void CTAMRIVODlg::OnCommEvent()
 
 void CTAMRIVODlg::ReceiveWaiting()
 {
-    const QByteArray bytes = withoutZeroBytes(m_comm.GetInput());
+    const QByteArray received = m_comm.GetInput();
+    m_capture->received(received); // every byte, before anything else sees it
+    const QByteArray bytes = withoutZeroBytes(received);
     m_strReceive.append(bytes);
     m_receiveHistory.appended(bytes);
     PushFields();

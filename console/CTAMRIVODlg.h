@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/FieldExchange.h"
+#include "console/CaptureControl.h"
 #include "console/ReceiveHistory.h"
 #include "console/ReceiveTools.h"
 #include "console/TextField.h"
@@ -73,6 +74,8 @@ public:
     void SetEncoding(const QByteArray &name);
     // The receive view's find, follow-the-end, zoom and save.
     console::ReceiveTools &receiveTools() const { return *m_receiveTools; }
+    // The capture of every received byte into a file.
+    console::CaptureControl &capture() const { return *m_capture; }
 
     // Runs a handler of the window; an error raised inside it ends the handler
     // there and is shown to the user in a message box. Anything else thrown
@@ -166,6 +169,7 @@ private:
 
     console::ReceiveHistory m_receiveHistory;
     console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
+    console::CaptureControl *m_capture = nullptr;
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
     Decorations m_decorations;

@@ -115,6 +115,10 @@ void ReceiveToolsTest::theMenuKeepsItsItemsAndAddsTheTools()
         QStringLiteral("原始大小(&Z)\tCtrl+0"),
         QStringLiteral("-"),
         QStringLiteral("保存接收内容(&S)…\tCtrl+S"),
+        QStringLiteral("-"),
+        QStringLiteral("记录到文件(&G)…"),
+        QStringLiteral("停止记录(&K)"),
+        QStringLiteral("记录时带时间(&W) [ ]"),
     };
     QCOMPARE(menuTexts(console), expected);
 }

@@ -1,0 +1,91 @@
+#include "console/CaptureControl.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace console {
+
+CaptureControl::CaptureControl(QWidget *window, std::function<void(const QString &message)> reportError)
+    : QObject(window)
+    , m_window(window)
+    , m_reportError(std::move(reportError))
+    , m_title(window->windowTitle())
+    , m_start(new QAction(tr("记录到文件(&G)…"), this))
+    , m_stop(new QAction(tr("停止记录(&K)"), this))
+    , m_withTimes(new QAction(tr("记录时带时间(&W)"), this))
+{
+    m_choose = [this] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString name = tr("记录-%1.log").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        // The dialog asks before an existing file is replaced.
+        return QFileDialog::getSaveFileName(m_window, tr("记录到文件"), QDir(folder).filePath(name),
+                                            tr("记录文件 (*.log *.txt);;所有文件 (*)"));
+    };
+    QSettings settings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+    m_withTimes->setCheckable(true);
+    m_withTimes->setChecked(settings.value(QStringLiteral("capture/withTimes"), false).toBool());
+    connect(m_withTimes, &QAction::toggled, this, [](bool on) {
+        QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).setValue(QStringLiteral("capture/withTimes"), on);
+    });
+    connect(m_start, &QAction::triggered, this, [this] {
+        const QString path = m_choose();
+        if (!path.isEmpty())
+            start(path, QFileInfo::exists(path));
+    });
+    connect(m_stop, &QAction::triggered, this, &CaptureControl::stop);
+    showState();
+}
+
+void CaptureControl::addItems(QMenu *menu)
+{
+    menu->addSeparator();
+    menu->addAction(m_start);
+    menu->addAction(m_stop);
+    menu->addAction(m_withTimes);
+}
+
+bool CaptureControl::start(const QString &path, bool replace)
+{
+    const QString failed = m_capture.start(path, replace, m_withTimes->isChecked());
+    showState();
+    if (!failed.isEmpty()) {
+        m_reportError(failed);
+        return false;
+    }
+    return true;
+}
+
+void CaptureControl::stop()
+{
+    m_capture.stop();
+    showState();
+}
+
+void CaptureControl::received(QByteArrayView bytes)
+{
+    if (!m_capture.running())
+        return;
+    const QString failed = m_capture.write(bytes, QDateTime::currentMSecsSinceEpoch());
+    if (!failed.isEmpty()) {
+        showState();
+        m_reportError(failed);
+    }
+}
+
+void CaptureControl::showState()
+{
+    const bool running = m_capture.running();
+    m_start->setEnabled(!running);
+    m_stop->setEnabled(running);
+    m_withTimes->setEnabled(!running);
+    m_window->setWindowTitle(running ? tr("%1 — 正在记录到 %2").arg(m_title, QDir::toNativeSeparators(m_capture.path()))
+                                     : m_title);
+}
+
+} // namespace console

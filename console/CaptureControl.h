@@ -1,0 +1,50 @@
+// The capture as the receive view's menu offers it ("记录到文件…", "停止记录",
+// "记录时带时间") and the command line starts it (--log FILE, appending): the
+// window's title says that a capture runs, into which file; a failure is said
+// once, and the console goes on.
+#pragma once
+
+#include "console/Capture.h"
+
+#include <QMenu>
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace console {
+
+class CaptureControl : public QObject {
+    Q_OBJECT
+public:
+    CaptureControl(QWidget *window, std::function<void(const QString &message)> reportError);
+
+    void addItems(QMenu *menu);
+    // Starts capturing into path: appended to, or emptied first where replace.
+    // False, with the reason said, when the file cannot be opened.
+    bool start(const QString &path, bool replace);
+    void stop();
+    // Every byte that the port gave, before anything else sees it.
+    void received(QByteArrayView bytes);
+    // The port closed: what was captured goes to the disk; the capture goes on.
+    void portClosed() { m_capture.sync(); }
+    const Capture &capture() const { return m_capture; }
+    // Where the menu's item asks for the file (a test's own in place of the dialog).
+    void setFileChooser(std::function<QString()> choose) { m_choose = std::move(choose); }
+
+private:
+    void showState();
+
+    QWidget *m_window;
+    std::function<void(const QString &)> m_reportError;
+    std::function<QString()> m_choose;
+    Capture m_capture;
+    QString m_title; // the window's own
+    QAction *m_start;
+    QAction *m_stop;
+    QAction *m_withTimes;
+};
+
+} // namespace console
