@@ -226,6 +226,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addOption({QStringLiteral("quick"), QStringLiteral("16 MiB workloads only, no 100 MiB runs")});
+    options.addOption({QStringLiteral("capture"), QStringLiteral("capture every byte into FILE while it runs"),
+                       QStringLiteral("FILE")});
     options.addOption({QStringLiteral("shown"),
                        QStringLiteral("the receive view's presentation: text (as specified), hex, or times"),
                        QStringLiteral("presentation"), QStringLiteral("text")});
@@ -240,6 +242,7 @@ int main(int argc, char *argv[])
     const bool quick = options.isSet(QStringLiteral("quick"));
     // As the receive view's menu leaves it for the next console.
     const QString shown = options.value(QStringLiteral("shown"));
+    const QString capturePath = options.value(QStringLiteral("capture"));
     QSettings remembered(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
     remembered.setValue(QStringLiteral("receive/hex"), shown == QStringLiteral("hex"));
     remembered.setValue(QStringLiteral("receive/times"), shown == QStringLiteral("times"));
@@ -262,6 +265,8 @@ int main(int argc, char *argv[])
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        if (!capturePath.isEmpty())
+            dlg.capture().start(capturePath, true);
         const Result ours = runConsole(dlg, line, data, rate, measureStalls);
         if (!ours.complete || dlg.m_strReceive.size() != expectedHeld(data))
             std::printf("INCOMPLETE: %lld of %lld bytes held\n", static_cast<long long>(dlg.m_strReceive.size()),

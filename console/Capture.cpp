@@ -124,12 +124,17 @@ QString Capture::write(QByteArrayView bytes, qint64 msecs)
         stop();
         return message;
     }
-    sync();
+    // Handed to the system at every event (a killed console loses nothing);
+    // on the disk at most a second later, since a sync at every event of a
+    // fast stream would cost the console several times its own work.
+    if (!m_synced.isValid() || m_synced.elapsed() >= kSyncIntervalMs)
+        sync();
     return {};
 }
 
 void Capture::sync()
 {
+    m_synced.start();
 #ifdef Q_OS_WIN
     if (m_file)
         FlushFileBuffers(static_cast<HANDLE>(m_file));

@@ -1,9 +1,11 @@
 // A capture of everything received into a file the user chose: every byte,
 // exactly and in order (NUL included), for as long as it runs, whatever the
 // receive view later drops and across closing and reopening the port. Each
-// receive event is written through to the system at once and synced to the
-// disk, so that a killed console or a crashed machine loses at most the
-// bytes of the event being written. Optionally each line gets the local time
+// receive event is written through to the system at once, so that a killed
+// console loses at most the bytes of the event being written; it is synced
+// to the disk at most a second later, and when the capture stops, the port
+// closes or the console ends, so that a crashed machine loses at most the
+// last second. Optionally each line gets the local time
 // its first byte arrived in front: "[2026-12-24 03:00:01.234] ".
 //
 // The file is opened for appending (or, asked for, emptied first), created
@@ -11,6 +13,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 
 namespace console {
@@ -50,6 +53,8 @@ private:
     int m_fd = -1;
 #endif
     int m_error = 0; // the system's, of the last failure
+    QElapsedTimer m_synced;
+    static constexpr int kSyncIntervalMs = 1000;
 };
 
 } // namespace console
