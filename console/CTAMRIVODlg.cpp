@@ -111,6 +111,7 @@ void CTAMRIVODlg::OnInitDialog()
         {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
          [this](const QString &message) { ReportError(message); }, {}, &m_exchange.codec(),
          [this](const QByteArray &name) { SetEncoding(name); }});
+    m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
     m_capture = new console::CaptureControl(this, [this](const QString &message) { ReportLater(message); });
     connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture, &console::CaptureControl::addItems);
     connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
@@ -244,6 +245,7 @@ void CTAMRIVODlg::IssueCommand(const QByteArray &command)
 {
     m_strSend = command;
     Write(m_strSend.bytes());
+    m_sendTools->written(m_exchange.codec().decode(command));
     PushFields();
     ScrollReceiveToEnd();
 }
@@ -430,7 +432,9 @@ void CTAMRIVODlg::KeepReceiveWithinLimit()
 void CTAMRIVODlg::OnSend()
 {
     PullFields();
-    Write(Writable(m_strSend, IDC_SENDTEXT));
+    const QString text = m_exchange.codec().decode(m_strSend.bytes());
+    Write(m_sendTools->bytesToSend(Writable(m_strSend, IDC_SENDTEXT), text));
+    m_sendTools->written(text);
 }
 
 void CTAMRIVODlg::OnClear()

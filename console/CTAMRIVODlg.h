@@ -7,6 +7,7 @@
 #include "console/CaptureControl.h"
 #include "console/ReceiveHistory.h"
 #include "console/ReceiveTools.h"
+#include "console/SendTools.h"
 #include "console/TextField.h"
 #include "resources/DialogBuilder.h"
 #include "serial/CMSComm.h"
@@ -74,6 +75,8 @@ public:
     void SetEncoding(const QByteArray &name);
     // The receive view's find, follow-the-end, zoom and save.
     console::ReceiveTools &receiveTools() const { return *m_receiveTools; }
+    // The send box's history, line end and hex send.
+    console::SendTools &sendTools() const { return *m_sendTools; }
     // The capture of every received byte into a file.
     console::CaptureControl &capture() const { return *m_capture; }
 
@@ -170,6 +173,7 @@ private:
     console::ReceiveHistory m_receiveHistory;
     console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
     console::CaptureControl *m_capture = nullptr;
+    console::SendTools *m_sendTools = nullptr; // the send box's
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
     Decorations m_decorations;

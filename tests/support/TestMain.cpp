@@ -12,6 +12,7 @@ void prepareEnvironment()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     // What the console remembers (QSettings) stays in the run, too.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(runtime.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(runtime.path() + QStringLiteral("/data")));
     qputenv("LC_ALL", "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

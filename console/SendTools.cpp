@@ -1,0 +1,198 @@
+#include "console/SendTools.h"
+
+#include "console/InputError.h"
+#include "textview/MultiLineEdit.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace console {
+namespace {
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+}
+
+} // namespace
+
+QByteArray bytesFromHex(const QString &text)
+{
+    QByteArray bytes;
+    int digit = -1; // the high digit of the byte begun
+    int digits = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'0' && i + 1 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') && digit < 0) {
+            ++i; // "0x" before a byte
+            continue;
+        }
+        if (c.isSpace() || c == u',')
+            continue;
+        const int value = c.isDigit() ? c.digitValue()
+            : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
+            : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
+                                       : -1;
+        if (value < 0)
+            throw InputError(SendTools::tr("按十六进制发送：发送窗口中第 %1 个字符“%2”不是十六进制数字，没有发送。")
+                                 .arg(i + 1)
+                                 .arg(c));
+        ++digits;
+        if (digit < 0) {
+            digit = value;
+        } else {
+            bytes.append(static_cast<char>(digit * 16 + value));
+            digit = -1;
+        }
+    }
+    if (digit >= 0)
+        throw InputError(SendTools::tr("按十六进制发送：发送窗口中有 %1 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。")
+                             .arg(digits));
+    return bytes;
+}
+
+SendTools::SendTools(textview::MultiLineEdit *box)
+    : QObject(box)
+    , m_box(box)
+    , m_lineEnds(new QMenu(tr("行尾(&E)"), box))
+    , m_lineEndGroup(new QActionGroup(this))
+    , m_hexSend(new QAction(tr("按十六进制发送(&H)"), this))
+{
+    const QByteArray saved = settings().value(QStringLiteral("send/lineEnd")).toByteArray();
+    const std::pair<QString, QByteArray> ends[] = {
+        {tr("无"), QByteArray()}, {QStringLiteral("CR"), "\r"}, {QStringLiteral("LF"), "\n"}, {QStringLiteral("CR LF"), "\r\n"}};
+    for (const auto &[text, end] : ends) {
+        QAction *choice = m_lineEnds->addAction(text);
+        choice->setCheckable(true);
+        choice->setData(end);
+        choice->setChecked(end == saved);
+        m_lineEndGroup->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, end = end] { setLineEnd(end); });
+    }
+    m_hexSend->setCheckable(true);
+    m_hexSend->setChecked(settings().value(QStringLiteral("send/hex"), false).toBool());
+    connect(m_hexSend, &QAction::toggled, this, [](bool on) { settings().setValue(QStringLiteral("send/hex"), on); });
+    connect(m_box, &textview::MultiLineEdit::contextMenuAboutToShow, this, &SendTools::addItems);
+    m_box->installEventFilter(this);
+    loadHistory();
+}
+
+void SendTools::addItems(QMenu *menu)
+{
+    menu->addSeparator();
+    menu->addMenu(m_lineEnds);
+    menu->addAction(m_hexSend);
+}
+
+void SendTools::setLineEnd(const QByteArray &end)
+{
+    settings().setValue(QStringLiteral("send/lineEnd"), end);
+    for (QAction *choice : m_lineEndGroup->actions())
+        choice->setChecked(choice->data().toByteArray() == end);
+}
+
+void SendTools::setHexSend(bool on)
+{
+    m_hexSend->setChecked(on);
+}
+
+QByteArray SendTools::bytesToSend(const QByteArray &boxBytes, const QString &boxText) const
+{
+    QByteArray bytes = m_hexSend->isChecked() ? bytesFromHex(boxText) : boxBytes;
+    if (const QAction *end = m_lineEndGroup->checkedAction())
+        bytes += end->data().toByteArray();
+    return bytes;
+}
+
+void SendTools::written(const QString &text)
+{
+    m_browsing = -1;
+    if (text.isEmpty() || (!m_history.isEmpty() && m_history.last() == text))
+        return;
+    m_history.removeAll(text);
+    m_history.append(text);
+    while (m_history.size() > kHistoryLength)
+        m_history.removeFirst();
+    saveHistory();
+}
+
+bool SendTools::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            step(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Up goes to older texts, Down to newer ones and past the newest back to what the box held.
+void SendTools::step(int by)
+{
+    if (m_history.isEmpty())
+        return;
+    if (m_browsing < 0) {
+        if (by > 0)
+            return;
+        m_draft = m_box->text();
+        m_browsing = m_history.size();
+    }
+    m_browsing = std::clamp<qsizetype>(m_browsing + by, 0, m_history.size());
+    const QString shown = m_browsing == m_history.size() ? m_draft : m_history[m_browsing];
+    if (m_browsing == m_history.size())
+        m_browsing = -1;
+    m_box->selectAll();
+    m_box->insertText(shown);
+}
+
+QString SendTools::historyFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("send-history.json"));
+}
+
+void SendTools::loadHistory()
+{
+    // Only our own file: not what a link planted in its place points to, not a FIFO.
+    const QFileInfo info(historyFile());
+    if (info.isSymLink() || !info.isFile())
+        return;
+    QFile file(historyFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonArray texts = QJsonDocument::fromJson(file.read(16 * 1024 * 1024)).array();
+    for (const QJsonValue &text : texts) {
+        if (text.isString())
+            m_history.append(text.toString());
+    }
+    while (m_history.size() > kHistoryLength)
+        m_history.removeFirst();
+}
+
+// Written whole through a new file renamed into place. QSaveFile would write
+// to the target of a link planted there: the link goes first.
+void SendTools::saveHistory() const
+{
+    const QString path = historyFile();
+    QDir().mkpath(QFileInfo(path).path());
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument(QJsonArray::fromStringList(m_history)).toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+} // namespace console

@@ -1,0 +1,166 @@
+// The send box's own tools, through the real window and a real line: the
+// bytes that hex send and each line end write (and a refused hex that writes
+// nothing), the command buttons keeping their bytes, and the history stepped
+// through with Ctrl+Up and Ctrl+Down, bounded, kept across runs and never
+// written through a planted link.
+#include "console/SendTools.h"
+#include "resources/resource.h"
+#include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace testing;
+
+class SendToolsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sendWritesWhatTheChoicesSay_data();
+    void sendWritesWhatTheChoicesSay();
+    void historyStepsThroughWhatWasWritten();
+};
+
+void SendToolsTest::init()
+{
+    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
+    QFile::remove(console::SendTools::historyFile());
+}
+
+void SendToolsTest::cleanup()
+{
+    Pty::removeAllLinks();
+}
+
+void SendToolsTest::sendWritesWhatTheChoicesSay_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("written"); // empty: refused
+    QTest::addColumn<QString>("said");
+    QTest::newRow("as specified") << false << QByteArray() << QStringLiteral("AT+GETCHN") << QByteArray("AT+GETCHN")
+                                  << QString();
+    QTest::newRow("CR") << false << QByteArray("\r") << QStringLiteral("AT") << QByteArray("AT\r") << QString();
+    QTest::newRow("LF") << false << QByteArray("\n") << QStringLiteral("AT") << QByteArray("AT\n") << QString();
+    QTest::newRow("CR LF") << false << QByteArray("\r\n") << QStringLiteral("信道") << QByteArray("\xe4\xbf\xa1\xe9\x81\x93\r\n")
+                           << QString();
+    QTest::newRow("hex with spaces") << true << QByteArray() << QStringLiteral("41 54 0D 0A")
+                                     << QByteArray("AT\r\n") << QString();
+    QTest::newRow("hex run together, lower case") << true << QByteArray() << QStringLiteral("41540d0a00ff")
+                                                  << QByteArray("AT\r\n\0\xff", 6) << QString();
+    QTest::newRow("hex as 0x, with commas") << true << QByteArray() << QStringLiteral("0x41,0x54")
+                                            << QByteArray("AT") << QString();
+    QTest::newRow("hex, then the line end") << true << QByteArray("\r\n") << QStringLiteral("41 54")
+                                            << QByteArray("AT\r\n") << QString();
+    QTest::newRow("not a hex digit") << true << QByteArray() << QStringLiteral("41 5G 0D")
+                                     << QByteArray() << QStringLiteral("按十六进制发送：发送窗口中第 5 个字符“G”不是十六进制数字，没有发送。");
+    QTest::newRow("an odd count") << true << QByteArray("\r\n") << QStringLiteral("41 54 0")
+                                  << QByteArray()
+                                  << QStringLiteral("按十六进制发送：发送窗口中有 5 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。");
+}
+
+void SendToolsTest::sendWritesWhatTheChoicesSay()
+{
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, said);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    console.dlg().sendTools().setHexSend(hex);
+    console.dlg().sendTools().setLineEnd(lineEnd);
+    console.type(console.sendBox(), typed);
+    console.click(IDC_SEND);
+    KELVARO_COMPARE_READ(line, written);
+    if (said.isEmpty()) {
+        QCOMPARE(boxes.count(), 0);
+    } else {
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, said);
+    }
+    // The command buttons write their own bytes, whatever 发送 is set to.
+    console.click(IDC_READCHN);
+    KELVARO_COMPARE_READ(line, QByteArray("AT+GETCHN"));
+}
+
+void SendToolsTest::historyStepsThroughWhatWasWritten()
+{
+    {
+        Pty line;
+        line.publishAs(1);
+        ConsoleFixture console;
+        console.openPort(1);
+        textview::MultiLineEdit *box = console.sendBox();
+        for (const QString &text : {QStringLiteral("one"), QStringLiteral("two")}) {
+            console.type(box, text);
+            console.click(IDC_SEND);
+        }
+        console.click(IDC_READCHN);
+        console.type(box, QStringLiteral("half typed"));
+        box->setFocus();
+        const auto step = [&](Qt::Key key) {
+            QTest::keyClick(box, key, Qt::ControlModifier);
+            return box->text();
+        };
+        QCOMPARE(step(Qt::Key_Up), QStringLiteral("AT+GETCHN"));
+        QCOMPARE(step(Qt::Key_Up), QStringLiteral("two"));
+        QCOMPARE(step(Qt::Key_Up), QStringLiteral("one"));
+        QCOMPARE(step(Qt::Key_Up), QStringLiteral("one")); // the oldest
+        QCOMPARE(step(Qt::Key_Down), QStringLiteral("two"));
+        QCOMPARE(step(Qt::Key_Down), QStringLiteral("AT+GETCHN"));
+        QCOMPARE(step(Qt::Key_Down), QStringLiteral("half typed")); // what the box held
+        QCOMPARE(step(Qt::Key_Down), QStringLiteral("half typed"));
+        KELVARO_COMPARE_READ(line, QByteArray("onetwoAT+GETCHN")); // stepping writes nothing
+
+        // Sending one again makes it the newest, once.
+        console.type(box, QStringLiteral("one"));
+        console.click(IDC_SEND);
+        QCOMPARE(console.dlg().sendTools().history(),
+                 (QStringList{QStringLiteral("two"), QStringLiteral("AT+GETCHN"), QStringLiteral("one")}));
+        for (int i = 0; i < 120; ++i)
+            console.dlg().sendTools().written(QStringLiteral("text %1").arg(i));
+        QCOMPARE(console.dlg().sendTools().history().size(), console::SendTools::kHistoryLength);
+        QCOMPARE(console.dlg().sendTools().history().first(), QStringLiteral("text 20"));
+    }
+    // Kept across runs, in the user's data folder.
+    QVERIFY(QFileInfo::exists(console::SendTools::historyFile()));
+    {
+        ConsoleFixture console;
+        QCOMPARE(console.dlg().sendTools().history().size(), console::SendTools::kHistoryLength);
+        QCOMPARE(console.dlg().sendTools().history().last(), QStringLiteral("text 119"));
+    }
+
+    // A link planted in the history's place is replaced, not written through.
+    const QString target = QDir::temp().filePath(QStringLiteral("kelvaro-precious-%1").arg(QCoreApplication::applicationPid()));
+    {
+        QFile precious(target);
+        QVERIFY(precious.open(QIODevice::WriteOnly));
+        precious.write("keep me");
+    }
+    QFile::remove(console::SendTools::historyFile());
+    QVERIFY(QFile::link(target, console::SendTools::historyFile()));
+    {
+        ConsoleFixture console;
+        console.dlg().sendTools().written(QStringLiteral("new"));
+    }
+    QFile precious(target);
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(console::SendTools::historyFile()).isSymLink());
+    QFile::remove(target);
+}
+
+KELVARO_TEST_MAIN(SendToolsTest)
+#include "tst_sendtools.moc"
