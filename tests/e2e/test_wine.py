@@ -250,6 +250,44 @@ class ReceiveViewTools(WineConsole):
         os.remove(saved)
 
 
+class CaptureAndHexSend(WineConsole):
+    """A capture through Windows' own file dialog, and the send box's hex send."""
+
+    def menu(self, name, accelerator):
+        """The box's own menu from the keyboard, and one of its items by its accelerator."""
+        self.click(name)
+        before = screen()
+        self.key("shift+F10")
+        wait_for_settled_change(screen, before, "the menu of " + name)
+        self.key(accelerator)
+
+    def test_a_capture_holds_the_answer_to_a_hex_send(self):
+        captured = "/tmp/kelvaro-wine-capture.log"
+        if os.path.exists(captured):
+            os.remove(captured)
+        self.click("OPEN")
+        self.menu("RECEIVE", "g")  # 记录到文件(&G)…
+        dialog = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^记录到文件$").split(),
+                          "the capture's file dialog", 30)[0]
+        run("xdotool", "windowfocus", "--sync", dialog)
+        self.key("ctrl+a")
+        run("xdotool", "type", "--delay", "30", "Z:" + captured.replace("/", "\\"))
+        self.key("Return")
+        wait_for(lambda: "正在记录到" in run("xdotool", "getwindowname", self.window), "the title to say so")
+        self.assertTrue(os.path.exists(captured))
+
+        self.menu("SENDTEXT", "h")  # 按十六进制发送(&H)
+        self.click("SENDTEXT")
+        self.key("ctrl+a", "Delete")
+        run("xdotool", "type", "--delay", "30", "41 54 2B 47 45 54 43 48 4E")
+        heard_before = len(self.heard())
+        self.click("SEND")
+        wait_for(lambda: len(self.heard()) > heard_before, "the simulator to hear the hex bytes")
+        self.assertEqual(self.heard()[-1], b"AT+GETCHN")
+        wait_for(lambda: open(captured, "rb").read() == b"+CHN:11\r\nOK\r\n", "the answer in the capture")
+        os.remove(captured)
+
+
 class UnpluggedDevice(WineConsole):
     """A device that goes away while COM2 is open: here a pseudo-terminal held by
     the test, mapped as COM2, whose far end the test closes."""
