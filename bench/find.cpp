@@ -92,6 +92,17 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The device's encoding chosen anew with it all held: the bytes decoded and laid out again.
+    dlg.m_strReceive = lines;
+    dlg.PushFields();
+    for (const char *name : {"GBK", "UTF-8"}) {
+        QElapsedTimer clock;
+        clock.start();
+        dlg.receiveTools().chooseEncoding(name);
+        std::printf("encoding %-6s chosen with %lld MiB held: %7.1f ms\n", name, static_cast<long long>(mib),
+                    clock.nsecsElapsed() / 1e6);
+    }
+
     // A frame of the hex view: the lines in sight computed from their offsets.
     dlg.receiveTools().showHex(true);
     textview::HexView *hex = dlg.receiveTools().hexView();

@@ -276,6 +276,9 @@ const QByteArray &CTAMRIVODlg::Writable(const console::TextField &field, int box
 
 void CTAMRIVODlg::SetEncoding(const QByteArray &name)
 {
+    // Under a second with 100 MiB held: the busy cursor says it is at work.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_exchange.setCodec(base::TextCodec(name), m_strReceive);
     ScrollReceiveToEnd();
 }
