@@ -12,6 +12,7 @@
 #include "base/TextCodec.h"
 #include "textview/HexView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QCheckBox>
@@ -97,6 +98,17 @@ void ReceiveViewsTest::hexViewShowsTheBytesAsTheyArrive()
         QVERIFY2(perLine >= 16, qPrintable(QString::number(perLine))); // the view is 350 pixels wide or more
         QCOMPARE(hexLine(*hex, 0).left(58),
                  QStringLiteral("00000000  41 54 2B 47 45 54 43 46  47 0D 0A 2B 43 48 4E 3A"));
+        // A screen reader reads the lines in sight, and where the selection falls in them.
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(hex);
+        QVERIFY(reader && reader->textInterface());
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("接收窗口（十六进制）"));
+        QCOMPARE(reader->textInterface()->characterCount(), hex->lines().size());
+        QCOMPARE(reader->textInterface()->text(0, 58), hexLine(*hex, 0).left(58));
+        hex->setSelection(10, 12);
+        int start = -1;
+        int end = -1;
+        reader->textInterface()->selection(0, &start, &end);
+        QCOMPARE(reader->textInterface()->text(start, end), QStringLiteral("41"));
 
         // Bytes that arrive show at once, and the view follows the end.
         QByteArray more;

@@ -1,5 +1,7 @@
 #include "textview/HexView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,12 +12,89 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace textview {
 namespace {
 
 constexpr int kMarginLeftPx = 2;
 constexpr int kMarginTopPx = 1;
+
+// What screen readers get of the hex view: the lines in sight as its text
+// (a gigabyte held would not fit the interface's offsets), with the
+// selection and the caret where they fall in them.
+class HexViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit HexViewAccessible(HexView *view)
+        : QAccessibleWidget(view, QAccessible::EditableText)
+    {
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this)
+                                                  : QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+    using QAccessibleWidget::text;
+
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && selectionCount() == 1) {
+            *start = local(view()->selectionStart());
+            *end = local(view()->selectionEnd());
+        }
+    }
+    int selectionCount() const override
+    {
+        return local(view()->selectionEnd()) > local(view()->selectionStart()) ? 1 : 0;
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { view()->setSelection(from(), from()); }
+    void setSelection(int, int start, int end) override { view()->setSelection(from() + start, from() + end); }
+    int cursorPosition() const override { return local(view()->selectionEnd()); }
+    void setCursorPosition(int position) override { setSelection(0, position, position); }
+    QString text(int start, int end) const override { return view()->lines().text(from() + start, from() + end); }
+    int characterCount() const override { return static_cast<int>(to() - from()); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect rect = view()->characterRect(from() + offset);
+        return QRect(view()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return local(view()->positionAt(view()->viewport()->mapFromGlobal(point)));
+    }
+    void scrollToSubstring(int start, int) override { view()->showByte(view()->lines().byteAt(from() + start)); }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    HexView *view() const { return static_cast<HexView *>(widget()); }
+    qsizetype from() const { return view()->lines().lineStart(view()->firstVisibleLine()); }
+    qsizetype to() const
+    {
+        const qsizetype last = std::min(view()->lines().lineCount() - 1, view()->firstVisibleLine() + view()->visibleLineCount() - 1);
+        return view()->lines().lineEnd(last);
+    }
+    int local(qsizetype position) const { return static_cast<int>(std::clamp(position, from(), to()) - from()); }
+};
+
+QAccessibleInterface *accessibleFor(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("textview::HexView"))
+        return new HexViewAccessible(static_cast<HexView *>(object));
+    return nullptr;
+}
 
 } // namespace
 
@@ -45,6 +124,12 @@ HexView::HexView(const QByteArray &bytes, QWidget *parent)
     , m_painter(&m_lines)
     , m_frames([this] { renderFrame(); })
 {
+    // Before anything asks for the view's interface (a name set asks).
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -178,6 +263,14 @@ void HexView::copy() const
 {
     if (selectionEnd() > selectionStart())
         QApplication::clipboard()->setText(selectedText());
+}
+
+QRect HexView::characterRect(qsizetype position) const
+{
+    const qsizetype line = m_lines.lineAt(position);
+    const int x = kMarginLeftPx + static_cast<int>(std::lround(m_lines.xOf(line, position)));
+    const int y = kMarginTopPx + static_cast<int>(line - m_topLine) * m_lineHeight;
+    return {x, y, std::max(1, static_cast<int>(std::lround(m_lines.advanceAt(position, 0)))), m_lineHeight};
 }
 
 qsizetype HexView::positionAt(const QPoint &point) const

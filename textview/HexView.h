@@ -47,6 +47,9 @@ public:
     QString selectedText() const;
     void selectAll();
     void copy() const;
+    // Where the character at position stands in the viewport, and the position at a point.
+    QRect characterRect(qsizetype position) const;
+    qsizetype positionAt(const QPoint &point) const;
 
 signals:
     void contextMenuAboutToShow(QMenu *menu);
@@ -68,7 +71,6 @@ private:
     void renderFrame();
     void syncScrollBar();
     qsizetype maxTopLine() const;
-    qsizetype positionAt(const QPoint &point) const;
 
     const QByteArray &m_bytes;
     std::unique_ptr<CharWidths> m_widths;
