@@ -46,6 +46,11 @@ def copy_to_clipboard(data):
     subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=data, check=True)
 
 
+def contents(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
 def screen():
     """The screen's pixels as they are now."""
     return subprocess.run(["import", "-window", "root", "rgb:-"], capture_output=True, check=True).stdout
@@ -241,7 +246,7 @@ class ReceiveViewTools(WineConsole):
         dialog = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^保存接收内容$").split(),
                           "the save dialog", 30)[0]
         run("xdotool", "windowfocus", "--sync", dialog)
-        self.key("ctrl+a")
+        self.key("Home", "shift+End", "Delete")  # a Win32 edit box has no Ctrl+A
         run("xdotool", "type", "--delay", "30", "Z:" + saved.replace("/", "\\"))
         self.key("Return")
         wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, "the saved file")
@@ -270,7 +275,7 @@ class CaptureAndHexSend(WineConsole):
         dialog = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^记录到文件$").split(),
                           "the capture's file dialog", 30)[0]
         run("xdotool", "windowfocus", "--sync", dialog)
-        self.key("ctrl+a")
+        self.key("Home", "shift+End", "Delete")
         run("xdotool", "type", "--delay", "30", "Z:" + captured.replace("/", "\\"))
         self.key("Return")
         wait_for(lambda: "正在记录到" in run("xdotool", "getwindowname", self.window), "the title to say so")
@@ -284,7 +289,7 @@ class CaptureAndHexSend(WineConsole):
         self.click("SEND")
         wait_for(lambda: len(self.heard()) > heard_before, "the simulator to hear the hex bytes")
         self.assertEqual(self.heard()[-1], b"AT+GETCHN")
-        wait_for(lambda: open(captured, "rb").read() == b"+CHN:11\r\nOK\r\n", "the answer in the capture")
+        wait_for(lambda: contents(captured) == b"+CHN:11\r\nOK\r\n", "the answer in the capture")
         os.remove(captured)
 
 
