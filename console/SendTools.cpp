@@ -23,6 +23,14 @@ QSettings settings()
     return QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
 }
 
+QByteArray lineEndOf(const QString &name)
+{
+    return name == QStringLiteral("CR") ? QByteArray("\r")
+        : name == QStringLiteral("LF")   ? QByteArray("\n")
+        : name == QStringLiteral("CRLF") ? QByteArray("\r\n")
+                                         : QByteArray();
+}
+
 } // namespace
 
 QByteArray bytesFromHex(const QString &text)
@@ -67,7 +75,8 @@ SendTools::SendTools(textview::MultiLineEdit *box)
     , m_lineEndGroup(new QActionGroup(this))
     , m_hexSend(new QAction(tr("按十六进制发送(&H)"), this))
 {
-    const QByteArray saved = settings().value(QStringLiteral("send/lineEnd")).toByteArray();
+    // Kept by name, readable in the settings file.
+    const QByteArray saved = lineEndOf(settings().value(QStringLiteral("send/lineEnd")).toString());
     const std::pair<QString, QByteArray> ends[] = {
         {tr("无"), QByteArray()}, {QStringLiteral("CR"), "\r"}, {QStringLiteral("LF"), "\n"}, {QStringLiteral("CR LF"), "\r\n"}};
     for (const auto &[text, end] : ends) {
@@ -95,7 +104,10 @@ void SendTools::addItems(QMenu *menu)
 
 void SendTools::setLineEnd(const QByteArray &end)
 {
-    settings().setValue(QStringLiteral("send/lineEnd"), end);
+    settings().setValue(QStringLiteral("send/lineEnd"), end == "\r" ? QStringLiteral("CR")
+                                                      : end == "\n" ? QStringLiteral("LF")
+                                                      : end == "\r\n" ? QStringLiteral("CRLF")
+                                                                      : QString());
     for (QAction *choice : m_lineEndGroup->actions())
         choice->setChecked(choice->data().toByteArray() == end);
 }

@@ -26,7 +26,28 @@ private slots:
     void sendWritesWhatTheChoicesSay_data();
     void sendWritesWhatTheChoicesSay();
     void historyStepsThroughWhatWasWritten();
+    void theChoicesAreRemembered();
 };
+
+// What 发送 writes after a restart is what was chosen before it.
+void SendToolsTest::theChoicesAreRemembered()
+{
+    for (const QByteArray &end : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n"), QByteArray()}) {
+        {
+            ConsoleFixture console;
+            console.dlg().sendTools().setLineEnd(end);
+            console.dlg().sendTools().setHexSend(true);
+        }
+        Pty line;
+        line.publishAs(1);
+        ConsoleFixture console;
+        console.openPort(1);
+        console.type(console.sendBox(), QStringLiteral("41"));
+        console.click(IDC_SEND);
+        KELVARO_COMPARE_READ(line, "A" + end);
+        Pty::removeAllLinks();
+    }
+}
 
 void SendToolsTest::init()
 {

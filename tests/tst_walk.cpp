@@ -11,6 +11,7 @@
 #include "serial/CommError.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "console/SendTools.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
@@ -18,8 +19,10 @@
 #include "textview/HexView.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <array>
@@ -181,6 +184,8 @@ private:
     int bounded(int n) { return static_cast<int>(m_random.bounded(n)); }
     QTemporaryDir m_folder;
     QString m_toolFault;
+    QByteArray m_lineEnd; // what 发送 appends
+    QByteArray m_captured; // what the running capture must hold
 
     // The receive view's own tools change no field and no box's text: find
     // selects what it names, the presentations and zoom come and go, a save
@@ -188,7 +193,29 @@ private:
     QString useAReceiveTool()
     {
         console::ReceiveTools &tools = m_console.dlg().receiveTools();
-        switch (bounded(5)) {
+        switch (bounded(7)) {
+        case 5: {
+            // A line end for 发送; the command buttons keep theirs.
+            static const QByteArray ends[] = {QByteArray(), "\r", "\n", "\r\n"};
+            m_lineEnd = ends[bounded(4)];
+            m_console.dlg().sendTools().setLineEnd(m_lineEnd);
+            return QStringLiteral("line end \"%1\"").arg(QString::fromLatin1(m_lineEnd.toHex()));
+        }
+        case 6: {
+            // The capture starts or stops; what it holds is checked at its end.
+            console::CaptureControl &capture = m_console.dlg().capture();
+            if (capture.capture().running()) {
+                capture.stop();
+                if (QFile file(m_folder.filePath(QStringLiteral("capture.log")));
+                    !file.open(QIODevice::ReadOnly) || file.readAll() != m_captured)
+                    m_toolFault = QStringLiteral("the capture does not hold every byte received while it ran");
+                return QStringLiteral("capture stops");
+            }
+            m_captured.clear();
+            if (!capture.start(m_folder.filePath(QStringLiteral("capture.log")), true))
+                m_toolFault = QStringLiteral("the capture did not start");
+            return QStringLiteral("capture starts");
+        }
         case 0: {
             static const QString needles[] = {QStringLiteral("ok"), QStringLiteral("+"), QStringLiteral("{}"),
                                               QStringLiteral("中")};
@@ -280,7 +307,7 @@ private:
     {
         m_model.pull();
         if (m_model.open)
-            m_model.line += m_model.field[Send];
+            m_model.line += m_model.field[Send] + m_lineEnd;
         else
             ++m_model.errors;
         m_console.click(IDC_SEND);
@@ -322,6 +349,13 @@ private:
         kept.removeIf([](char c) { return c == '\0'; });
         const QByteArray expected = m_console.received() + kept;
         m_line.write(bytes);
+        if (m_console.dlg().capture().capture().running()) {
+            m_captured += bytes; // NUL and all
+            // Taken in by the console, into the capture too (a piece of NULs alone shows nowhere else).
+            (void)QTest::qWaitFor(
+                [&] { return QFileInfo(m_folder.filePath(QStringLiteral("capture.log"))).size() == m_captured.size(); },
+                5000);
+        }
         if (!kept.isEmpty()) {
             m_model.setField(Receive, m_model.field[Receive] + kept);
             m_model.push();
@@ -412,6 +446,8 @@ void WalkTest::consoleAgreesWithItsModel()
     QFETCH(int, steps);
     Pty line;
     line.publishAs(1);
+    // Each walk starts from the specified console: nothing remembered from the last.
+    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
     ConsoleFixture console;
     MessageBoxes boxes;
     Walk walk(seed, console, line, boxes);
