@@ -12,6 +12,7 @@
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "console/Remembered.h"
 #include "bench/Workloads.h"
 #include "textview/MultiLineEdit.h"
 #include "base/TextCodec.h"
@@ -243,7 +244,7 @@ int main(int argc, char *argv[])
     // As the receive view's menu leaves it for the next console.
     const QString shown = options.value(QStringLiteral("shown"));
     const QString capturePath = options.value(QStringLiteral("capture"));
-    QSettings remembered(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+    QSettings remembered = console::remembered();
     remembered.setValue(QStringLiteral("receive/hex"), shown == QStringLiteral("hex"));
     remembered.setValue(QStringLiteral("receive/times"), shown == QStringLiteral("times"));
     remembered.sync();

@@ -6,14 +6,15 @@
 
 namespace console {
 
-// A line begins after LF, after a CR that no LF follows, and at the start:
-// where the view breaks its lines too.
+bool ArrivalTimes::beginsLine(QStringView text, qsizetype position)
+{
+    return position == 0 || text[position - 1] == u'\n' || (text[position - 1] == u'\r' && text[position] != u'\n');
+}
+
 void ArrivalTimes::arrived(QStringView text, qint64 msecs)
 {
     for (qsizetype position = m_scanned; position < text.size(); ++position) {
-        const bool starts = position == 0 || text[position - 1] == u'\n'
-            || (text[position - 1] == u'\r' && text[position] != u'\n');
-        if (starts && (m_lines.empty() || m_lines.back().start + m_shift < position))
+        if (beginsLine(text, position) && (m_lines.empty() || m_lines.back().start + m_shift < position))
             m_lines.push_back({position - m_shift, msecs});
     }
     m_scanned = text.size();

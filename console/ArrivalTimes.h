@@ -23,6 +23,9 @@ public:
     // The time of the line that begins at position; -1 when it has none.
     qint64 timeOfLineAt(qsizetype position) const;
     qsizetype lines() const { return static_cast<qsizetype>(m_lines.size()); }
+    // Whether a line of text begins at position: at the start, after LF, and
+    // after a CR that no LF follows (where the view breaks its lines too).
+    static bool beginsLine(QStringView text, qsizetype position);
     // The local time of day, as the gutter shows it: "HH:MM:SS.mmm".
     static QString format(qint64 msecs);
 

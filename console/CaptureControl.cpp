@@ -1,11 +1,12 @@
 #include "console/CaptureControl.h"
 
+#include "console/Remembered.h"
+
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -27,11 +28,10 @@ CaptureControl::CaptureControl(QWidget *window, std::function<void(const QString
         return QFileDialog::getSaveFileName(m_window, tr("记录到文件"), QDir(folder).filePath(name),
                                             tr("记录文件 (*.log *.txt);;所有文件 (*)"));
     };
-    QSettings settings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
     m_withTimes->setCheckable(true);
-    m_withTimes->setChecked(settings.value(QStringLiteral("capture/withTimes"), false).toBool());
+    m_withTimes->setChecked(remembered().value(QStringLiteral("capture/withTimes"), false).toBool());
     connect(m_withTimes, &QAction::toggled, this, [](bool on) {
-        QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).setValue(QStringLiteral("capture/withTimes"), on);
+        remembered().setValue(QStringLiteral("capture/withTimes"), on);
     });
     connect(m_start, &QAction::triggered, this, [this] {
         const QString path = m_choose();

@@ -1,5 +1,7 @@
 #include "console/ReceiveTools.h"
 
+#include "console/Remembered.h"
+
 #include "console/FindWindow.h"
 #include "base/TextCodec.h"
 #include "textview/HexView.h"
@@ -17,7 +19,6 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimerEvent>
 
@@ -25,11 +26,6 @@ namespace console {
 namespace {
 
 constexpr qsizetype kSaveChunk = 1024 * 1024;
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
-}
 
 } // namespace
 
@@ -59,9 +55,9 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
         addAction(tr("查找上一个(&V)"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findAgain(true); });
     m_followEnd = addAction(tr("自动滚动(&L)"), {}, [] {});
     m_followEnd->setCheckable(true);
-    m_followEnd->setChecked(settings().value(QStringLiteral("receive/followEnd"), true).toBool());
+    m_followEnd->setChecked(remembered().value(QStringLiteral("receive/followEnd"), true).toBool());
     connect(m_followEnd, &QAction::toggled, this, [this](bool on) {
-        settings().setValue(QStringLiteral("receive/followEnd"), on);
+        remembered().setValue(QStringLiteral("receive/followEnd"), on);
         if (on) {
             m_view->setSelection(-1, -1);
             m_view->ensureCaretVisible();
@@ -90,15 +86,15 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     m_hexView->addActions(m_view->actions());
     connect(m_hexView, &textview::HexView::contextMenuAboutToShow, this, &ReceiveTools::addItems);
     connect(m_hex, &QAction::toggled, this, [this](bool on) {
-        settings().setValue(QStringLiteral("receive/hex"), on);
+        remembered().setValue(QStringLiteral("receive/hex"), on);
         showHex(on);
     });
-    m_hex->setChecked(settings().value(QStringLiteral("receive/hex"), false).toBool());
+    m_hex->setChecked(remembered().value(QStringLiteral("receive/hex"), false).toBool());
     connect(m_showTimes, &QAction::toggled, this, [this](bool on) {
-        settings().setValue(QStringLiteral("receive/times"), on);
+        remembered().setValue(QStringLiteral("receive/times"), on);
         showTimes(on);
     });
-    m_showTimes->setChecked(settings().value(QStringLiteral("receive/times"), false).toBool());
+    m_showTimes->setChecked(remembered().value(QStringLiteral("receive/times"), false).toBool());
     connect(m_view, &textview::MultiLineEdit::zoomed, this, [this] { updateGutter(); });
 
     m_encodings = new QMenu(tr("编码(&E)"), m_view);
@@ -117,9 +113,9 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     }
 
     m_view->setZoomable(true);
-    m_view->zoom(settings().value(QStringLiteral("receive/zoom"), 0).toInt());
+    m_view->zoom(remembered().value(QStringLiteral("receive/zoom"), 0).toInt());
     connect(m_view, &textview::MultiLineEdit::zoomed, this,
-            [](int steps) { settings().setValue(QStringLiteral("receive/zoom"), steps); });
+            [](int steps) { remembered().setValue(QStringLiteral("receive/zoom"), steps); });
     connect(m_view, &textview::MultiLineEdit::contextMenuAboutToShow, this, &ReceiveTools::addItems);
     connect(m_view, &textview::MultiLineEdit::frontReplaced, this,
             [this](qsizetype removed, qsizetype inserted) {
@@ -201,7 +197,7 @@ void ReceiveTools::chooseEncoding(const QByteArray &name)
     if (!offeredEncodings().contains(name))
         return;
     const QByteArray locale = base::TextCodec::forLocale().name();
-    settings().setValue(QStringLiteral("receive/encoding"), name == locale ? QByteArray() : name);
+    remembered().setValue(QStringLiteral("receive/encoding"), name == locale ? QByteArray() : name);
     for (QAction *choice : m_encodings->actions())
         choice->setChecked(choice->data().toByteArray() == name);
     if (m_hooks.setEncoding && (!m_hooks.codec || m_hooks.codec->name() != name))
@@ -211,7 +207,7 @@ void ReceiveTools::chooseEncoding(const QByteArray &name)
 
 void ReceiveTools::applySavedEncoding()
 {
-    const QByteArray saved = settings().value(QStringLiteral("receive/encoding")).toByteArray();
+    const QByteArray saved = remembered().value(QStringLiteral("receive/encoding")).toByteArray();
     if (!saved.isEmpty())
         chooseEncoding(saved);
 }
@@ -249,9 +245,7 @@ QString ReceiveTools::textWithTimes(qsizetype from, qsizetype to) const
     QString withTimes;
     withTimes.reserve((to - from) * 5 / 4);
     for (qsizetype position = from; position < to; ++position) {
-        const bool starts = position == 0 || text[position - 1] == u'\n'
-            || (text[position - 1] == u'\r' && text[position] != u'\n');
-        if (starts || position == from) {
+        if (position == from || ArrivalTimes::beginsLine(text, position)) {
             if (const qint64 msecs = m_times.timeOfLineAt(position); msecs >= 0)
                 withTimes += ArrivalTimes::format(msecs) + u' ';
         }

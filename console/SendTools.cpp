@@ -1,5 +1,7 @@
 #include "console/SendTools.h"
 
+#include "console/Remembered.h"
+
 #include "console/InputError.h"
 #include "textview/MultiLineEdit.h"
 
@@ -12,16 +14,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace console {
 namespace {
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
-}
 
 QByteArray lineEndOf(const QString &name)
 {
@@ -76,7 +72,7 @@ SendTools::SendTools(textview::MultiLineEdit *box)
     , m_hexSend(new QAction(tr("按十六进制发送(&H)"), this))
 {
     // Kept by name, readable in the settings file.
-    const QByteArray saved = lineEndOf(settings().value(QStringLiteral("send/lineEnd")).toString());
+    const QByteArray saved = lineEndOf(remembered().value(QStringLiteral("send/lineEnd")).toString());
     const std::pair<QString, QByteArray> ends[] = {
         {tr("无"), QByteArray()}, {QStringLiteral("CR"), "\r"}, {QStringLiteral("LF"), "\n"}, {QStringLiteral("CR LF"), "\r\n"}};
     for (const auto &[text, end] : ends) {
@@ -88,8 +84,8 @@ SendTools::SendTools(textview::MultiLineEdit *box)
         connect(choice, &QAction::triggered, this, [this, end = end] { setLineEnd(end); });
     }
     m_hexSend->setCheckable(true);
-    m_hexSend->setChecked(settings().value(QStringLiteral("send/hex"), false).toBool());
-    connect(m_hexSend, &QAction::toggled, this, [](bool on) { settings().setValue(QStringLiteral("send/hex"), on); });
+    m_hexSend->setChecked(remembered().value(QStringLiteral("send/hex"), false).toBool());
+    connect(m_hexSend, &QAction::toggled, this, [](bool on) { remembered().setValue(QStringLiteral("send/hex"), on); });
     connect(m_box, &textview::MultiLineEdit::contextMenuAboutToShow, this, &SendTools::addItems);
     m_box->installEventFilter(this);
     loadHistory();
@@ -104,7 +100,7 @@ void SendTools::addItems(QMenu *menu)
 
 void SendTools::setLineEnd(const QByteArray &end)
 {
-    settings().setValue(QStringLiteral("send/lineEnd"), end == "\r" ? QStringLiteral("CR")
+    remembered().setValue(QStringLiteral("send/lineEnd"), end == "\r" ? QStringLiteral("CR")
                                                       : end == "\n" ? QStringLiteral("LF")
                                                       : end == "\r\n" ? QStringLiteral("CRLF")
                                                                       : QString());

@@ -9,6 +9,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
+#include "console/Remembered.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,6 +45,21 @@ QByteArray everyByteValue()
     return bytes;
 }
 
+// A console on COM1 that captures into a new file.
+struct Capturing {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("capture.log"));
+    Pty line;
+    ConsoleFixture console;
+    bool started = false;
+    Capturing()
+    {
+        line.publishAs(1);
+        console.openPort(1);
+        started = console.dlg().capture().start(path, false);
+    }
+};
+
 } // namespace
 
 class CaptureTest : public QObject {
@@ -66,7 +82,7 @@ private:
 
 void CaptureTest::init()
 {
-    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
+    console::remembered().clear();
 }
 
 void CaptureTest::cleanup()
@@ -88,13 +104,11 @@ void CaptureTest::everyByteIsCapturedExactly()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, pieces);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("capture.log"));
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
-    QVERIFY(console.dlg().capture().start(path, false));
+    Capturing c;
+    QVERIFY(c.started);
+    Pty &line = c.line;
+    ConsoleFixture &console = c.console;
+    const QString &path = c.path;
     const qsizetype piece = (bytes.size() + pieces - 1) / pieces;
     for (qsizetype done = 0; done < bytes.size(); done += piece) {
         line.write(bytes.mid(done, piece));
@@ -102,7 +116,7 @@ void CaptureTest::everyByteIsCapturedExactly()
     }
     QCOMPARE(contentsOf(path), bytes);
     QByteArray shown = bytes;
-    shown.removeIf([](char c) { return c == '\0'; });
+    shown.removeIf([](char byte) { return byte == '\0'; });
     QCOMPARE(console.heldBytes(), shown); // the view as ever: no NUL
 }
 
@@ -112,14 +126,12 @@ void CaptureTest::theCaptureGoesOnAcrossAReopenAndATrim()
 {
     qputenv("KELVARO_RECEIVE_LIMIT_MB", "8");
     const QByteArray flood = numberedByteLines(6 * 1024 * 1024);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("capture.log"));
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
     const auto unset = qScopeGuard([] { qunsetenv("KELVARO_RECEIVE_LIMIT_MB"); });
-    console.openPort(1);
-    QVERIFY(console.dlg().capture().start(path, false));
+    Capturing c;
+    QVERIFY(c.started);
+    Pty &line = c.line;
+    ConsoleFixture &console = c.console;
+    const QString &path = c.path;
     line.write("before\r\n");
     QTRY_COMPARE(contentsOf(path), QByteArray("before\r\n"));
     console.click(IDC_CLOSE);
@@ -136,14 +148,12 @@ void CaptureTest::theCaptureGoesOnAcrossAReopenAndATrim()
 
 void CaptureTest::linesGetTheirArrivalTime()
 {
-    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).setValue(QStringLiteral("capture/withTimes"), true);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("capture.log"));
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
-    QVERIFY(console.dlg().capture().start(path, false));
+    console::remembered().setValue(QStringLiteral("capture/withTimes"), true);
+    Capturing c;
+    QVERIFY(c.started);
+    Pty &line = c.line;
+    ConsoleFixture &console = c.console;
+    const QString &path = c.path;
     QVERIFY(console.dlg().capture().capture().withTimes());
     line.write("first\r\nsec");
     QTRY_VERIFY(contentsOf(path).endsWith("sec"));

@@ -11,6 +11,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/ReceiveViewTools.h"
 #include "tests/support/TestMain.h"
+#include "console/Remembered.h"
 #include "base/TextCodec.h"
 #include "textview/HexView.h"
 
@@ -82,7 +83,7 @@ private slots:
 
 void ReceiveToolsTest::init()
 {
-    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
+    console::remembered().clear();
 }
 
 void ReceiveToolsTest::cleanup()

@@ -9,6 +9,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/ReceiveViewTools.h"
 #include "tests/support/TestMain.h"
+#include "console/Remembered.h"
 #include "base/TextCodec.h"
 #include "textview/HexView.h"
 
@@ -70,7 +71,7 @@ private slots:
 
 void ReceiveViewsTest::init()
 {
-    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
+    console::remembered().clear();
 }
 
 void ReceiveViewsTest::cleanup()

@@ -9,6 +9,7 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "console/Remembered.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ void SendToolsTest::theChoicesAreRemembered()
 
 void SendToolsTest::init()
 {
-    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
+    console::remembered().clear();
     QFile::remove(console::SendTools::historyFile());
 }
 

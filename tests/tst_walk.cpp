@@ -16,6 +16,7 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "console/Remembered.h"
 #include "textview/HexView.h"
 
 #include <QFile>
@@ -447,7 +448,7 @@ void WalkTest::consoleAgreesWithItsModel()
     Pty line;
     line.publishAs(1);
     // Each walk starts from the specified console: nothing remembered from the last.
-    QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro")).clear();
+    console::remembered().clear();
     ConsoleFixture console;
     MessageBoxes boxes;
     Walk walk(seed, console, line, boxes);

@@ -185,12 +185,6 @@ void HexView::renderFrame()
     viewport()->update();
 }
 
-void HexView::setFirstOffset(qint64 offset)
-{
-    m_lines.setFirstOffset(offset);
-    bytesChanged();
-}
-
 int HexView::visibleLineCount() const
 {
     return std::max(1, (viewport()->height() - kMarginTopPx) / m_lineHeight);

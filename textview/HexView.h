@@ -27,8 +27,6 @@ public:
     // Paints the frame that is due now, rather than at the clock's next tick.
     void flushFrame() { m_frames.flush(); }
     const HexLines &lines() const { return m_lines; }
-    // The offset that the first held byte has (bytes dropped before it still count).
-    void setFirstOffset(qint64 offset);
 
     qsizetype firstVisibleLine() const { return m_topLine; }
     int visibleLineCount() const;

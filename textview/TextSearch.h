@@ -29,7 +29,6 @@ public:
 
     // The text's first removed characters were replaced by inserted others.
     void frontReplaced(qsizetype removed, qsizetype inserted);
-    void cancel() { m_running = false; }
 
 private:
     // Looks at one stretch of at most about budget characters, up to the end (or the start).

@@ -1,0 +1,15 @@
+// Where the console remembers the choices made beyond the specification (the
+// receive view's and the send box's tools, the capture's times): the user's
+// settings for Kelvaro, in the system's own place for them.
+#pragma once
+
+#include <QSettings>
+
+namespace console {
+
+inline QSettings remembered()
+{
+    return QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+}
+
+} // namespace console
