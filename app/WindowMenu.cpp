@@ -5,7 +5,9 @@
 #include "resources/Resources.h"
 #include "resources/resource.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -18,10 +20,11 @@
 
 namespace app {
 
-WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand)
+WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand, Commands commands)
     : QObject(window)
     , m_window(window)
     , m_onSystemCommand(std::move(onSystemCommand))
+    , m_commands(std::move(commands))
 {
     const QString text = resources::loadString(IDS_ABOUTBOX);
     if (text.isEmpty())
@@ -34,12 +37,32 @@ WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand)
         EnableMenuItem(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
         AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, reinterpret_cast<LPCWSTR>(text.utf16()));
+        if (m_commands) {
+            for (const console::WindowCommand &command : m_commands()) {
+                if (command.separatorBefore)
+                    AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+                AppendMenuW(systemMenu, MF_STRING, command.id, reinterpret_cast<LPCWSTR>(command.text.utf16()));
+            }
+            // Their state is given when the menu opens (WM_INITMENUPOPUP).
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        }
     }
 #else
     m_menu = new QMenu(window);
     // As in the system menu it stands for: a separator, then the item.
     m_menu->addSeparator();
     m_menu->addAction(text, this, [this] { m_onSystemCommand(IDM_ABOUTBOX, 0); });
+    if (m_commands) {
+        for (const console::WindowCommand &command : m_commands()) {
+            if (command.separatorBefore)
+                m_menu->addSeparator();
+            QAction *item = m_menu->addAction(command.text);
+            item->setCheckable(command.checkable);
+            connect(item, &QAction::triggered, this, [this, id = command.id] { m_onSystemCommand(id, 0); });
+            m_commandItems.append(item);
+        }
+        connect(m_menu, &QMenu::aboutToShow, this, &WindowMenu::showCommands);
+    }
     auto *altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
     connect(altSpace, &QShortcut::activated, this, [this] { popup(m_window->mapToGlobal(QPoint(0, 0))); });
     // The context-menu keys of every desktop ask the focused control for its
@@ -59,6 +82,40 @@ WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand)
 
 WindowMenu::~WindowMenu() = default;
 
+void WindowMenu::showCommands()
+{
+    const QList<console::WindowCommand> commands = m_commands();
+#ifdef Q_OS_WIN
+    const HMENU systemMenu = GetSystemMenu(reinterpret_cast<HWND>(m_window->winId()), FALSE);
+    for (const console::WindowCommand &command : commands) {
+        ModifyMenuW(systemMenu, command.id, MF_BYCOMMAND | MF_STRING, command.id,
+                    reinterpret_cast<LPCWSTR>(command.text.utf16()));
+        EnableMenuItem(systemMenu, command.id, MF_BYCOMMAND | (command.enabled ? MF_ENABLED : MF_GRAYED));
+        CheckMenuItem(systemMenu, command.id, MF_BYCOMMAND | (command.checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+#else
+    for (qsizetype i = 0; i < commands.size() && i < m_commandItems.size(); ++i) {
+        QAction *item = m_commandItems.at(i);
+        item->setText(commands.at(i).text);
+        item->setEnabled(commands.at(i).enabled);
+        item->setChecked(commands.at(i).checked);
+    }
+#endif
+}
+
+bool WindowMenu::nativeEventFilter([[maybe_unused]] const QByteArray &eventType, [[maybe_unused]] void *message,
+                                   [[maybe_unused]] qintptr *result)
+{
+#ifdef Q_OS_WIN
+    const MSG *msg = static_cast<const MSG *>(message);
+    // HIWORD of lParam is set for the window menu.
+    if (msg->message == WM_INITMENUPOPUP && HIWORD(msg->lParam)
+        && msg->hwnd == reinterpret_cast<HWND>(m_window->winId()))
+        showCommands();
+#endif
+    return false;
+}
+
 void WindowMenu::popup(const QPoint &globalPosition)
 {
     if (m_menu)
@@ -68,7 +125,8 @@ void WindowMenu::popup(const QPoint &globalPosition)
 void decorate(CTAMRIVODlg &console)
 {
     auto *windowMenu = new WindowMenu(
-        &console, [&console](quint32 command, qint64 parameter) { console.OnSysCommand(command, parameter); });
+        &console, [&console](quint32 command, qint64 parameter) { console.OnSysCommand(command, parameter); },
+        [&console] { return console.windowCommands(); });
     console.setDecorations({
         [&console] {
             CAboutDlg dlgAbout(&console);

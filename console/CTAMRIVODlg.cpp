@@ -112,7 +112,10 @@ void CTAMRIVODlg::OnInitDialog()
          [this](const QString &message) { ReportError(message); }, {}, &m_exchange.codec(),
          [this](const QByteArray &name) { SetEncoding(name); }});
     m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
-    m_capture = new console::CaptureControl(this, [this](const QString &message) { ReportLater(message); });
+    m_title = std::make_unique<console::WindowTitle>(this);
+    m_capture = new console::CaptureControl(this, *m_title, [this](const QString &message) { ReportLater(message); });
+    m_controlLines = new console::ControlLines(m_comm, this);
+    m_replug = new console::ReplugWatch(m_comm, *m_title, [this](int number) { return ReopenPort(number); }, this);
     connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture, &console::CaptureControl::addItems);
     connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
             &console::CaptureControl::addItems);
@@ -296,6 +299,10 @@ void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)
             m_decorations.showAboutBox();
         return;
     }
+    if (console::isLineCommand(nID)) {
+        Dispatch([this, command = nID & 0xFFF0] { m_controlLines->run(command) || m_replug->run(command); });
+        return;
+    }
     DefaultSysCommand(nID, lParam);
 }
 
@@ -366,6 +373,7 @@ bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
 
 void CTAMRIVODlg::OnOpenPort()
 {
+    m_replug->userChosePort();
     const serial::PortChoice choice{
         selected(m_cboPort, resources::kPortSelector), selected(m_cboBaud, resources::kBaudSelector),
         selected(m_cboDataBits, resources::kDataBitsSelector), selected(m_cboStopBits, resources::kStopBitsSelector)};
@@ -376,6 +384,7 @@ void CTAMRIVODlg::OnOpenPort()
 
 void CTAMRIVODlg::OnClosePort()
 {
+    m_replug->userChosePort();
     // Closed even when closing has something to say (bytes the line never took).
     const auto showClosed = qScopeGuard([this] {
         GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());
@@ -393,13 +402,9 @@ void CTAMRIVODlg::OnCommEvent()
     case CMSComm::comEvReceive:
         ReceiveWaiting();
         break;
-    case CMSComm::comEventDisconnected: {
-        // Said at once, not at the next write, and the port shown closed, so
-        // that 打开 reopens it when the device is back.
-        const QString message = m_comm.disconnectMessage();
-        OnClosePort();
-        throw CommError(message);
-    }
+    case CMSComm::comEventDisconnected:
+        OnDeviceGone();
+        return;
     default:
         break;
     }

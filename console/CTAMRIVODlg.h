@@ -5,6 +5,10 @@
 
 #include "console/FieldExchange.h"
 #include "console/CaptureControl.h"
+#include "console/ControlLines.h"
+#include "console/ReplugWatch.h"
+#include "console/WindowCommands.h"
+#include "console/WindowTitle.h"
 #include "console/ReceiveHistory.h"
 #include "console/ReceiveTools.h"
 #include "console/SendTools.h"
@@ -16,6 +20,7 @@
 #include <QIcon>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 
@@ -92,8 +97,13 @@ public:
     void DispatchFromPort(const std::function<void()> &handler);
 
     // A command of the window menu: the About command opens the About box,
-    // every other command gets the window system's handling.
+    // the line's commands act on the line, every other command gets the
+    // window system's handling.
     void OnSysCommand(quint32 nID, qint64 lParam);
+    // The line's commands of the window menu, as they stand now.
+    QList<console::WindowCommand> windowCommands() const;
+    // Reopening the port when its device is back.
+    console::ReplugWatch &replugWatch() const { return *m_replug; }
 
     // What the application gives the window: the About box that the window
     // menu's About command opens, and, where the window system's own menu
@@ -169,11 +179,19 @@ private:
     void OnSetSpeed();
 
     void DefaultSysCommand(quint32 nID, qint64 lParam);
+    // The port opened again as 打开 opens it, on the device with that number
+    // now; false when it could not be.
+    bool ReopenPort(int number);
+    // The device went: said in a box, unless the port waits for it to come back.
+    void OnDeviceGone();
 
     console::ReceiveHistory m_receiveHistory;
     console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
     console::CaptureControl *m_capture = nullptr;
     console::SendTools *m_sendTools = nullptr; // the send box's
+    std::unique_ptr<console::WindowTitle> m_title;
+    console::ControlLines *m_controlLines = nullptr;
+    console::ReplugWatch *m_replug = nullptr;
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
     Decorations m_decorations;

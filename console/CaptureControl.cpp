@@ -12,11 +12,12 @@
 
 namespace console {
 
-CaptureControl::CaptureControl(QWidget *window, std::function<void(const QString &message)> reportError)
+CaptureControl::CaptureControl(QWidget *window, WindowTitle &title,
+                               std::function<void(const QString &message)> reportError)
     : QObject(window)
     , m_window(window)
     , m_reportError(std::move(reportError))
-    , m_title(window->windowTitle())
+    , m_title(title)
     , m_start(new QAction(tr("记录到文件(&G)…"), this))
     , m_stop(new QAction(tr("停止记录(&K)"), this))
     , m_withTimes(new QAction(tr("记录时带时间(&W)"), this))
@@ -84,8 +85,8 @@ void CaptureControl::showState()
     m_start->setEnabled(!running);
     m_stop->setEnabled(running);
     m_withTimes->setEnabled(!running);
-    m_window->setWindowTitle(running ? tr("%1 — 正在记录到 %2").arg(m_title, QDir::toNativeSeparators(m_capture.path()))
-                                     : m_title);
+    m_title.setNote(WindowTitle::Note::Capture,
+                    running ? tr("正在记录到 %1").arg(QDir::toNativeSeparators(m_capture.path())) : QString());
 }
 
 } // namespace console

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/Capture.h"
+#include "console/WindowTitle.h"
 
 #include <QMenu>
 #include <QObject>
@@ -19,7 +20,7 @@ namespace console {
 class CaptureControl : public QObject {
     Q_OBJECT
 public:
-    CaptureControl(QWidget *window, std::function<void(const QString &message)> reportError);
+    CaptureControl(QWidget *window, WindowTitle &title, std::function<void(const QString &message)> reportError);
 
     void addItems(QMenu *menu);
     // Starts capturing into path: appended to, or emptied first where replace.
@@ -41,7 +42,7 @@ private:
     std::function<void(const QString &)> m_reportError;
     std::function<QString()> m_choose;
     Capture m_capture;
-    QString m_title; // the window's own
+    WindowTitle &m_title;
     QAction *m_start;
     QAction *m_stop;
     QAction *m_withTimes;

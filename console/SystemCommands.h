@@ -16,4 +16,11 @@ constexpr bool isAboutCommand(quint32 command)
     return (command & 0xFFF0) == IDM_ABOUTBOX;
 }
 
+// Whether it is one of the line's commands, which follow the About item.
+constexpr bool isLineCommand(quint32 command)
+{
+    const quint32 item = command & 0xFFF0;
+    return item >= IDM_DTR && item <= IDM_REOPENONREPLUG;
+}
+
 } // namespace console

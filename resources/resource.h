@@ -9,6 +9,11 @@ inline constexpr int IDD_CONSOLE = 102;
 
 // Window-menu command that opens the About box
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+// Window-menu commands of the line, after it
+inline constexpr unsigned IDM_DTR = 0x0020;
+inline constexpr unsigned IDM_RTS = 0x0030;
+inline constexpr unsigned IDM_DTRPULSE = 0x0040;
+inline constexpr unsigned IDM_REOPENONREPLUG = 0x0050;
 
 // Labels and group boxes
 inline constexpr int IDC_STATIC = -1;

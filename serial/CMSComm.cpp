@@ -48,6 +48,12 @@ CMSComm::CMSComm(QObject *parent)
     m_rest.setSingleShot(true);
     m_rest.setInterval(0);
     connect(&m_rest, &QTimer::timeout, this, [this] { onArrived(m_session); });
+    m_pulse.setSingleShot(true);
+    m_pulse.setTimerType(Qt::PreciseTimer); // a coarse one may end it 5 % early
+    connect(&m_pulse, &QTimer::timeout, this, [this] {
+        if (m_portOpen && !m_disconnected)
+            (void)m_reader.setControlLine(serial::PortReader::ControlLine::DataTerminalReady, true);
+    });
     connect(&m_reader, &serial::PortReader::arrived, this, &CMSComm::onArrived);
     connect(&m_reader, &serial::PortReader::gone, this, &CMSComm::onGone);
 }
@@ -85,6 +91,51 @@ void CMSComm::applySettings()
 {
     if (const std::optional<QString> refused = m_reader.applySettings(m_line))
         throw CommError(msg::openFailed(m_device, *refused));
+}
+
+void CMSComm::SetDTREnable(bool on)
+{
+    m_pulse.stop();
+    m_dtrEnable = on;
+    setControlLine(serial::PortReader::ControlLine::DataTerminalReady, on);
+}
+
+void CMSComm::SetRTSEnable(bool on)
+{
+    m_rtsEnable = on;
+    setControlLine(serial::PortReader::ControlLine::RequestToSend, on);
+}
+
+void CMSComm::PulseDTR(int milliseconds)
+{
+    if (!m_portOpen)
+        throw CommError(msg::notOpen());
+    if (m_pulse.isActive())
+        return;
+    setControlLine(serial::PortReader::ControlLine::DataTerminalReady, false);
+    m_dtrEnable = true;
+    m_pulse.start(milliseconds);
+}
+
+void CMSComm::setControlLine(serial::PortReader::ControlLine line, bool on)
+{
+    if (!m_portOpen || m_disconnected)
+        return;
+    if (const std::optional<QString> refused = m_reader.setControlLine(line, on))
+        throw CommError(msg::controlLineRefused(
+            m_device, line == serial::PortReader::ControlLine::DataTerminalReady ? QStringLiteral("DTR")
+                                                                                 : QStringLiteral("RTS"),
+            *refused));
+}
+
+std::optional<serial::PortReader::ControlLines> CMSComm::controlLines(QString *reason) const
+{
+    if (!m_portOpen || m_disconnected) {
+        if (reason)
+            *reason = msg::notOpen();
+        return std::nullopt;
+    }
+    return m_reader.controlLines(reason);
 }
 
 void CMSComm::SetPortOpen(bool open)
@@ -133,11 +184,18 @@ void CMSComm::open()
     }
     m_session = opening.session;
     m_device = device;
+    m_identity = serial::identityOf(serial::factsOf(port));
     m_disconnected = false;
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
     m_portOpen = true;
     openPorts().append(this);
+    // What the user asked of the lines holds for every opening. A device
+    // without them (a pseudo-terminal) still opens: the menu shows it has none.
+    if (m_dtrEnable)
+        (void)m_reader.setControlLine(serial::PortReader::ControlLine::DataTerminalReady, *m_dtrEnable);
+    if (m_rtsEnable)
+        (void)m_reader.setControlLine(serial::PortReader::ControlLine::RequestToSend, *m_rtsEnable);
     // Registered once the list exists, so that it runs before the list goes.
     static const bool closedAtExit = std::atexit(closeOpenPortsAtExit) == 0;
     Q_UNUSED(closedAtExit);
@@ -172,11 +230,13 @@ qint64 CMSComm::close()
     m_session = 0;
     m_lock.release();
     m_device.clear();
+    m_identity = {};
     m_disconnected = false;
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
     m_coalesce.stop();
     m_rest.stop();
+    m_pulse.stop();
     m_lastArrival.invalidate();
     m_portOpen = false;
     openPorts().removeOne(this);

@@ -3,6 +3,7 @@
 // raises a CommError carrying the message for the user; it never shows one.
 #pragma once
 
+#include "serial/DeviceIdentity.h"
 #include "serial/DeviceLock.h"
 #include "serial/OpenFailure.h"
 #include "serial/PortDirectory.h"
@@ -15,6 +16,8 @@
 #include <QSerialPort>
 #include <QString>
 #include <QTimer>
+
+#include <optional>
 
 class CMSComm : public QObject {
     Q_OBJECT
@@ -52,11 +55,26 @@ public:
     // Writes the bytes to the line in one write, nothing added.
     void SetOutput(QByteArrayView bytes);
     short GetCommEvent() const { return m_commEvent; }
+    // The modem control lines. What was asked for is kept and given to the
+    // line at every opening; never asked, a line stays as the system opens it.
+    void SetDTREnable(bool on);
+    std::optional<bool> GetDTREnable() const { return m_dtrEnable; }
+    void SetRTSEnable(bool on);
+    std::optional<bool> GetRTSEnable() const { return m_rtsEnable; }
+    // Drops DTR for so long, then raises it (and keeps it raised): what resets
+    // many boards.
+    void PulseDTR(int milliseconds);
+    bool pulsingDTR() const { return m_pulse.isActive(); }
+    // The lines as the device reads them back; nothing, with why, where it has
+    // none (a pseudo-terminal) or the port is closed.
+    std::optional<serial::PortReader::ControlLines> controlLines(QString *reason = nullptr) const;
 
     // Which device each number names, as this control numbers them.
     serial::PortDirectory &ports() { return m_ports; }
     // The device the open port reads and writes; empty while closed.
     QString deviceName() const { return m_device; }
+    // What tells the open port's device from another, should it go and come back.
+    serial::DeviceIdentity deviceIdentity() const { return m_identity; }
     // Bytes received that Input has not taken yet, and whether the control
     // waits for more of a stream before it raises the receive event.
     qint64 bytesWaiting() const { return m_reader.waiting(); }
@@ -85,6 +103,7 @@ private:
     // The CommError that tells why the device could not be opened.
     [[noreturn]] void refuseOpening(serial::OpenFailure failure, const QString &device, const QString &reason) const;
     void applySettings();
+    void setControlLine(serial::PortReader::ControlLine line, bool on);
     void onArrived(quint64 session);
     void raiseReceive();
     void onGone(quint64 session, const QString &reason, qint64 unsent);
@@ -109,7 +128,11 @@ private:
     short m_inputLen = 0;
     short m_commEvent = 0;
     QString m_device;
+    serial::DeviceIdentity m_identity;
     bool m_disconnected = false;
     QString m_disconnectMessage;
+    std::optional<bool> m_dtrEnable;
+    std::optional<bool> m_rtsEnable;
+    QTimer m_pulse; // ends a DTR pulse
     qint64 m_queuedBytes = 0; // accepted by Output since the transmit queue was last empty
 };

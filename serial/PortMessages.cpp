@@ -108,6 +108,12 @@ QString openFailed(const QString &device, const QString &reason)
     return tr("无法打开串口设备 %1（%2）。").arg(device, cause(reason));
 }
 
+QString controlLineRefused(const QString &device, const QString &line, const QString &reason)
+{
+    return tr("串口设备 %1 不能设置 %2 线（%3）。\n有些设备没有这根线，例如伪终端和多数蓝牙串口。")
+        .arg(device, line, cause(reason));
+}
+
 QString disconnected(const QString &device, const QString &reason)
 {
     return tr("串口设备 %1 已断开连接（%2），串口已关闭。\n请插回设备，再按“打开”。").arg(device, cause(reason));

@@ -31,5 +31,7 @@ QString disconnected(const QString &device, const QString &reason);
 QString writeCutOff(const QString &device, const QString &reason, qint64 total, qint64 unsent);
 QString closedWithUnsent(const QString &device, qint64 unsent);
 QString writeFailed(const QString &device, const QString &reason);
+// A modem control line ("DTR", "RTS") that the device did not take.
+QString controlLineRefused(const QString &device, const QString &line, const QString &reason);
 
 } // namespace serial::messages

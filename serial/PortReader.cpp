@@ -104,6 +104,8 @@ PortReader::PortReader()
     });
     connect(m_port, &QSerialPort::errorOccurred, m_port, [this](QSerialPort::SerialPortError error) {
         ++m_portSignals;
+        if (error != QSerialPort::NoError)
+            m_lastRefusal = m_port->errorString(); // onError may clear it
         onError(error);
     });
     m_thread.start();
@@ -170,6 +172,40 @@ std::optional<QString> PortReader::applySettings(const LineSettings &line)
         if (apply(*m_port, line) || !m_port->isOpen())
             return std::nullopt;
         return m_port->errorString();
+    });
+}
+
+std::optional<PortReader::ControlLines> PortReader::controlLines(QString *reason) const
+{
+    QString refused;
+    const std::optional<ControlLines> lines = onThread([&]() -> std::optional<ControlLines> {
+        if (!m_port->isOpen())
+            return std::nullopt;
+        m_lastRefusal.clear();
+        const QSerialPort::PinoutSignals pins = m_port->pinoutSignals();
+        if (!m_lastRefusal.isEmpty()) {
+            refused = m_lastRefusal;
+            return std::nullopt;
+        }
+        return ControlLines{pins.testFlag(QSerialPort::DataTerminalReadySignal),
+                            pins.testFlag(QSerialPort::RequestToSendSignal)};
+    });
+    if (reason)
+        *reason = refused;
+    return lines;
+}
+
+std::optional<QString> PortReader::setControlLine(ControlLine line, bool on)
+{
+    return onThread([&]() -> std::optional<QString> {
+        if (!m_port->isOpen())
+            return std::nullopt;
+        m_lastRefusal.clear();
+        const bool done = line == ControlLine::DataTerminalReady ? m_port->setDataTerminalReady(on)
+                                                                  : m_port->setRequestToSend(on);
+        if (done)
+            return std::nullopt;
+        return m_lastRefusal.isEmpty() ? m_port->errorString() : m_lastRefusal;
     });
 }
 

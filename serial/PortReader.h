@@ -55,6 +55,18 @@ public:
         qint64 unsent = 0; // with gone: what never left
     };
     Written write(QByteArrayView bytes);
+
+    // The modem control lines the terminal drives, as the port reads them back.
+    struct ControlLines {
+        bool dataTerminalReady = false;
+        bool requestToSend = false;
+    };
+    enum class ControlLine { DataTerminalReady, RequestToSend };
+    // Nothing, with the system's reason, where the device has no such lines (a
+    // pseudo-terminal) or the port is closed.
+    std::optional<ControlLines> controlLines(QString *reason = nullptr) const;
+    // The reason when the device did not take it.
+    std::optional<QString> setControlLine(ControlLine line, bool on);
     // Bytes written that the port has not handed to the system yet.
     qint64 bytesToWrite() const;
 
@@ -95,6 +107,8 @@ private:
     quint64 m_session = 0;
     // Of the reader's thread.
     bool m_writing = false;
+    mutable QString m_lastRefusal; // the text of the port's last error, kept past onError
+
     bool m_closePending = false; // the device went during a write: close after it
     bool m_goneDuringWrite = false;
     QString m_goneReason;

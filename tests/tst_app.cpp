@@ -169,8 +169,9 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
     bool aboutCentred = false;
     whenShown<QMenu>([&](QMenu *menu) {
         const QList<QAction *> actions = menu->actions();
-        menuHadTheItem = actions.size() == 2 && actions.first()->isSeparator()
-            && actions.last()->text() == QStringLiteral("关于 TAMRIVO(&A)...");
+        // As specified first; the line's own commands follow (tst_line).
+        menuHadTheItem = actions.size() > 2 && actions.first()->isSeparator()
+            && actions.at(1)->text() == QStringLiteral("关于 TAMRIVO(&A)...");
         whenShown<CAboutDlg>([&](CAboutDlg *about) {
             aboutShown = true;
             aboutCentred = (about->geometry().center() - console.dlg().geometry().center()).manhattanLength() < 4;
@@ -234,7 +235,7 @@ void AppTest::keysOpenTheWindowMenu()
     whenShown<QMenu>([&](QMenu *menu) {
         shown = true;
         wasWindowMenu =
-            menu->actions().size() == 2 && menu->actions().last()->text().contains(QStringLiteral("TAMRIVO"));
+            menu->actions().size() > 2 && menu->actions().at(1)->text().contains(QStringLiteral("TAMRIVO"));
         menu->close();
     });
     QWidget *target = console.dlg().GetDlgItem(focus);

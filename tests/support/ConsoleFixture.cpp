@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 
 namespace testing {
@@ -21,6 +24,65 @@ ConsoleFixture::ConsoleFixture(const base::TextCodec &codec)
 }
 
 ConsoleFixture::~ConsoleFixture() = default;
+
+namespace {
+
+// Opens the window menu and runs use on it from inside its own modal loop.
+void withWindowMenu(CTAMRIVODlg &window, const std::function<void(QMenu *)> &use)
+{
+    bool used = false;
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, poll, [&used, use, poll] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                used = true;
+                use(menu);
+                return;
+            }
+        }
+    });
+    poll->start(5);
+    const QPoint at(4, 4); // the frame's margin: no control there
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
+    QApplication::sendEvent(&window, &rightClick);
+    if (!used) {
+        delete poll;
+        QFAIL("the window menu did not open");
+    }
+}
+
+} // namespace
+
+QList<ConsoleFixture::MenuItem> ConsoleFixture::windowMenu()
+{
+    QList<MenuItem> items;
+    withWindowMenu(*m_dlg, [&](QMenu *menu) {
+        for (const QAction *action : menu->actions())
+            items.append({action->isSeparator() ? QString() : action->text(), action->isEnabled(), action->isChecked()});
+        menu->close();
+    });
+    return items;
+}
+
+void ConsoleFixture::chooseFromWindowMenu(const QString &textStart)
+{
+    bool found = false;
+    withWindowMenu(*m_dlg, [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->text().startsWith(textStart)) {
+                found = action->isEnabled();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                break;
+            }
+        }
+        if (!found)
+            menu->close();
+    });
+    if (!found)
+        qWarning("no enabled item %s in the window menu", qUtf8Printable(textStart));
+}
 
 QPushButton *ConsoleFixture::button(int id) const
 {

@@ -51,6 +51,17 @@ public:
     // Chooses COMn and opens it.
     void openPort(int number);
 
+    // The window menu as a right click on the window's background opens it:
+    // its items as shown (separators have no text); and the first item whose
+    // text starts so, chosen as a user clicks it.
+    struct MenuItem {
+        QString text;
+        bool enabled = false;
+        bool checked = false;
+    };
+    QList<MenuItem> windowMenu();
+    void chooseFromWindowMenu(const QString &textStart);
+
     // Lets queued events and the view's next frame run.
     static void settle(int ms = 40);
 

@@ -1,0 +1,92 @@
+#include "console/ReplugWatch.h"
+
+#include "console/Remembered.h"
+#include "resources/resource.h"
+#include "serial/CMSComm.h"
+#include "serial/PortDirectory.h"
+
+#include <QTime>
+
+namespace console {
+namespace {
+
+const QString kKey = QStringLiteral("line/reopenOnReplug");
+
+} // namespace
+
+ReplugWatch::ReplugWatch(CMSComm &comm, WindowTitle &title, std::function<bool(int)> reopen, QObject *parent)
+    : QObject(parent)
+    , m_comm(comm)
+    , m_title(title)
+    , m_reopen(std::move(reopen))
+    , m_on(remembered().value(kKey, false).toBool())
+{
+    m_look.setInterval(kLookEveryMs);
+    connect(&m_look, &QTimer::timeout, this, &ReplugWatch::look);
+}
+
+void ReplugWatch::setOn(bool on)
+{
+    m_on = on;
+    remembered().setValue(kKey, on);
+    if (!on && waiting()) {
+        m_look.stop();
+        m_title.setNote(WindowTitle::Note::Port, {});
+    }
+}
+
+QList<WindowCommand> ReplugWatch::commands() const
+{
+    return {{IDM_REOPENONREPLUG, tr("设备重新插上后自动打开(&O)"), true, true, m_on, true}};
+}
+
+bool ReplugWatch::run(quint32 id)
+{
+    if (id != IDM_REOPENONREPLUG)
+        return false;
+    setOn(!m_on);
+    return true;
+}
+
+bool ReplugWatch::deviceGone(const serial::DeviceIdentity &device, int number, QString *message)
+{
+    if (!m_on)
+        return false;
+    if (!device.known()) {
+        *message += tr("\n无法辨认这个设备（没有序列号、by-id 名称或 COM 链接），设备重新插上后不会自动打开。");
+        return false;
+    }
+    m_device = device;
+    m_number = number;
+    m_title.setNote(WindowTitle::Note::Port, tr("COM%1 已断开，等待设备重新插上").arg(number));
+    m_look.start();
+    return true;
+}
+
+void ReplugWatch::userChosePort()
+{
+    m_look.stop();
+    m_title.setNote(WindowTitle::Note::Port, {});
+}
+
+void ReplugWatch::look()
+{
+    if (m_comm.GetPortOpen()) {
+        userChosePort();
+        return;
+    }
+    const QList<serial::PortAssignment> ports = m_comm.ports().refresh();
+    for (const serial::PortAssignment &port : ports) {
+        if (port.device.isEmpty() || serial::identityOf(serial::factsOf(port)) != m_device)
+            continue;
+        // Not yet openable (the system may still be setting it up): the next look tries again.
+        if (!m_reopen(port.number))
+            return;
+        m_look.stop();
+        m_title.setNote(WindowTitle::Note::Port,
+                        tr("COM%1 已于 %2 重新打开").arg(port.number).arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        return;
+    }
+}
+
+} // namespace console

@@ -1,0 +1,68 @@
+#include "serial/DeviceIdentity.h"
+
+#include "serial/PortDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+namespace serial {
+
+DeviceIdentity identityOf(const DeviceFacts &facts)
+{
+    // The most particular first: a serial number names one adapter wherever it
+    // is plugged; a by-id name without one names a model on a USB port.
+    if (!facts.serialNumber.isEmpty())
+        return {QStringLiteral("usb %1 %2").arg(facts.vendorProduct, facts.serialNumber)};
+    if (!facts.byIdName.isEmpty())
+        return {QStringLiteral("by-id %1").arg(facts.byIdName)};
+    if (!facts.link.isEmpty())
+        return {QStringLiteral("link %1").arg(facts.link)};
+    if (!facts.systemName.isEmpty())
+        return {QStringLiteral("port %1 %2").arg(facts.systemName.toUpper(), facts.vendorProduct)};
+    return {};
+}
+
+DeviceFacts factsOf(const PortAssignment &port)
+{
+    DeviceFacts facts;
+    if (port.device.isEmpty())
+        return facts;
+    facts.link = port.link;
+#ifdef Q_OS_WIN
+    const QString name = port.device;
+#else
+    const QString name = QFileInfo(port.device).canonicalFilePath();
+    if (name.isEmpty())
+        return {}; // a link to nothing names no device
+    const QFileInfoList byId = QDir(QStringLiteral("/dev/serial/by-id")).entryInfoList(QDir::System | QDir::Files);
+    for (const QFileInfo &entry : byId) {
+        if (entry.isSymLink() && entry.canonicalFilePath() == name) {
+            facts.byIdName = entry.fileName();
+            break;
+        }
+    }
+#endif
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports) {
+#ifdef Q_OS_WIN
+        const bool same = info.portName().compare(name, Qt::CaseInsensitive) == 0;
+#else
+        const bool same = QFileInfo(info.systemLocation()).canonicalFilePath() == name;
+#endif
+        if (!same)
+            continue;
+#ifdef Q_OS_WIN
+        facts.systemName = name; // only while the system lists it
+#endif
+        facts.serialNumber = info.serialNumber();
+        if (info.hasVendorIdentifier() && info.hasProductIdentifier())
+            facts.vendorProduct = QStringLiteral("%1:%2")
+                                      .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                                      .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+        break;
+    }
+    return facts;
+}
+
+} // namespace serial
