@@ -31,6 +31,13 @@ using namespace testing;
 
 namespace {
 
+sim::Options publishedAsCom1()
+{
+    sim::Options options;
+    options.port = 1;
+    return options;
+}
+
 QByteArray received(ConsoleFixture &console)
 {
     return console.received();
@@ -134,7 +141,7 @@ void SimTest::carAnswers()
 
 void SimTest::consoleTalksToTheSimulator()
 {
-    sim::Simulator simulator({1, 0, {}});
+    sim::Simulator simulator(publishedAsCom1());
     QString error;
     QVERIFY2(simulator.start(&error), qPrintable(error));
     ConsoleFixture console;
@@ -160,7 +167,7 @@ void SimTest::consoleTalksToTheSimulator()
 
 void SimTest::restartGoesSilentThenSaysSo()
 {
-    sim::Simulator simulator({1, 0, {}});
+    sim::Simulator simulator(publishedAsCom1());
     QString error;
     QVERIFY2(simulator.start(&error), qPrintable(error));
     ConsoleFixture console;
@@ -177,7 +184,7 @@ void SimTest::restartGoesSilentThenSaysSo()
 
 void SimTest::wrongBaudRateGivesGarbageUntilReopened()
 {
-    sim::Simulator simulator({1, 0, {}});
+    sim::Simulator simulator(publishedAsCom1());
     QString error;
     QVERIFY2(simulator.start(&error), qPrintable(error));
     ConsoleFixture console;
@@ -203,7 +210,7 @@ void SimTest::wrongBaudRateGivesGarbageUntilReopened()
 
 void SimTest::badInputIsAnsweredNotFatal()
 {
-    sim::Simulator simulator({1, 0, {}});
+    sim::Simulator simulator(publishedAsCom1());
     QString error;
     QVERIFY2(simulator.start(&error), qPrintable(error));
     ConsoleFixture console;

@@ -31,6 +31,13 @@ using namespace testing;
 
 namespace {
 
+sim::Options publishedAsCom1()
+{
+    sim::Options options;
+    options.port = 1;
+    return options;
+}
+
 QByteArray received(ConsoleFixture &console)
 {
     return console.received();
@@ -201,6 +208,15 @@ void SimProcessTest::badArgumentsAreRefused_data()
                                          << QStringLiteral("not \"17\"");
     QTest::newRow("telemetry that is no number") << QStringList{QStringLiteral("--telemetry"), QStringLiteral("abc")}
                                                  << QStringLiteral("--telemetry takes a number of milliseconds");
+    QTest::newRow("--times without --replay") << QStringList{QStringLiteral("--times")}
+                                              << QStringLiteral("--times and --baud go with --replay FILE");
+    QTest::newRow("a rate that is no number")
+        << QStringList{QStringLiteral("--replay"), QStringLiteral("/dev/null"), QStringLiteral("--baud"), QStringLiteral("fast")}
+        << QStringLiteral("--baud takes a rate from 50 to 4000000, not \"fast\"");
+    QTest::newRow("a rate with times")
+        << QStringList{QStringLiteral("--replay"), QStringLiteral("/dev/null"), QStringLiteral("--times"),
+                       QStringLiteral("--baud"), QStringLiteral("9600")}
+        << QStringLiteral("--times plays at the recorded times");
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << QStringLiteral("bogus");
     QTest::newRow("a stray argument") << QStringList{QStringLiteral("COM3")}
                                       << QStringLiteral("unexpected argument \"COM3\"");
@@ -222,6 +238,11 @@ void SimProcessTest::aLogThatCannotBeWrittenIsSaid()
     const Run missing = runSimulator({QStringLiteral("--log"), QStringLiteral("/nonexistent/folder/sim.log")});
     QCOMPARE(missing.status, 1);
     QVERIFY2(missing.error.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(missing.error));
+    // So is a capture to play that is not there.
+    const Run noCapture = runSimulator({QStringLiteral("--replay"), QStringLiteral("/nonexistent/capture.log")});
+    QCOMPARE(noCapture.status, 1);
+    QVERIFY2(noCapture.error.contains(QStringLiteral("cannot read the capture /nonexistent/capture.log")),
+             qPrintable(noCapture.error));
 
     // A disk that fills: said once, and the answers go on.
     QString said;
@@ -312,7 +333,7 @@ void SimProcessTest::noRuntimeFolderIsSaid()
 void SimProcessTest::numberOfAStoppedSimulatorSaysItsDeviceIsGone()
 {
     QString error;
-    auto simulator = std::make_unique<sim::Simulator>(sim::Options{1, 0, {}});
+    auto simulator = std::make_unique<sim::Simulator>(publishedAsCom1());
     QVERIFY2(simulator->start(&error), qPrintable(error));
     const QString device = simulator->devicePath();
     Pty other;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,6 +102,9 @@ Simulator::~Simulator()
         ::close(m_slave);
     if (m_logFd >= 0)
         ::close(m_logFd);
+    m_opened.reset();
+    if (m_openWatch >= 0)
+        ::close(m_openWatch);
 }
 
 bool Simulator::start(QString *error)
@@ -170,7 +174,80 @@ bool Simulator::start(QString *error)
     connect(m_writable.get(), &QSocketNotifier::activated, this, &Simulator::flushOutput);
     if (m_options.telemetryMs > 0)
         m_telemetry.start(m_options.telemetryMs);
+    return m_options.replayFile.isEmpty() || startReplay(error);
+}
+
+bool Simulator::startReplay(QString *error)
+{
+    QFile file(m_options.replayFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the capture %1: %2").arg(m_options.replayFile, file.errorString());
+        return false;
+    }
+    std::optional<Recording> recording = readRecording(file.readAll(), m_options.replayTimes, error);
+    if (!recording) {
+        *error = QStringLiteral("%1: %2").arg(m_options.replayFile, *error);
+        return false;
+    }
+    m_replay = std::make_unique<Replay>(
+        std::move(*recording), [this] { return m_options.replayTimes ? 0.0 : lineBytesPerSecond(); },
+        [this](QByteArrayView bytes) { send(bytes.toByteArray()); });
+    connect(m_replay.get(), &Replay::finished, this, &Simulator::replayFinished);
+    // The port's openings are seen through inotify; the simulator's own hold
+    // on the line, taken before, is not one of them.
+    m_openWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_openWatch < 0
+        || ::inotify_add_watch(m_openWatch, QFile::encodeName(m_devicePath).constData(), IN_OPEN | IN_CLOSE) < 0) {
+        *error = QStringLiteral("cannot watch %1 for openings: %2")
+                     .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_opened = std::make_unique<QSocketNotifier>(m_openWatch, QSocketNotifier::Read);
+    connect(m_opened.get(), &QSocketNotifier::activated, this, &Simulator::watchOpenings);
+    // The console opens a port more than once as it checks it, and empties
+    // what waits on the line as it opens it: play once the openings are done.
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(250);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        m_replay->start();
+        emit replayStarted(m_replay->size(), m_options.replayTimes ? 0.0 : lineBytesPerSecond());
+    });
     return true;
+}
+
+void Simulator::watchOpenings()
+{
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_openWatch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->mask & IN_OPEN)
+                ++m_openers;
+            if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE))
+                m_openers = std::max(0, m_openers - 1);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (m_openers > 0) {
+        m_replay->stop();
+        m_settle.start(); // from the start for each new opening
+    } else {
+        m_settle.stop();
+        m_replay->stop();
+        m_outbox.clear(); // no one hears it
+    }
+}
+
+double Simulator::lineBytesPerSecond() const
+{
+    termios settings{};
+    if (::tcgetattr(m_slave, &settings) != 0)
+        return 9600.0 / 10;
+    const int baud = m_options.replayBaud > 0 ? m_options.replayBaud : baudOf(cfgetospeed(&settings));
+    return double(baud > 0 ? baud : 9600) / bitsPerByte(settings.c_cflag);
 }
 
 int Simulator::lineBaudRate() const
@@ -188,6 +265,8 @@ void Simulator::readLine()
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n <= 0)
             break;
+        if (m_replay)
+            continue; // a capture answers nothing
         const qsizetype room = kMaxCommandBytes - m_pending.size();
         if (n > room)
             m_tooLong = true;
@@ -198,6 +277,8 @@ void Simulator::readLine()
 
 void Simulator::finishCommand()
 {
+    if (m_replay)
+        return;
     const QByteArray command = std::exchange(m_pending, {});
     answer(command);
     m_tooLong = false;

@@ -9,6 +9,7 @@
 #include "serial/PublishedLink.h"
 #include "tools/sim/CarModel.h"
 #include "tools/sim/ModuleModel.h"
+#include "tools/sim/Replay.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,6 +24,11 @@ struct Options {
     int port = 0; // COMn; 0: the first number that names no device
     int telemetryMs = 0; // the car's status every so many ms; 0: never
     QString logFile; // one JSON line per command received, for tests
+    // A capture to play into the line each time the port is opened, in place
+    // of the module and the car.
+    QString replayFile;
+    bool replayTimes = false; // at its recorded times, not at line speed
+    int replayBaud = 0; // line speed for this rate; 0: the rate the port was opened with
 };
 
 class Simulator : public QObject {
@@ -47,9 +53,14 @@ public:
     // How long the line must be idle for a command to be complete.
     static constexpr int kCommandGapMs = 5;
 
+    bool replaying() const { return m_replay != nullptr; }
+
 signals:
     // A command was taken and answered (reply as written to the line).
     void handled(const QByteArray &command, const QByteArray &reply);
+    // The capture began to play to a new opening of the port, or has played whole.
+    void replayStarted(qint64 bytes, double bytesPerSecond);
+    void replayFinished();
 
 private:
     void readLine();
@@ -58,6 +69,9 @@ private:
     void send(const QByteArray &bytes);
     void flushOutput();
     void log(const QByteArray &command, const QByteArray &reply);
+    bool startReplay(QString *error);
+    void watchOpenings();
+    double lineBytesPerSecond() const;
 
     Options m_options;
     ModuleModel m_module;
@@ -77,6 +91,11 @@ private:
     QTimer m_telemetry;
     QElapsedTimer m_clock;
     qint64 m_silentUntil = 0; // the module is restarting
+    std::unique_ptr<Replay> m_replay;
+    int m_openWatch = -1; // inotify, of the device's openings and closings
+    std::unique_ptr<QSocketNotifier> m_opened;
+    int m_openers = 0;
+    QTimer m_settle; // the playing starts once an opening has settled
     int m_logFd = -1;
     bool m_logFailed = false;
 };

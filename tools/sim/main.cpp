@@ -43,6 +43,16 @@ int main(int argc, char *argv[])
                        QStringLiteral("ms")});
     options.addOption({QStringLiteral("log"), QStringLiteral("Append one JSON line per command received to <file>."),
                        QStringLiteral("file")});
+    options.addOption({QStringLiteral("replay"),
+                       QStringLiteral("In place of the module and the car, play the console's capture <file> to each\n"
+                                      "opening of the port, a quarter second after it opens, at line speed."),
+                       QStringLiteral("file")});
+    options.addOption({QStringLiteral("times"),
+                       QStringLiteral("With --replay: play each line at its recorded time (a capture made with\n"
+                                      "记录时带时间), taking the times off again.")});
+    options.addOption({QStringLiteral("baud"),
+                       QStringLiteral("With --replay: line speed for <rate> (default: the rate the port is opened with)."),
+                       QStringLiteral("rate")});
     // Words it cannot take are refused with status 2, as command-line tools do.
     const auto refuse = [](const QString &why) {
         std::fprintf(stderr, "kelvaro-sim: %s (see --help)\n", qUtf8Printable(why));
@@ -71,6 +81,18 @@ int main(int argc, char *argv[])
             return refuse(QStringLiteral("--telemetry takes a number of milliseconds above 0, not \"%1\"").arg(every));
     }
     settings.logFile = options.value(QStringLiteral("log"));
+    settings.replayFile = options.value(QStringLiteral("replay"));
+    settings.replayTimes = options.isSet(QStringLiteral("times"));
+    if (settings.replayFile.isEmpty() && (settings.replayTimes || options.isSet(QStringLiteral("baud"))))
+        return refuse(QStringLiteral("--times and --baud go with --replay FILE"));
+    if (options.isSet(QStringLiteral("baud"))) {
+        const QString rate = options.value(QStringLiteral("baud"));
+        settings.replayBaud = rate.toInt(&ok);
+        if (!ok || settings.replayBaud < 50 || settings.replayBaud > 4000000)
+            return refuse(QStringLiteral("--baud takes a rate from 50 to 4000000, not \"%1\"").arg(rate));
+        if (settings.replayTimes)
+            return refuse(QStringLiteral("--baud paces a capture without times; --times plays at the recorded times"));
+    }
 
     // Ctrl+C, SIGTERM, a closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the
     // event loop, so that the link is removed. SIGKILL leaves it behind, but
@@ -87,6 +109,23 @@ int main(int argc, char *argv[])
     if (!simulator.start(&error)) {
         std::fprintf(stderr, "kelvaro-sim: %s\n", qPrintable(error));
         return 1;
+    }
+    if (simulator.replaying()) {
+        std::printf("kelvaro-sim: COM%d (%s) plays %s to each opening\n", simulator.portNumber(),
+                    qPrintable(simulator.devicePath()), qPrintable(settings.replayFile));
+        std::fflush(stdout);
+        QObject::connect(&simulator, &sim::Simulator::replayStarted, &app, [](qint64 bytes, double rate) {
+            if (rate > 0)
+                std::printf("playing %lld bytes at %.0f bytes/s\n", static_cast<long long>(bytes), rate);
+            else
+                std::printf("playing %lld bytes at their recorded times\n", static_cast<long long>(bytes));
+            std::fflush(stdout);
+        });
+        QObject::connect(&simulator, &sim::Simulator::replayFinished, &app, [] {
+            std::printf("played\n");
+            std::fflush(stdout);
+        });
+        return app.exec();
     }
     sim::StatusScreen screen(simulator);
     return app.exec();
