@@ -12,6 +12,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -289,6 +290,64 @@ class ConsoleAgainstSimulator(unittest.TestCase):
         d.click("OPEN")
         d.click("READCHN")
         wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer after reopening")
+
+
+def free_tcp_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def listening(port):
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=1).close()
+        return True
+    except OSError:
+        return False
+
+
+class DeviceOnAnotherMachine(unittest.TestCase):
+    """The README's recipe on the loopback: ser2net serves the simulator's
+    pseudo-terminal over TCP, socat makes a local pseudo-terminal of it linked
+    as COM5, and the console talks to the module through both."""
+
+    def setUp(self):
+        for tool in ("ser2net", "socat"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed (tools/install-deps test)")
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+        d = self.desktop
+        d.start_simulator()
+        device = os.path.realpath(os.path.join(d.runtime, "kelvaro", "ports", "COM1"))
+        port = free_tcp_port()
+        config = os.path.join(d.runtime, "ser2net.yaml")
+        with open(config, "w") as out:
+            out.write("%YAML 1.1\n---\n"
+                      "connection: &kelvaro\n"
+                      f"    accepter: tcp,127.0.0.1,{port}\n"
+                      f"    connector: serialdev,{device},115200n81,local\n"
+                      "    options:\n"
+                      "      kickolduser: true\n"
+                      "      mdns: false\n")
+        d.start(["ser2net", "-n", "-c", config, "-P", os.path.join(d.runtime, "ser2net.pid")])
+        wait_for(lambda: listening(port), "ser2net to listen")
+        self.com5 = os.path.join(d.runtime, "kelvaro", "ports", "COM5")
+        d.start(["socat", f"pty,link={self.com5},rawer,wait-slave", f"tcp:127.0.0.1:{port}"])
+        wait_for(lambda: os.path.islink(self.com5), "socat's COM5")
+        d.start_console()
+
+    def test_a_module_command_and_its_answer(self):
+        d = self.desktop
+        d.type_into("PORT", "COM5")
+        d.click("OPEN")
+        d.click("READCFG")
+        wait_for(lambda: d.heard_commands()[-1:] == [b"AT+GETCFG"], "the module behind ser2net to hear it")
+        wait_for(lambda: d.read_box("RECEIVE") == b"+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n",
+                 "its answer in the receive view")
+        d.type_into("SENDTEXT", "AT+GETCHN")
+        d.click("SEND")
+        wait_for(lambda: d.read_box("RECEIVE").endswith(b"+CHN:11\r\nOK\r\n"), "the send box's answer")
 
 
 class WindowsAreCentred(unittest.TestCase):
