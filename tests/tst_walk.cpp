@@ -55,6 +55,37 @@ struct Model {
     bool open = false;
     QByteArray line; // every byte the far end must have got, in order
     int errors = 0; // error boxes shown
+    // The send history: texts written, the newest last, each once; the entry
+    // that Ctrl+Up and Ctrl+Down show (-1: none) and what the box held before.
+    QStringList history;
+    qsizetype browsing = -1;
+    QByteArray draft;
+
+    void written(const QByteArray &text)
+    {
+        browsing = -1;
+        const QString entry = QString::fromUtf8(text);
+        if (entry.isEmpty())
+            return;
+        history.removeAll(entry);
+        history.append(entry);
+        if (history.size() > 100)
+            history.removeFirst();
+    }
+    // Older with -1, newer with +1, and past the newest what the box held.
+    void stepHistory(int by)
+    {
+        if (history.isEmpty() || (browsing < 0 && by > 0))
+            return;
+        if (browsing < 0) {
+            draft = shown[Send];
+            browsing = history.size();
+        }
+        browsing = std::clamp<qsizetype>(browsing + by, 0, history.size());
+        shown[Send] = browsing == history.size() ? draft : history.at(browsing).toUtf8();
+        if (browsing == history.size())
+            browsing = -1;
+    }
 
     void pull()
     {
@@ -84,6 +115,7 @@ struct Model {
             return;
         }
         line += command;
+        written(command);
         push();
     }
 };
@@ -150,7 +182,7 @@ public:
             return bytesArrive();
         if (action < 96)
             return aHandlerThrows();
-        return useAReceiveTool();
+        return useATool();
     }
 
     // What differs between the console and the model; empty when they agree.
@@ -186,15 +218,29 @@ private:
     QTemporaryDir m_folder;
     QString m_toolFault;
     QByteArray m_lineEnd; // what 发送 appends
+    bool m_hexSend = false;
     QByteArray m_captured; // what the running capture must hold
 
     // The receive view's own tools change no field and no box's text: find
     // selects what it names, the presentations and zoom come and go, a save
-    // writes the held bytes exactly.
-    QString useAReceiveTool()
+    // writes the held bytes exactly. The send box's change what 发送 writes
+    // (line end, hex) and what the box shows (history).
+    QString useATool()
     {
         console::ReceiveTools &tools = m_console.dlg().receiveTools();
-        switch (bounded(7)) {
+        switch (bounded(10)) {
+        case 7:
+            m_hexSend = !m_hexSend;
+            m_console.dlg().sendTools().setHexSend(m_hexSend);
+            return QStringLiteral("hex send %1").arg(m_hexSend ? QStringLiteral("on") : QStringLiteral("off"));
+        case 8:
+        case 9: {
+            const bool older = bounded(3) != 0;
+            m_model.stepHistory(older ? -1 : 1);
+            m_console.sendBox()->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(m_console.sendBox(), older ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+            return QStringLiteral("history %1").arg(older ? QStringLiteral("older") : QStringLiteral("newer"));
+        }
         case 5: {
             // A line end for 发送; the command buttons keep theirs.
             static const QByteArray ends[] = {QByteArray(), "\r", "\n", "\r\n"};
@@ -304,15 +350,65 @@ private:
         return QStringLiteral("press %1").arg(command.id);
     }
 
+    // A hex text as users type one, and the bytes it spells; with refused,
+    // one that spells none (a letter that is no digit, an odd count).
+    struct HexText {
+        QString text;
+        QByteArray bytes;
+        bool refused = false;
+    };
+    HexText hexText()
+    {
+        static const QString separators[] = {QStringLiteral(" "), QString(), QStringLiteral(","),
+                                             QStringLiteral(", "), QStringLiteral("\t")};
+        HexText hex;
+        const bool prefixed = bounded(2) == 0;
+        const int count = 1 + bounded(6);
+        for (int i = 0; i < count; ++i) {
+            const int value = bounded(256);
+            if (i > 0)
+                hex.text += separators[bounded(5)];
+            if (prefixed)
+                hex.text += QStringLiteral("0x");
+            const QString digits = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+            hex.text += bounded(2) == 0 ? digits.toUpper() : digits;
+            hex.bytes.append(char(value));
+        }
+        switch (bounded(5)) {
+        case 0: {
+            static const QString notDigits[] = {QStringLiteral("g"), QStringLiteral("z"), QStringLiteral("中")};
+            hex.text.insert(bounded(int(hex.text.size()) + 1), notDigits[bounded(3)]);
+            hex.refused = true;
+            break;
+        }
+        case 1:
+            hex.text.chop(1); // the last digit
+            hex.refused = true;
+            break;
+        default:
+            break;
+        }
+        return hex;
+    }
+
     QString send()
     {
+        HexText hex;
+        if (m_hexSend) {
+            // What is in the box is spelt in hex, typed just before.
+            hex = hexText();
+            m_console.type(m_console.sendBox(), hex.text);
+            m_model.shown[Send] = hex.text.toUtf8();
+        }
         m_model.pull();
-        if (m_model.open)
-            m_model.line += m_model.field[Send] + m_lineEnd;
-        else
-            ++m_model.errors;
+        if (!m_model.open || hex.refused) {
+            ++m_model.errors; // refused: nothing written
+        } else {
+            m_model.line += (m_hexSend ? hex.bytes : m_model.field[Send]) + m_lineEnd;
+            m_model.written(m_model.field[Send]);
+        }
         m_console.click(IDC_SEND);
-        return QStringLiteral("send");
+        return m_hexSend ? QStringLiteral("send hex \"%1\"").arg(hex.text) : QStringLiteral("send");
     }
 
     QString clear()
@@ -449,6 +545,7 @@ void WalkTest::consoleAgreesWithItsModel()
     line.publishAs(1);
     // Each walk starts from the specified console: nothing remembered from the last.
     console::remembered().clear();
+    QFile::remove(console::SendTools::historyFile());
     ConsoleFixture console;
     MessageBoxes boxes;
     Walk walk(seed, console, line, boxes);
