@@ -2,6 +2,9 @@
 // template, opening it from the window menu and closing it each way, the
 // window's icon, and starting without a display.
 #include "app/CAboutDlg.h"
+#include "app/ConsoleWindow.h"
+#include "base/TextCodec.h"
+#include "console/Remembered.h"
 #include "app/QtTranslations.h"
 #include "app/WindowMenu.h"
 #include "console/SystemCommands.h"
@@ -29,6 +32,7 @@
 #include <QTranslator>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -86,6 +90,7 @@ private slots:
     void keysOpenTheWindowMenu();
     void editBoxesKeepTheirOwnContextMenu();
     void closeCommandEndsTheConsole();
+    void systemMenuCarriesTheLineCommands();
     void windowShowsTheIcon();
     void missingChineseFontIsSaid();
     void qtsOwnTextsAreChinese();
@@ -296,6 +301,46 @@ void AppTest::windowFrameIsFixed()
     QVERIFY(!frame.maximizeBox);
     QVERIFY(!frame.sizeEnabled);
     QVERIFY(!frame.maximizeEnabled);
+#endif
+}
+
+// On Windows the line's commands are the window's own system menu's, after
+// the About item, with their state set as the menu opens.
+void AppTest::systemMenuCarriesTheLineCommands()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the window manager owns the window menu here: tst_line opens the console's own");
+#else
+    if (QGuiApplication::platformName() != QStringLiteral("windows"))
+        QSKIP("the offscreen platform has no window handles");
+    console::remembered().clear();
+    app::ConsoleWindow window(base::TextCodec::forLocale());
+    app::decorate(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<NativeMenuItem> items = systemMenuOf(&window);
+    const auto about = std::find_if(items.cbegin(), items.cend(),
+                                    [](const NativeMenuItem &item) { return item.id == IDM_ABOUTBOX; });
+    QVERIFY(about != items.cend());
+    QStringList after;
+    for (auto item = about + 1; item != items.cend(); ++item)
+        after.append(item->text);
+    QCOMPARE(after, QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
+                                 QStringLiteral("复位（DTR 脉冲）(&E)"), QString(),
+                                 QStringLiteral("设备重新插上后自动打开(&O)")}));
+    const auto state = [&](unsigned id) {
+        const QList<NativeMenuItem> now = systemMenuOf(&window);
+        return *std::find_if(now.cbegin(), now.cend(), [id](const NativeMenuItem &item) { return item.id == id; });
+    };
+    QVERIFY(!state(IDM_DTR).enabled); // the port is closed
+    QVERIFY(!state(IDM_DTRPULSE).enabled);
+    QVERIFY(state(IDM_REOPENONREPLUG).enabled);
+    QVERIFY(!state(IDM_REOPENONREPLUG).checked);
+    chooseSystemCommand(&window, IDM_REOPENONREPLUG);
+    QVERIFY(state(IDM_REOPENONREPLUG).checked);
+    QVERIFY(window.replugWatch().isOn());
+    chooseSystemCommand(&window, IDM_REOPENONREPLUG);
+    QVERIFY(!state(IDM_REOPENONREPLUG).checked);
 #endif
 }
 

@@ -51,6 +51,7 @@ private slots:
     void bytesCrossBothWays();
     void refusalsSayWhatFailed();
     void consoleTalksToTheSimulator();
+    void modemLinesAsWineMapsThem();
 };
 
 void ComPortsTest::comPortsAreNamedByNumber()
@@ -104,6 +105,31 @@ void ComPortsTest::refusalsSayWhatFailed()
     } catch (const CommError &error) {
         QCOMPARE(error.message(), serial::messages::notOpen());
     }
+}
+
+// A pseudo-terminal has no modem lines, and Wine says so through the system's
+// own calls: the lines read back as none, and setting one is refused with the reason.
+void ComPortsTest::modemLinesAsWineMapsThem()
+{
+    CMSComm comm;
+    openPort(comm, 1);
+    QString reason;
+    QVERIFY(!comm.controlLines(&reason));
+    QVERIFY(!reason.isEmpty()); // ERROR_NOT_SUPPORTED, in the system's words
+    QString said = reason.trimmed();
+    while (said.endsWith(u'。') || said.endsWith(u'.'))
+        said.chop(1);
+    try {
+        comm.SetDTREnable(false);
+        QFAIL("a pseudo-terminal took DTR");
+    } catch (const CommError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("串口设备 COM1 不能设置 DTR 线（%1）").arg(said)),
+                 qPrintable(error.message()));
+    }
+    // The line goes on as it was.
+    QVERIFY(comm.GetPortOpen());
+    comm.SetOutput("AT+GETCHN");
+    QTRY_VERIFY_WITH_TIMEOUT(comm.bytesWaiting() > 0, 10000);
 }
 
 void ComPortsTest::consoleTalksToTheSimulator()

@@ -21,6 +21,32 @@ NativeFrame nativeFrameOf(QWidget *window)
     return {(style & WS_THICKFRAME) != 0, (style & WS_MAXIMIZEBOX) != 0, enabled(SC_SIZE), enabled(SC_MAXIMIZE)};
 }
 
+QList<NativeMenuItem> systemMenuOf(QWidget *window)
+{
+    const HWND handle = reinterpret_cast<HWND>(window->winId());
+    const HMENU menu = GetSystemMenu(handle, FALSE);
+    SendMessageW(handle, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+    QList<NativeMenuItem> items;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        NativeMenuItem item;
+        item.id = GetMenuItemID(menu, i);
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, UINT(i), text, 255, MF_BYPOSITION);
+        item.text = QString::fromWCharArray(text);
+        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        item.enabled = !(state & (MF_GRAYED | MF_DISABLED));
+        item.checked = (state & MF_CHECKED) != 0;
+        items.append(item);
+    }
+    return items;
+}
+
+void chooseSystemCommand(QWidget *window, unsigned id)
+{
+    SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_SYSCOMMAND, id, 0);
+}
+
 void setSystemClipboardText(const QString &text)
 {
     if (!OpenClipboard(nullptr))

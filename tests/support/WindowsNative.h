@@ -3,6 +3,7 @@
 // clipboard.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -17,6 +18,18 @@ struct NativeFrame {
 };
 
 NativeFrame nativeFrameOf(QWidget *window);
+
+// The window's system menu as it shows when opened: the window is told first
+// that it opens (WM_INITMENUPOPUP), as Windows tells it.
+struct NativeMenuItem {
+    unsigned id = 0;
+    QString text; // empty for a separator
+    bool enabled = false;
+    bool checked = false;
+};
+QList<NativeMenuItem> systemMenuOf(QWidget *window);
+// A command of the system menu as Windows sends it when the item is chosen.
+void chooseSystemCommand(QWidget *window, unsigned id);
 
 // The system clipboard's Unicode text, as another program (Notepad) puts and
 // finds it.
