@@ -76,8 +76,10 @@ void ReplugWatch::look()
         return;
     }
     const QList<serial::PortAssignment> ports = m_comm.ports().refresh();
-    for (const serial::PortAssignment &port : ports) {
-        if (port.device.isEmpty() || serial::identityOf(serial::factsOf(port)) != m_device)
+    const QList<serial::DeviceIdentity> identities = serial::identitiesOf(ports);
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        const serial::PortAssignment &port = ports.at(i);
+        if (port.device.isEmpty() || identities.at(i) != m_device)
             continue;
         // Not yet openable (the system may still be setting it up): the next look tries again.
         if (!m_reopen(port.number))

@@ -23,7 +23,9 @@ DeviceIdentity identityOf(const DeviceFacts &facts)
     return {};
 }
 
-DeviceFacts factsOf(const PortAssignment &port)
+namespace {
+
+DeviceFacts factsAmong(const PortAssignment &port, const QList<QSerialPortInfo> &ports)
 {
     DeviceFacts facts;
     if (port.device.isEmpty())
@@ -43,7 +45,6 @@ DeviceFacts factsOf(const PortAssignment &port)
         }
     }
 #endif
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : ports) {
 #ifdef Q_OS_WIN
         const bool same = info.portName().compare(name, Qt::CaseInsensitive) == 0;
@@ -63,6 +64,22 @@ DeviceFacts factsOf(const PortAssignment &port)
         break;
     }
     return facts;
+}
+
+} // namespace
+
+DeviceFacts factsOf(const PortAssignment &port)
+{
+    return factsAmong(port, QSerialPortInfo::availablePorts());
+}
+
+QList<DeviceIdentity> identitiesOf(const QList<PortAssignment> &ports)
+{
+    const QList<QSerialPortInfo> present = QSerialPortInfo::availablePorts();
+    QList<DeviceIdentity> identities;
+    for (const PortAssignment &port : ports)
+        identities.append(identityOf(factsAmong(port, present)));
+    return identities;
 }
 
 } // namespace serial

@@ -5,6 +5,7 @@
 // another that takes its place, and is never taken for the one that went.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace serial {
@@ -29,5 +30,7 @@ struct DeviceIdentity {
 DeviceIdentity identityOf(const DeviceFacts &facts);
 // The facts of the device that a port number names now.
 DeviceFacts factsOf(const PortAssignment &port);
+// The identity of each port's device, asking the system for its devices once.
+QList<DeviceIdentity> identitiesOf(const QList<PortAssignment> &ports);
 
 } // namespace serial
