@@ -43,8 +43,9 @@ WindowMenu::WindowMenu(QWidget *window, SystemCommand onSystemCommand, Commands 
                     AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
                 AppendMenuW(systemMenu, MF_STRING, command.id, reinterpret_cast<LPCWSTR>(command.text.utf16()));
             }
-            // Their state is given when the menu opens (WM_INITMENUPOPUP).
+            // Their state is given when the menu opens, and whenever it changes.
             QCoreApplication::instance()->installNativeEventFilter(this);
+            showCommands();
         }
     }
 #else
@@ -108,9 +109,12 @@ bool WindowMenu::nativeEventFilter([[maybe_unused]] const QByteArray &eventType,
 {
 #ifdef Q_OS_WIN
     const MSG *msg = static_cast<const MSG *>(message);
-    // HIWORD of lParam is set for the window menu.
-    if (msg->message == WM_INITMENUPOPUP && HIWORD(msg->lParam)
-        && msg->hwnd == reinterpret_cast<HWND>(m_window->winId()))
+    // As the menu opens Windows sends WM_INITMENU and WM_INITMENUPOPUP with
+    // its handle. (Wine sends neither to the window when the menu opens from
+    // the keyboard, which is why the items also follow every change.)
+    const bool opening = msg->message == WM_INITMENU || msg->message == WM_INITMENUPOPUP;
+    if (opening && msg->hwnd == reinterpret_cast<HWND>(m_window->winId())
+        && reinterpret_cast<HMENU>(msg->wParam) == GetSystemMenu(msg->hwnd, FALSE))
         showCommands();
 #endif
     return false;
@@ -127,6 +131,9 @@ void decorate(CTAMRIVODlg &console)
     auto *windowMenu = new WindowMenu(
         &console, [&console](quint32 command, qint64 parameter) { console.OnSysCommand(command, parameter); },
         [&console] { return console.windowCommands(); });
+#ifdef Q_OS_WIN
+    QObject::connect(&console, &CTAMRIVODlg::windowCommandsChanged, windowMenu, &WindowMenu::showCommands);
+#endif
     console.setDecorations({
         [&console] {
             CAboutDlg dlgAbout(&console);

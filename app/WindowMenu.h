@@ -40,10 +40,9 @@ public:
 
     // The system menu's items made to show the commands as they stand.
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
-
-private:
     void showCommands();
 
+private:
     QWidget *m_window;
     SystemCommand m_onSystemCommand;
     Commands m_commands;

@@ -115,6 +115,7 @@ void CTAMRIVODlg::OnInitDialog()
     m_title = std::make_unique<console::WindowTitle>(this);
     m_capture = new console::CaptureControl(this, *m_title, [this](const QString &message) { ReportLater(message); });
     m_controlLines = new console::ControlLines(m_comm, this);
+    connect(&m_comm, &CMSComm::controlLinesChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     m_replug = new console::ReplugWatch(m_comm, *m_title, [this](int number) { return ReopenPort(number); }, this);
     connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture, &console::CaptureControl::addItems);
     connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
@@ -301,6 +302,7 @@ void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)
     }
     if (console::isLineCommand(nID)) {
         Dispatch([this, command = nID & 0xFFF0] { m_controlLines->run(command) || m_replug->run(command); });
+        emit windowCommandsChanged();
         return;
     }
     DefaultSysCommand(nID, lParam);
@@ -380,6 +382,7 @@ void CTAMRIVODlg::OnOpenPort()
     serial::openPort(m_comm, choice);
     GetDlgItem(IDC_OPEN)->setEnabled(false);
     GetDlgItem(IDC_CLOSE)->setEnabled(true);
+    emit windowCommandsChanged();
 }
 
 void CTAMRIVODlg::OnClosePort()
@@ -390,6 +393,7 @@ void CTAMRIVODlg::OnClosePort()
         GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());
         GetDlgItem(IDC_CLOSE)->setEnabled(m_comm.GetPortOpen());
         m_capture->portClosed();
+        emit windowCommandsChanged();
     });
     serial::closePort(m_comm);
 }

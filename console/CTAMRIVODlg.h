@@ -118,6 +118,11 @@ public:
     };
     void setDecorations(Decorations decorations);
 
+signals:
+    // What windowCommands() says may have changed: the port opened or closed,
+    // a line was set, a pulse ended, an option was turned.
+    void windowCommandsChanged();
+
 protected:
     void accept() override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -53,6 +53,7 @@ CMSComm::CMSComm(QObject *parent)
     connect(&m_pulse, &QTimer::timeout, this, [this] {
         if (m_portOpen && !m_disconnected)
             (void)m_reader.setControlLine(serial::PortReader::ControlLine::DataTerminalReady, true);
+        emit controlLinesChanged();
     });
     connect(&m_reader, &serial::PortReader::arrived, this, &CMSComm::onArrived);
     connect(&m_reader, &serial::PortReader::gone, this, &CMSComm::onGone);

@@ -91,6 +91,8 @@ public:
 
 signals:
     void OnComm();
+    // A DTR pulse ended.
+    void controlLinesChanged();
 
 private:
     void open();

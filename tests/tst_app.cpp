@@ -328,18 +328,23 @@ void AppTest::systemMenuCarriesTheLineCommands()
     QCOMPARE(after, QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
                                  QStringLiteral("复位（DTR 脉冲）(&E)"), QString(),
                                  QStringLiteral("设备重新插上后自动打开(&O)")}));
-    const auto state = [&](unsigned id) {
-        const QList<NativeMenuItem> now = systemMenuOf(&window);
+    const auto state = [&](unsigned id, bool announce = true) {
+        const QList<NativeMenuItem> now = systemMenuOf(&window, announce);
         return *std::find_if(now.cbegin(), now.cend(), [id](const NativeMenuItem &item) { return item.id == id; });
     };
-    QVERIFY(!state(IDM_DTR).enabled); // the port is closed
-    QVERIFY(!state(IDM_DTRPULSE).enabled);
-    QVERIFY(state(IDM_REOPENONREPLUG).enabled);
-    QVERIFY(!state(IDM_REOPENONREPLUG).checked);
+    // As it stands from the start, and as the opening menu is told.
+    for (const bool announce : {false, true}) {
+        QVERIFY(!state(IDM_DTR, announce).enabled); // the port is closed
+        QVERIFY(!state(IDM_DTRPULSE, announce).enabled);
+        QVERIFY(state(IDM_REOPENONREPLUG, announce).enabled);
+        QVERIFY(!state(IDM_REOPENONREPLUG, announce).checked);
+    }
+    // A change shows at once, whether or not the opening menu is told.
     chooseSystemCommand(&window, IDM_REOPENONREPLUG);
-    QVERIFY(state(IDM_REOPENONREPLUG).checked);
+    QVERIFY(state(IDM_REOPENONREPLUG, false).checked);
     QVERIFY(window.replugWatch().isOn());
     chooseSystemCommand(&window, IDM_REOPENONREPLUG);
+    QVERIFY(!state(IDM_REOPENONREPLUG, false).checked);
     QVERIFY(!state(IDM_REOPENONREPLUG).checked);
 #endif
 }

@@ -21,11 +21,14 @@ NativeFrame nativeFrameOf(QWidget *window)
     return {(style & WS_THICKFRAME) != 0, (style & WS_MAXIMIZEBOX) != 0, enabled(SC_SIZE), enabled(SC_MAXIMIZE)};
 }
 
-QList<NativeMenuItem> systemMenuOf(QWidget *window)
+QList<NativeMenuItem> systemMenuOf(QWidget *window, bool announce)
 {
     const HWND handle = reinterpret_cast<HWND>(window->winId());
     const HMENU menu = GetSystemMenu(handle, FALSE);
-    SendMessageW(handle, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+    if (announce) {
+        SendMessageW(handle, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        SendMessageW(handle, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+    }
     QList<NativeMenuItem> items;
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {

@@ -20,14 +20,16 @@ struct NativeFrame {
 NativeFrame nativeFrameOf(QWidget *window);
 
 // The window's system menu as it shows when opened: the window is told first
-// that it opens (WM_INITMENUPOPUP), as Windows tells it.
+// that it opens (WM_INITMENU, WM_INITMENUPOPUP), as Windows tells it; without
+// announce, as it stands (Wine tells the window nothing when the menu opens
+// from the keyboard).
 struct NativeMenuItem {
     unsigned id = 0;
     QString text; // empty for a separator
     bool enabled = false;
     bool checked = false;
 };
-QList<NativeMenuItem> systemMenuOf(QWidget *window);
+QList<NativeMenuItem> systemMenuOf(QWidget *window, bool announce = true);
 // A command of the system menu as Windows sends it when the item is chosen.
 void chooseSystemCommand(QWidget *window, unsigned id);
 
