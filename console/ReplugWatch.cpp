@@ -65,6 +65,8 @@ bool ReplugWatch::deviceGone(const serial::DeviceIdentity &device, int number, Q
 
 void ReplugWatch::userChosePort()
 {
+    if (m_reopening)
+        return;
     m_look.stop();
     m_title.setNote(WindowTitle::Note::Port, {});
 }
@@ -81,8 +83,12 @@ void ReplugWatch::look()
         const serial::PortAssignment &port = ports.at(i);
         if (port.device.isEmpty() || identities.at(i) != m_device)
             continue;
-        // Not yet openable (the system may still be setting it up): the next look tries again.
-        if (!m_reopen(port.number))
+        // Not yet openable (the system may still be setting it up, another
+        // program may have it): the next look tries again.
+        m_reopening = true;
+        const bool opened = m_reopen(port.number);
+        m_reopening = false;
+        if (!opened)
             return;
         m_look.stop();
         m_title.setNote(WindowTitle::Note::Port,

@@ -51,6 +51,7 @@ private:
     serial::DeviceIdentity m_device;
     int m_number = 0;
     QTimer m_look;
+    bool m_reopening = false; // the opening that reopen() runs is not the user's
 };
 
 } // namespace console

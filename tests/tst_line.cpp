@@ -61,6 +61,7 @@ private slots:
     void identityTellsDevicesApart_data();
     void identityTellsDevicesApart();
     void theSameDeviceIsOpenedAgain();
+    void aDeviceBackButHeldIsTriedUntilItOpens();
     void offByDefaultTheUnplugIsSaidAndNothingReopens();
     void choosingAPortEndsTheWait();
 };
@@ -264,6 +265,32 @@ void LineTest::theSameDeviceIsOpenedAgain()
     // The user's 关闭 ends the note.
     console.click(IDC_CLOSE);
     QCOMPARE(console.dlg().windowTitle(), title);
+}
+
+// Back, but not yet to be opened (another program holds it): tried again at
+// every look, silently, until it opens.
+void LineTest::aDeviceBackButHeldIsTriedUntilItOpens()
+{
+    auto first = std::make_unique<Pty>();
+    first->publishAs(3);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.chooseFromWindowMenu(kReopen);
+    console.openPort(3);
+    first->closeMaster();
+    QTRY_VERIFY(console.dlg().replugWatch().waiting());
+    first.reset();
+
+    Pty again;
+    QCOMPARE(::ioctl(again.slaveFd(), TIOCEXCL), 0); // held, as another program holds it
+    again.publishAs(3);
+    QTest::qWait(3 * console::ReplugWatch::kLookEveryMs); // looks that find it and cannot open it
+    QVERIFY(!console.shownOpen());
+    QVERIFY(console.dlg().replugWatch().waiting());
+    QVERIFY(console.dlg().windowTitle().endsWith(QStringLiteral("等待设备重新插上")));
+    QCOMPARE(::ioctl(again.slaveFd(), TIOCNXCL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(console.shownOpen(), 5000);
+    QCOMPARE(boxes.count(), 0);
 }
 
 void LineTest::offByDefaultTheUnplugIsSaidAndNothingReopens()
