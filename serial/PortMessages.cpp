@@ -110,7 +110,7 @@ QString openFailed(const QString &device, const QString &reason)
 
 QString controlLineRefused(const QString &device, const QString &line, const QString &reason)
 {
-    return tr("串口设备 %1 不能设置 %2 线（%3）。\n有些设备没有这根线，例如伪终端和多数蓝牙串口。")
+    return tr("串口设备 %1 不能设置 %2 线（%3）。\n有些设备没有这根线，例如伪终端和网络串口。")
         .arg(device, line, cause(reason));
 }
 
