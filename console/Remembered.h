@@ -1,6 +1,7 @@
-// Where the console remembers the choices made beyond the specification (the
-// receive view's and the send box's tools, the capture's times): the user's
-// settings for Kelvaro, in the system's own place for them.
+// Where the console remembers the choices made in its menus (the receive
+// view's and the send box's tools, the capture's times, the line's DTR, RTS
+// and reopening): the user's settings for Kelvaro, in the system's own place
+// for them.
 #pragma once
 
 #include <QSettings>
