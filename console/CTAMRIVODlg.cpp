@@ -185,7 +185,7 @@ template<typename Run> void CTAMRIVODlg::Guarded(const Run &run, Source source)
         }
         // A port left open but no longer read would look alive and take nothing.
         try {
-            OnClosePort();
+            ClosePort();
         } catch (const std::exception &) {
             // closing a port raises nothing the user could act on
         }
@@ -262,7 +262,7 @@ void CTAMRIVODlg::Write(QByteArrayView bytes)
         if (m_comm.isDisconnected()) {
             // The device is gone: what it sent is kept, and the window shows the port closed.
             ReceiveWaiting();
-            OnClosePort();
+            ClosePort();
         }
         throw;
     }
@@ -373,9 +373,22 @@ bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
 
 // Serial port
 
+// The user's 打开 and 关闭 end any wait for a device that went; the console's
+// own openings and closings (a device gone, a device back) do not.
 void CTAMRIVODlg::OnOpenPort()
 {
     m_replug->userChosePort();
+    OpenPort();
+}
+
+void CTAMRIVODlg::OnClosePort()
+{
+    m_replug->userChosePort();
+    ClosePort();
+}
+
+void CTAMRIVODlg::OpenPort()
+{
     const serial::PortChoice choice{
         selected(m_cboPort, resources::kPortSelector), selected(m_cboBaud, resources::kBaudSelector),
         selected(m_cboDataBits, resources::kDataBitsSelector), selected(m_cboStopBits, resources::kStopBitsSelector)};
@@ -385,9 +398,8 @@ void CTAMRIVODlg::OnOpenPort()
     emit windowCommandsChanged();
 }
 
-void CTAMRIVODlg::OnClosePort()
+void CTAMRIVODlg::ClosePort()
 {
-    m_replug->userChosePort();
     // Closed even when closing has something to say (bytes the line never took).
     const auto showClosed = qScopeGuard([this] {
         GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());

@@ -161,6 +161,9 @@ private:
     // Serial port (open and close).
     void OnOpenPort();
     void OnClosePort();
+    // As 打开 and 关闭 do, without being the user's choice.
+    void OpenPort();
+    void ClosePort();
     // Terminal.
     void OnCommEvent();
     void OnSend();

@@ -19,7 +19,7 @@ void CTAMRIVODlg::OnDeviceGone()
     QString message = m_comm.disconnectMessage();
     const serial::DeviceIdentity device = m_comm.deviceIdentity();
     const int number = m_comm.GetCommPort();
-    OnClosePort();
+    ClosePort();
     if (!m_replug->deviceGone(device, number, &message))
         throw CommError(message);
 }
@@ -29,7 +29,7 @@ bool CTAMRIVODlg::ReopenPort(int number)
     const QString before = m_cboPort->currentText();
     m_cboPort->setCurrentIndex(number - 1); // the rows are COM1 to COM16
     try {
-        OnOpenPort();
+        OpenPort();
         return true;
     } catch (const UserError &) {
         m_cboPort->setEditText(before);

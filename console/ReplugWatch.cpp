@@ -65,8 +65,6 @@ bool ReplugWatch::deviceGone(const serial::DeviceIdentity &device, int number, Q
 
 void ReplugWatch::userChosePort()
 {
-    if (m_reopening)
-        return;
     m_look.stop();
     m_title.setNote(WindowTitle::Note::Port, {});
 }
@@ -85,10 +83,7 @@ void ReplugWatch::look()
             continue;
         // Not yet openable (the system may still be setting it up, another
         // program may have it): the next look tries again.
-        m_reopening = true;
-        const bool opened = m_reopen(port.number);
-        m_reopening = false;
-        if (!opened)
+        if (!m_reopen(port.number))
             return;
         m_look.stop();
         m_title.setNote(WindowTitle::Note::Port,

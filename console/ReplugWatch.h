@@ -24,8 +24,8 @@ class ReplugWatch : public QObject {
 public:
     static constexpr int kLookEveryMs = 250;
 
-    // reopen opens the port with that number as 打开 does; false (having said
-    // nothing) when it could not yet.
+    // reopen opens the port with that number as 打开 does, without ending the
+    // wait; false (having said nothing) when it could not yet.
     ReplugWatch(CMSComm &comm, WindowTitle &title, std::function<bool(int number)> reopen, QObject *parent);
 
     bool isOn() const { return m_on; }
@@ -51,7 +51,6 @@ private:
     serial::DeviceIdentity m_device;
     int m_number = 0;
     QTimer m_look;
-    bool m_reopening = false; // the opening that reopen() runs is not the user's
 };
 
 } // namespace console

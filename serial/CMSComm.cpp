@@ -185,7 +185,7 @@ void CMSComm::open()
     }
     m_session = opening.session;
     m_device = device;
-    m_identity = serial::identityOf(serial::factsOf(port));
+    m_identity = serial::identitiesOf({port}).constFirst();
     m_disconnected = false;
     m_disconnectMessage.clear();
     m_queuedBytes = 0;

@@ -68,11 +68,6 @@ DeviceFacts factsAmong(const PortAssignment &port, const QList<QSerialPortInfo> 
 
 } // namespace
 
-DeviceFacts factsOf(const PortAssignment &port)
-{
-    return factsAmong(port, QSerialPortInfo::availablePorts());
-}
-
 QList<DeviceIdentity> identitiesOf(const QList<PortAssignment> &ports)
 {
     const QList<QSerialPortInfo> present = QSerialPortInfo::availablePorts();

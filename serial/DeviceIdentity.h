@@ -28,8 +28,6 @@ struct DeviceIdentity {
 };
 
 DeviceIdentity identityOf(const DeviceFacts &facts);
-// The facts of the device that a port number names now.
-DeviceFacts factsOf(const PortAssignment &port);
 // The identity of each port's device, asking the system for its devices once.
 QList<DeviceIdentity> identitiesOf(const QList<PortAssignment> &ports);
 
