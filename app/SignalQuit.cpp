@@ -43,6 +43,10 @@ SignalQuit::SignalQuit(std::function<void()> onSignal, QObject *parent)
     action.sa_flags = SA_RESTART;
     for (const int signal : kSignals)
         sigaction(signal, &action, nullptr);
+    // A write to a pipe whose reader went, or past the file size the process
+    // may write, fails with its reason (said to the user) instead of ending the console.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 SignalQuit::~SignalQuit()

@@ -2,6 +2,7 @@
 // terminal that started the console, the end of a session): the handler only
 // writes a byte to a pipe, and the event loop, reading it, ends the console,
 // whose port control then closes the port as 关闭 does and drops its locks.
+// SIGPIPE and SIGXFSZ are ignored: the failed write says why.
 #pragma once
 
 #include <QObject>

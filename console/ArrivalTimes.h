@@ -4,6 +4,9 @@
 // limit drops. The text itself is not touched.
 #pragma once
 
+#include "serial/Arrivals.h"
+
+#include <QList>
 #include <QString>
 
 #include <deque>
@@ -12,8 +15,12 @@ namespace console {
 
 class ArrivalTimes {
 public:
+    // Bytes were received, at the times arrivals gives: the lines that begin
+    // in them take those times when their text comes (arrived()). Looked at
+    // only where times are kept; else only the last byte is noted.
+    void received(QByteArrayView bytes, const serial::Arrivals &arrivals, bool keepTimes);
     // The text grew: the lines that begin in what came since the last call
-    // arrived at msecs (since the epoch).
+    // arrived when received() said, or else at msecs (since the epoch).
     void arrived(QStringView text, qint64 msecs);
     // The first removed characters were replaced by inserted others.
     void frontReplaced(qsizetype removed, qsizetype inserted);
@@ -37,6 +44,11 @@ private:
     std::deque<Line> m_lines;
     qsizetype m_shift = 0; // what the front replacements moved the text by
     qsizetype m_scanned = 0; // where the next look for line starts begins (a text position)
+    // The times of the lines that begin in what was received and is not yet
+    // in the text, and the last byte received (NUL, which the text leaves
+    // out, aside), which decides whether a line begins at the next one.
+    QList<qint64> m_pending;
+    char m_lastReceived = '\n';
 };
 
 } // namespace console

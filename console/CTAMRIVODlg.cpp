@@ -432,12 +432,13 @@ void CTAMRIVODlg::OnCommEvent()
 void CTAMRIVODlg::ReceiveWaiting()
 {
     const QByteArray received = m_comm.GetInput();
-    m_capture->received(received); // every byte, before anything else sees it
+    m_capture->received(received, m_comm.inputArrivals()); // every byte, before anything else sees it
     const QByteArray bytes = withoutZeroBytes(received);
     m_strReceive.append(bytes);
     m_receiveHistory.appended(bytes);
     PushFields();
     KeepReceiveWithinLimit();
+    m_receiveTools->received(received, m_comm.inputArrivals());
 }
 
 void CTAMRIVODlg::KeepReceiveWithinLimit()

@@ -24,22 +24,25 @@ CaptureControl::CaptureControl(QWidget *window, WindowTitle &title,
 {
     m_choose = [this] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString name = tr("记录-%1.log").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        const QString name =
+            tr("记录-%1.log").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         // The dialog asks before an existing file is replaced.
         return QFileDialog::getSaveFileName(m_window, tr("记录到文件"), QDir(folder).filePath(name),
                                             tr("记录文件 (*.log *.txt);;所有文件 (*)"));
     };
     m_withTimes->setCheckable(true);
     m_withTimes->setChecked(remembered().value(QStringLiteral("capture/withTimes"), false).toBool());
-    connect(m_withTimes, &QAction::toggled, this, [](bool on) {
-        remembered().setValue(QStringLiteral("capture/withTimes"), on);
-    });
+    connect(m_withTimes, &QAction::toggled, this,
+            [](bool on) { remembered().setValue(QStringLiteral("capture/withTimes"), on); });
     connect(m_start, &QAction::triggered, this, [this] {
         const QString path = m_choose();
         if (!path.isEmpty())
             start(path, QFileInfo::exists(path));
     });
     connect(m_stop, &QAction::triggered, this, &CaptureControl::stop);
+    m_syncClock.setSingleShot(true);
+    m_syncClock.setInterval(kSyncIntervalMs);
+    connect(&m_syncClock, &QTimer::timeout, this, &CaptureControl::sync);
     showState();
 }
 
@@ -64,19 +67,34 @@ bool CaptureControl::start(const QString &path, bool replace)
 
 void CaptureControl::stop()
 {
+    m_syncClock.stop();
     m_capture.stop();
     showState();
 }
 
-void CaptureControl::received(QByteArrayView bytes)
+void CaptureControl::received(QByteArrayView bytes, const serial::Arrivals &arrivals)
 {
     if (!m_capture.running())
         return;
-    const QString failed = m_capture.write(bytes, QDateTime::currentMSecsSinceEpoch());
-    if (!failed.isEmpty()) {
-        showState();
-        m_reportError(failed);
-    }
+    report(m_capture.write(bytes, arrivals));
+    if (m_capture.unsynced() && !m_syncClock.isActive())
+        m_syncClock.start();
+}
+
+void CaptureControl::sync()
+{
+    report(m_capture.sync());
+    // Looked at again while bytes wait or the disk has not finished.
+    if (m_capture.running() && (m_capture.unsynced() || m_capture.syncing()))
+        m_syncClock.start();
+}
+
+void CaptureControl::report(const QString &failed)
+{
+    if (failed.isEmpty())
+        return;
+    showState();
+    m_reportError(failed);
 }
 
 void CaptureControl::showState()

@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 
@@ -27,16 +28,19 @@ public:
     // False, with the reason said, when the file cannot be opened.
     bool start(const QString &path, bool replace);
     void stop();
-    // Every byte that the port gave, before anything else sees it.
-    void received(QByteArrayView bytes);
+    // Every byte that the port gave, before anything else sees it, with when it arrived.
+    void received(QByteArrayView bytes, const serial::Arrivals &arrivals);
     // The port closed: what was captured goes to the disk; the capture goes on.
-    void portClosed() { m_capture.sync(); }
+    void portClosed() { sync(); }
     const Capture &capture() const { return m_capture; }
     // Where the menu's item asks for the file (a test's own in place of the dialog).
     void setFileChooser(std::function<QString()> choose) { m_choose = std::move(choose); }
 
 private:
     void showState();
+    // To the disk, and the file looked at: what went wrong is said.
+    void sync();
+    void report(const QString &failed);
 
     QWidget *m_window;
     std::function<void(const QString &)> m_reportError;
@@ -46,6 +50,9 @@ private:
     QAction *m_start;
     QAction *m_stop;
     QAction *m_withTimes;
+    // At most this long after bytes were written they are synced to the disk.
+    static constexpr int kSyncIntervalMs = 1000;
+    QTimer m_syncClock;
 };
 
 } // namespace console

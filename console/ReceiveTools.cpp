@@ -169,6 +169,11 @@ void ReceiveTools::zoomTo(int steps)
     m_hexView->setFont(m_view->font());
 }
 
+void ReceiveTools::received(QByteArrayView bytes, const serial::Arrivals &arrivals)
+{
+    m_times.received(bytes, arrivals, m_showTimes->isChecked());
+}
+
 void ReceiveTools::bytesChanged()
 {
     if (m_showTimes->isChecked())

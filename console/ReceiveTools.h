@@ -56,6 +56,9 @@ public:
     void save();
     // Bytes arrived, or the held ones changed (cleared, their front dropped).
     void bytesChanged();
+    // Bytes were received (before bytesChanged() tells of their text), at the
+    // times arrivals gives.
+    void received(QByteArrayView bytes, const serial::Arrivals &arrivals);
     // The held bytes shown as hex in the view's place.
     void showHex(bool on);
     textview::HexView *hexView() const { return m_hexView; }

@@ -254,7 +254,7 @@ QByteArray CMSComm::GetInput()
         : m_disconnected                  ? 0
                                           : std::max<qsizetype>(m_inBufferSize, 1);
     qsizetype left = 0;
-    QByteArray bytes = m_reader.take(most, &left);
+    QByteArray bytes = m_reader.take(most, &left, &m_inputArrivals);
     if (left > 0 && !m_coalesce.isActive())
         m_rest.start();
     return bytes;

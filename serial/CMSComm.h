@@ -52,6 +52,8 @@ public:
     // Every waiting byte (at most InputLen when it is not 0), in order, taken
     // from the receive buffer.
     QByteArray GetInput();
+    // When the bytes of the last Input arrived.
+    const serial::Arrivals &inputArrivals() const { return m_inputArrivals; }
     // Writes the bytes to the line in one write, nothing added.
     void SetOutput(QByteArrayView bytes);
     short GetCommEvent() const { return m_commEvent; }
@@ -119,6 +121,7 @@ private:
     QElapsedTimer m_lastArrival;
     QTimer m_coalesce;
     QTimer m_rest; // what one Input left is raised again from the event loop
+    serial::Arrivals m_inputArrivals;
     serial::DeviceLock m_lock;
     short m_commPort = 1;
     short m_inBufferSize = 1024;

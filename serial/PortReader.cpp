@@ -1,5 +1,6 @@
 #include "serial/PortReader.h"
 
+#include <QDateTime>
 #include <QMetaObject>
 #include <QMutexLocker>
 
@@ -140,6 +141,7 @@ PortReader::Opening PortReader::open(const QString &device, const LineSettings &
         {
             const QMutexLocker locker(&m_inboxLock);
             m_inbox.clear();
+            m_stamps.clear();
         }
         opening.session = ++m_session;
         m_goneDuringWrite = false;
@@ -222,6 +224,7 @@ qint64 PortReader::close()
         ++m_session; // what the closed port still reports is of no one's session
         const QMutexLocker locker(&m_inboxLock);
         m_inbox.clear();
+        m_stamps.clear();
         return unwritten;
     });
     m_announced.store(false);
@@ -264,7 +267,7 @@ qint64 PortReader::bytesToWrite() const
     return onThread([this] { return m_port->bytesToWrite(); });
 }
 
-QByteArray PortReader::take(qsizetype most, qsizetype *left)
+QByteArray PortReader::take(qsizetype most, qsizetype *left, Arrivals *arrivals)
 {
     QByteArray bytes;
     bool wasFull = false;
@@ -278,6 +281,9 @@ QByteArray PortReader::take(qsizetype most, qsizetype *left)
             m_inbox.remove(0, most);
         }
         *left = m_inbox.size();
+        Arrivals stamps = m_stamps.take(bytes.size());
+        if (arrivals)
+            *arrivals = std::move(stamps);
     }
     if (wasFull) // it stopped reading the device: go on
         QMetaObject::invokeMethod(m_port, [this] { drain(); }, Qt::QueuedConnection);
@@ -300,7 +306,9 @@ void PortReader::drain()
         if (room <= 0)
             return; // QSerialPort's buffer fills, and it stops reading the device
         // (read(n) allocates n bytes first: never more than waits.)
-        m_inbox += m_port->read(std::min(room, m_port->bytesAvailable()));
+        const QByteArray read = m_port->read(std::min(room, m_port->bytesAvailable()));
+        m_inbox += read;
+        m_stamps.arrived(read.size(), QDateTime::currentMSecsSinceEpoch());
     } catch (const std::bad_alloc &) {
         // The bytes stay in QSerialPort's buffer; the next arrival tries again.
         return;
@@ -350,7 +358,9 @@ void PortReader::stopListening(const QString &reason)
     const qint64 unsent = m_port->bytesToWrite() + (m_port->bytesToWrite() > 0 ? systemOutputQueue(*m_port) : 0);
     {
         const QMutexLocker locker(&m_inboxLock);
-        m_inbox += m_port->readAll();
+        const QByteArray read = m_port->readAll();
+        m_inbox += read;
+        m_stamps.arrived(read.size(), QDateTime::currentMSecsSinceEpoch());
     }
     if (!m_announced.exchange(true))
         emit arrived(m_session);

@@ -8,6 +8,7 @@
 // control sees one port in one state.
 #pragma once
 
+#include "serial/Arrivals.h"
 #include "serial/PortSettings.h"
 
 #include <QByteArray>
@@ -71,8 +72,9 @@ public:
     qint64 bytesToWrite() const;
 
     // From any thread: the bytes received and not taken yet, in order (all of
-    // them where most is 0), and how many wait after them.
-    QByteArray take(qsizetype most, qsizetype *left);
+    // them where most is 0), and how many wait after them; with when they
+    // arrived, where arrivals is given.
+    QByteArray take(qsizetype most, qsizetype *left, Arrivals *arrivals = nullptr);
     qsizetype waiting() const;
     // The control has seen the last announcement: the next bytes are announced.
     void arrivalSeen() { m_announced.store(false); }
@@ -102,6 +104,7 @@ private:
     QSerialPort *m_port = nullptr;
     mutable QMutex m_inboxLock;
     QByteArray m_inbox;
+    ArrivalStamps m_stamps; // of the inbox's bytes, under m_inboxLock
     std::atomic<bool> m_announced{false};
     std::atomic<quint64> m_portSignals{0};
     quint64 m_session = 0;

@@ -3,27 +3,32 @@
 // drops, across closing and reopening), with times, appended or replaced,
 // a console killed mid-stream, a full disk and a planted link said once.
 #include "console/CaptureControl.h"
+#include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestMain.h"
-#include "console/Remembered.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace testing;
@@ -75,6 +80,13 @@ private slots:
     void appendedOrReplacedAndShownInTheTitle();
     void aKilledConsoleLosesNothingItHadTaken();
     void aFullDiskOrAPlantedLinkIsSaidOnce();
+    void onlyARegularFileIsCapturedInto_data();
+    void onlyARegularFileIsCapturedInto();
+    void aRemovedOrReplacedFileIsSaidOnce_data();
+    void aRemovedOrReplacedFileIsSaidOnce();
+    void aSecondCaptureOfOneFileIsRefused();
+    void theFileIsSyncedWithinASecondOfTheLastBytes();
+    void timesAreWhenBytesArrivedWhileTheWindowWasBlocked();
 
 private:
     void aKilledConsoleLosesNothingItHadTakenHere();
@@ -160,14 +172,14 @@ void CaptureTest::linesGetTheirArrivalTime()
     line.write(QByteArray("ond\r\n\0third\r\n", 13));
     QTRY_VERIFY2(contentsOf(path).endsWith("third\r\n"), contentsOf(path).toHex(' ').constData());
     static const QRegularExpression stamped(QStringLiteral(
-        "^\\[(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\] first\\r\\n"
-        "\\[(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\] second\\r\\n"
-        "\\[(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})\\] \\x{0}third\\r\\n$"));
+        "^\\[(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d)\\] first\\r\\n"
+        "\\[(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d)\\] second\\r\\n"
+        "\\[(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d)\\] \\x{0}third\\r\\n$"));
     const QString captured = QString::fromLatin1(contentsOf(path));
     const QRegularExpressionMatch match = stamped.match(captured);
     QVERIFY2(match.hasMatch(), qPrintable(captured));
     QCOMPARE(match.captured(1), match.captured(2)); // its first byte came with the first piece
-    const QDateTime first = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QDateTime first = QDateTime::fromString(match.captured(1).replace(u' ', u'T'), Qt::ISODateWithMs);
     QVERIFY(qAbs(first.msecsTo(QDateTime::currentDateTime())) < 60000);
 }
 
@@ -207,7 +219,7 @@ void CaptureTest::appendedOrReplacedAndShownInTheTitle()
     // A new file is the user's: their umask, not more.
     const QString fresh = folder.filePath(QStringLiteral("fresh.log"));
     QVERIFY(console.dlg().capture().start(fresh, false));
-    struct stat info {};
+    struct stat info { };
     QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0644));
 }
@@ -282,11 +294,26 @@ void CaptureTest::aFullDiskOrAPlantedLinkIsSaidOnce()
     ConsoleFixture console;
     console.openPort(1);
     MessageBoxes boxes;
-    // /dev/full: every write fails as on a full disk.
-    QVERIFY(console.dlg().capture().start(QStringLiteral("/dev/full"), false));
-    line.write("one\r\n");
-    QTRY_COMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("记录文件“/dev/full”写入失败：")), qPrintable(boxes.last().text));
+    // The file may grow by two bytes more: the next write fails as on a full disk.
+    QTemporaryDir full;
+    const QString fullPath = full.filePath(QStringLiteral("full.log"));
+    QVERIFY(console.dlg().capture().start(fullPath, false));
+    struct rlimit was { };
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    {
+        struct rlimit small = was;
+        small.rlim_cur = 2;
+        std::signal(SIGXFSZ, SIG_IGN); // as the console does
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto restore = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &was);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        line.write("one\r\n");
+        QTRY_COMPARE(boxes.count(), 1);
+    }
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("记录文件“%1”写入失败：").arg(fullPath)),
+             qPrintable(boxes.last().text));
     QVERIFY(!console.dlg().capture().capture().running());
     line.write("two\r\n");
     QTRY_COMPARE(console.heldBytes(), QByteArray("one\r\ntwo\r\n")); // the console goes on, nothing lost
@@ -305,10 +332,157 @@ void CaptureTest::aFullDiskOrAPlantedLinkIsSaidOnce()
     QVERIFY(QFile::link(target, planted));
     QVERIFY(!console.dlg().capture().start(planted, true));
     QTRY_COMPARE(boxes.count(), 2);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("无法记录到文件“%1”：").arg(planted)), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("无法记录到文件“%1”：").arg(planted)),
+             qPrintable(boxes.last().text));
     line.write("three\r\n");
     QTRY_VERIFY(console.heldBytes().endsWith("three\r\n"));
     QCOMPARE(contentsOf(target), QByteArray("keep me"));
+}
+
+void CaptureTest::onlyARegularFileIsCapturedInto_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe with no reader") << "fifo";
+    QTest::newRow("a pipe with a reader") << "fifo read";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a folder") << "folder";
+}
+
+// A pipe would hold the window in its opening until a reader comes, then in
+// every write while the reader stalls, and end the console when it leaves.
+void CaptureTest::onlyARegularFileIsCapturedInto()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("capture.log"));
+    int reader = -1;
+    const auto closeReader = qScopeGuard([&] {
+        if (reader >= 0)
+            ::close(reader);
+    });
+    if (kind.startsWith(QStringLiteral("fifo"))) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind.endsWith(QStringLiteral("read")))
+            reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    } else if (kind == QStringLiteral("device")) {
+        path = QStringLiteral("/dev/null");
+    } else {
+        path = folder.path();
+    }
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    MessageBoxes boxes;
+    QVERIFY(!console.dlg().capture().start(path, true));
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("不是普通文件")), qPrintable(boxes.last().text));
+    QVERIFY(!console.dlg().capture().capture().running());
+    line.write("still here\r\n");
+    QTRY_COMPARE(console.heldBytes(), QByteArray("still here\r\n"));
+}
+
+void CaptureTest::aRemovedOrReplacedFileIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("removed") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void CaptureTest::aRemovedOrReplacedFileIsSaidOnce()
+{
+    QFETCH(bool, replaced);
+    Capturing c;
+    QVERIFY(c.started);
+    MessageBoxes boxes;
+    c.line.write("one\r\n");
+    QTRY_COMPARE(contentsOf(c.path), QByteArray("one\r\n"));
+    if (replaced) {
+        const QString other = c.folder.filePath(QStringLiteral("other"));
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(c.path).constData()), 0);
+    } else {
+        QVERIFY(QFile::remove(c.path));
+    }
+    c.line.write("two\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("已被删除或被另一个文件替换")), qPrintable(boxes.last().text));
+    QVERIFY(!c.console.dlg().capture().capture().running());
+    QVERIFY(!c.console.dlg().windowTitle().contains(QStringLiteral("正在记录")));
+    c.line.write("three\r\n");
+    QTRY_COMPARE(c.console.heldBytes(), QByteArray("one\r\ntwo\r\nthree\r\n"));
+    QTest::qWait(1500); // a second sync would come by now
+    QCOMPARE(boxes.count(), 1);
+}
+
+// Two consoles appending to one file would mix their lines mid-line.
+void CaptureTest::aSecondCaptureOfOneFileIsRefused()
+{
+    Capturing c;
+    QVERIFY(c.started);
+    console::Capture second;
+    const QString refused = second.start(c.path, false, false);
+    QVERIFY2(refused.contains(QStringLiteral("另一个程序（%1，进程 %2）正在记录到这个文件")
+                                  .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15))
+                                  .arg(QCoreApplication::applicationPid())),
+             qPrintable(refused));
+    QVERIFY(!second.running());
+    // Once the first is done the file is free again.
+    c.console.dlg().capture().stop();
+    QCOMPARE(second.start(c.path, false, false), QString());
+}
+
+void CaptureTest::theFileIsSyncedWithinASecondOfTheLastBytes()
+{
+    Capturing c;
+    QVERIFY(c.started);
+    const console::Capture &capture = c.console.dlg().capture().capture();
+    c.line.write("a burst\r\n");
+    QTRY_COMPARE(contentsOf(c.path), QByteArray("a burst\r\n"));
+    c.line.write("and its tail\r\n");
+    QTRY_VERIFY(contentsOf(c.path).endsWith("tail\r\n"));
+    // No more bytes come, and yet the last ones go to the disk.
+    QTRY_VERIFY_WITH_TIMEOUT(!capture.unsynced() && !capture.syncing(), 1500);
+}
+
+// The reader's thread stamps each arrival: lines that came while the window's
+// thread could not look (a clipboard owner that does not answer, say) keep
+// their own times, in the capture and in the view's gutter.
+void CaptureTest::timesAreWhenBytesArrivedWhileTheWindowWasBlocked()
+{
+    console::remembered().setValue(QStringLiteral("capture/withTimes"), true);
+    console::remembered().setValue(QStringLiteral("receive/times"), true);
+    Capturing c;
+    QVERIFY(c.started);
+    constexpr int kApartMs = 400;
+    std::thread device([&] {
+        for (const char *text : {"first\r\n", "second\r", "third\n"}) {
+            c.line.write(text);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kApartMs));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kApartMs)); // the window's thread, blocked
+    device.join();
+    QTRY_VERIFY(contentsOf(c.path).endsWith("third\n"));
+    static const QRegularExpression stamp(QStringLiteral("^\\[([^]]+)\\] "), QRegularExpression::MultilineOption);
+    QList<QDateTime> captured;
+    for (auto match = stamp.globalMatch(QString::fromLatin1(contentsOf(c.path))); match.hasNext();)
+        captured.append(QDateTime::fromString(match.next().captured(1).replace(u' ', u'T'), Qt::ISODateWithMs));
+    QCOMPARE(captured.size(), 2); // the capture's lines end at LF: "second\rthird\n" is one
+    QVERIFY2(captured[0].msecsTo(captured[1]) >= kApartMs * 3 / 4,
+             qPrintable(QStringLiteral("%1 ms apart").arg(captured[0].msecsTo(captured[1]))));
+    // The gutter breaks at the lone CR as well.
+    c.console.settle();
+    const console::ArrivalTimes &times = c.console.dlg().receiveTools().times();
+    const QString shown = c.console.receiveView()->layout().text();
+    const qint64 first = times.timeOfLineAt(0);
+    const qint64 second = times.timeOfLineAt(shown.indexOf(QStringLiteral("second")));
+    const qint64 third = times.timeOfLineAt(shown.indexOf(QStringLiteral("third")));
+    QVERIFY(first >= 0);
+    QVERIFY2(second - first >= kApartMs * 3 / 4 && third - second >= kApartMs * 3 / 4,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(third)));
 }
 
 KELVARO_TEST_MAIN(CaptureTest)

@@ -12,8 +12,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/stat.h>
 #include <termios.h>
 
 using namespace testing;
@@ -34,7 +39,7 @@ namespace {
 QList<Piece> piecesOf(const sim::Recording &recording)
 {
     QList<Piece> pieces;
-    for (const sim::Recording::Piece &piece : recording.pieces)
+    for (const sim::Piece &piece : recording.pieces)
         pieces.append({piece.atMs, piece.bytes});
     return pieces;
 }
@@ -93,6 +98,9 @@ private slots:
     void bitsPerByteFollowTheFrame();
     void aCaptureIsPlayedByteForByteAtLineSpeed();
     void aCaptureWithTimesPlaysAtItsTimesAtEachOpening();
+    void onlyARegularFileIsPlayed_data();
+    void onlyARegularFileIsPlayed();
+    void aLongCaptureStartsAtOnceAndSignalsAreAnswered();
 };
 
 void ReplayTest::capturesAreReadAsWritten_data()
@@ -118,6 +126,27 @@ void ReplayTest::capturesAreReadAsWritten_data()
         << QList<Piece>{{0, QByteArray("\0\r[2026-12-24 03:00:01.500] x\n", 30)}};
     QTest::newRow("over midnight") << QByteArray("[2026-12-24 23:59:59.900] a\n[2026-12-25 00:00:00.100] b\n") << true
                                    << QList<Piece>{{0, "a\n"}, {200, "b\n"}};
+    QTest::newRow("with their offsets, as the console writes them")
+        << QByteArray("[2026-12-24 03:00:01.234+08:00] AT\r\n[2026-12-24 03:00:01.534+08:00] OK\r\n") << true
+        << QList<Piece>{{0, "AT\r\n"}, {300, "OK\r\n"}};
+    // Summer time ends: the offsets tell the second 02:00 from the first.
+    QTest::newRow("the clocks go back, with offsets")
+        << QByteArray("[2026-10-25 02:59:59.000+02:00] a\n[2026-10-25 02:00:00.000+01:00] b\n") << true
+        << QList<Piece>{{0, "a\n"}, {1000, "b\n"}};
+    // Without offsets the hour back plays at once, and the lines after it keep their spacing.
+    QTest::newRow("the clocks go back, without offsets")
+        << QByteArray("[2026-10-25 02:59:59.000] a\n[2026-10-25 02:00:00.000] b\n[2026-10-25 02:00:00.500] c\n") << true
+        << QList<Piece>{{0, "a\n"}, {0, "b\n"}, {500, "c\n"}};
+    // A time that the local clock skipped (spring forward) is still a time.
+    QTest::newRow("a time in the hour summer time skips")
+        << QByteArray("[2026-03-29 01:59:59.900] a\n[2026-03-29 02:30:00.000] b\n") << true
+        << QList<Piece>{{0, "a\n"}, {sim::kMaxLineWaitMs, "b\n"}};
+    QTest::newRow("a clock far ahead waits the longest wait, no more")
+        << QByteArray("[2026-12-24 03:00:01.000] a\n[9999-12-31 23:59:59.999] b\n[9999-12-31 23:59:59.999] c\n") << true
+        << QList<Piece>{{0, "a\n"}, {sim::kMaxLineWaitMs, "b\nc\n"}};
+    QTest::newRow("a stamp that is no time is data")
+        << QByteArray("[2026-12-24 03:00:01.000] a\n[2026-13-24 03:00:01.500] b\n") << true
+        << QList<Piece>{{0, "a\n[2026-13-24 03:00:01.500] b\n"}};
     QTest::newRow("no times to play by") << QByteArray("AT\r\nOK\r\n") << true << QList<Piece>{};
     QTest::newRow("empty") << QByteArray() << true << QList<Piece>{};
 }
@@ -136,6 +165,16 @@ void ReplayTest::capturesAreReadAsWritten()
     }
     QVERIFY2(recording, qPrintable(error));
     const QList<Piece> read = piecesOf(*recording);
+    // (Lines of one moment are joined in memory; "at once" rows keep theirs apart by content.)
+    QByteArray joined;
+    QList<Piece> expected;
+    for (const Piece &piece : pieces) {
+        if (!expected.isEmpty() && expected.last().atMs == piece.atMs)
+            expected.last().bytes += piece.bytes;
+        else
+            expected.append(piece);
+    }
+    pieces = expected;
     QCOMPARE(read.size(), pieces.size());
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         QCOMPARE(read.at(i).atMs, pieces.at(i).atMs);
@@ -205,6 +244,73 @@ void ReplayTest::aCaptureWithTimesPlaysAtItsTimesAtEachOpening()
         console.dlg().capture().stop();
         console.click(IDC_CLOSE); // and the next opening hears it all again
     }
+}
+
+void ReplayTest::onlyARegularFileIsPlayed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("withTimes");
+    QTest::newRow("a pipe") << QStringLiteral("fifo") << false;
+    QTest::newRow("a pipe, with times") << QStringLiteral("fifo") << true;
+    QTest::newRow("an endless device") << QStringLiteral("/dev/zero") << false;
+}
+
+// A pipe would hold the simulator with its link published; /dev/zero would be
+// read until memory ran out.
+void ReplayTest::onlyARegularFileIsPlayed()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, withTimes);
+    QTemporaryDir folder;
+    if (path == QStringLiteral("fifo")) {
+        path = folder.filePath(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    sim::Options options;
+    options.port = 1;
+    options.replayFile = path;
+    options.replayTimes = withTimes;
+    sim::Simulator simulator(options);
+    QString error;
+    QVERIFY(!simulator.start(&error));
+    QVERIFY2(error.contains(QStringLiteral("is not a regular file")), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(Pty::linkPath(1))); // no link left behind
+}
+
+// The capture is read as it plays: a million lines play from the start at
+// once, and the simulator ends at SIGTERM while it plays.
+void ReplayTest::aLongCaptureStartsAtOnceAndSignalsAreAnswered()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.log"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int line = 0; line < 1000; ++line)
+            block += QByteArrayLiteral("[2026-12-24 03:00:01.000+01:00] line\r\n");
+        for (int round = 0; round < 1000; ++round)
+            QCOMPARE(file.write(block), block.size());
+    }
+    QProcess simulator;
+    simulator.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
+        {QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("--replay"), path, QStringLiteral("--times")});
+    QVERIFY(simulator.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        simulator.kill();
+        simulator.waitForFinished();
+    });
+    QByteArray said;
+    QTRY_VERIFY2((said += simulator.readAllStandardOutput()).contains("plays"),
+                 simulator.readAllStandardError().constData());
+    ConsoleFixture console;
+    console.openPort(1);
+    QTRY_VERIFY(console.heldBytes().startsWith("line\r\nline\r\n"));
+    console.click(IDC_CLOSE); // else the end of the line is said in a box
+    ::kill(static_cast<pid_t>(simulator.processId()), SIGTERM);
+    QTRY_COMPARE(simulator.state(), QProcess::NotRunning);
+    QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
 }
 
 KELVARO_TEST_MAIN(ReplayTest)

@@ -109,6 +109,14 @@ Simulator::~Simulator()
 
 bool Simulator::start(QString *error)
 {
+    // The capture is looked at before the port is published: one that cannot
+    // be played never leaves a link behind.
+    std::unique_ptr<RecordingReader> recording;
+    if (!m_options.replayFile.isEmpty()) {
+        recording = RecordingReader::open(m_options.replayFile, m_options.replayTimes, error);
+        if (!recording)
+            return false;
+    }
     char name[256] = {};
     termios raw{};
     cfmakeraw(&raw);
@@ -174,23 +182,13 @@ bool Simulator::start(QString *error)
     connect(m_writable.get(), &QSocketNotifier::activated, this, &Simulator::flushOutput);
     if (m_options.telemetryMs > 0)
         m_telemetry.start(m_options.telemetryMs);
-    return m_options.replayFile.isEmpty() || startReplay(error);
+    return !recording || startReplay(std::move(recording), error);
 }
 
-bool Simulator::startReplay(QString *error)
+bool Simulator::startReplay(std::unique_ptr<RecordingReader> recording, QString *error)
 {
-    QFile file(m_options.replayFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the capture %1: %2").arg(m_options.replayFile, file.errorString());
-        return false;
-    }
-    std::optional<Recording> recording = readRecording(file.readAll(), m_options.replayTimes, error);
-    if (!recording) {
-        *error = QStringLiteral("%1: %2").arg(m_options.replayFile, *error);
-        return false;
-    }
     m_replay = std::make_unique<Replay>(
-        std::move(*recording), [this] { return m_options.replayTimes ? 0.0 : lineBytesPerSecond(); },
+        std::move(recording), [this] { return m_options.replayTimes ? 0.0 : lineBytesPerSecond(); },
         [this](QByteArrayView bytes) { send(bytes.toByteArray()); });
     connect(m_replay.get(), &Replay::finished, this, &Simulator::replayFinished);
     // The port's openings are seen through inotify; the simulator's own hold

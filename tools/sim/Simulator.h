@@ -69,7 +69,7 @@ private:
     void send(const QByteArray &bytes);
     void flushOutput();
     void log(const QByteArray &command, const QByteArray &reply);
-    bool startReplay(QString *error);
+    bool startReplay(std::unique_ptr<RecordingReader> recording, QString *error);
     void watchOpenings();
     double lineBytesPerSecond() const;
 

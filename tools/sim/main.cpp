@@ -44,12 +44,15 @@ int main(int argc, char *argv[])
     options.addOption({QStringLiteral("log"), QStringLiteral("Append one JSON line per command received to <file>."),
                        QStringLiteral("file")});
     options.addOption({QStringLiteral("replay"),
-                       QStringLiteral("In place of the module and the car, play the console's capture <file> to each\n"
-                                      "opening of the port, a quarter second after it opens, at line speed."),
+                       QStringLiteral("In place of the module and the car, play the console's capture <file> (a\n"
+                                      "regular file, read as it plays) to each opening of the port, a quarter\n"
+                                      "second after it opens, at line speed."),
                        QStringLiteral("file")});
     options.addOption({QStringLiteral("times"),
                        QStringLiteral("With --replay: play each line at its recorded time (a capture made with\n"
-                                      "记录时带时间), taking the times off again.")});
+                                      "记录时带时间), taking the times off again. A line follows the one before\n"
+                                      "it after the difference of their times, at once where the clock went back,\n"
+                                      "and after 60 s at the most.")});
     options.addOption({QStringLiteral("baud"),
                        QStringLiteral("With --replay: line speed for <rate> (default: the rate the port is opened with)."),
                        QStringLiteral("rate")});
