@@ -22,6 +22,16 @@ int main(int argc, char *argv[])
                        QStringLiteral("Capture every received byte into FILE from the start, appending to it."),
                        QStringLiteral("FILE")});
     options.process(application);
+    // What it cannot take is refused with status 2, as command-line tools do,
+    // rather than a capture into only the last file or words ignored.
+    const auto refuse = [](const QString &why) {
+        std::fprintf(stderr, "Kelvaro: %s (see --help)\n", qUtf8Printable(why));
+        return 2;
+    };
+    if (options.values(QStringLiteral("log")).size() > 1)
+        return refuse(QStringLiteral("--log is given once: a capture goes into one file"));
+    if (!options.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument \"%1\"").arg(options.positionalArguments().first()));
     CTAMRIVOApp theApp;
     theApp.setCaptureFile(options.value(QStringLiteral("log")));
     theApp.InitInstance();

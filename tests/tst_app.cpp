@@ -35,6 +35,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/stat.h>
+#endif
 
 
 using namespace testing;
@@ -97,6 +101,9 @@ private slots:
     void windowFrameIsFixed();
     void noDisplaySaysSoInOneLine_data();
     void noDisplaySaysSoInOneLine();
+    void commandLineRefusesWhatItCannotTake_data();
+    void commandLineRefusesWhatItCannotTake();
+    void aPipeToCaptureIntoIsRefusedAndTheConsoleRuns();
 };
 
 void AppTest::aboutCommandRule_data()
@@ -458,6 +465,68 @@ void AppTest::noDisplaySaysSoInOneLine()
     QVERIFY2(!line.contains(u'\n'), qPrintable(line));
     QVERIFY2(line.contains(said), qPrintable(line));
     QVERIFY(line.contains(QStringLiteral("tools/screenshot")));
+}
+
+void AppTest::commandLineRefusesWhatItCannotTake_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("two captures") << QStringList{QStringLiteral("--log"), QStringLiteral("a.log"), QStringLiteral("--log"),
+                                                 QStringLiteral("b.log")}
+                                  << QStringLiteral("--log is given once");
+    QTest::newRow("a stray word") << QStringList{QStringLiteral("COM3")}
+                                  << QStringLiteral("unexpected argument \"COM3\"");
+}
+
+void AppTest::commandLineRefusesWhatItCannotTake()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
+    if (program.isEmpty())
+        QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
+#ifdef Q_OS_WIN
+    QSKIP("a Windows program has no standard error to read here");
+#endif
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    console.setProcessEnvironment(environment);
+    console.start(program, arguments);
+    QVERIFY(console.waitForFinished(10000));
+    QCOMPARE(console.exitCode(), 2);
+    const QString line = QString::fromUtf8(console.readAllStandardError()).trimmed();
+    QVERIFY2(!line.contains(u'\n') && line.startsWith(QStringLiteral("Kelvaro: ")) && line.contains(said),
+             qPrintable(line));
+}
+
+// --log into a pipe: the window comes up with the refusal said (the pipe's
+// opening would wait for a reader), and SIGTERM ends it.
+void AppTest::aPipeToCaptureIntoIsRefusedAndTheConsoleRuns()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a Unix pipe");
+#else
+    const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
+    if (program.isEmpty())
+        QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    console.setProcessEnvironment(environment);
+    console.setReadChannel(QProcess::StandardError);
+    console.start(program, {QStringLiteral("--log"), fifo});
+    QVERIFY(console.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(console.canReadLine(), 10000);
+    const QString line = QString::fromUtf8(console.readLine()).trimmed();
+    QVERIFY2(line.contains(QStringLiteral("cannot capture into %1").arg(fifo)), qPrintable(line));
+    ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
+    QVERIFY(console.waitForFinished(10000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+#endif
 }
 
 KELVARO_TEST_MAIN(AppTest)
