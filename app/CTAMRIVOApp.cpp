@@ -5,8 +5,9 @@
 #include "app/ScreenFit.h"
 #include "app/SignalQuit.h"
 #include "app/WindowMenu.h"
-#include "console/CTAMRIVODlg.h"
 #include "base/TextCodec.h"
+#include "console/CTAMRIVODlg.h"
+#include "console/RememberedFile.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,6 +16,10 @@
 
 bool CTAMRIVOApp::InitInstance()
 {
+    // Before anything reads the remembered settings.
+    const QString setAside = console::setAsideUnsoundRememberedFile();
+    if (!setAside.isEmpty())
+        std::fprintf(stderr, "Kelvaro: %s\n", qUtf8Printable(setAside));
     app::fitWindowFontToScreen(CTAMRIVODlg::kFrameFlags);
     app::ConsoleWindow dlg(base::TextCodec::forLocale());
     app::decorate(dlg);
@@ -27,6 +32,10 @@ bool CTAMRIVOApp::InitInstance()
         std::fprintf(stderr, "Kelvaro: %s\n", qUtf8Printable(missing));
         dlg.show();
         QMessageBox::warning(&dlg, QCoreApplication::applicationName(), missing);
+    }
+    if (!setAside.isEmpty()) {
+        dlg.show();
+        QMessageBox::warning(&dlg, QCoreApplication::applicationName(), setAside);
     }
     if (!m_captureFile.isEmpty() && !dlg.capture().start(m_captureFile, false))
         std::fprintf(stderr, "Kelvaro: cannot capture into %s\n", qUtf8Printable(m_captureFile));

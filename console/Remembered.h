@@ -5,8 +5,16 @@
 #pragma once
 
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace console {
+
+// Where QSettings keeps them on Unix (the user's configuration folder).
+inline QString rememberedFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Kelvaro/Kelvaro.conf");
+}
 
 inline QSettings remembered()
 {

@@ -3,10 +3,10 @@
 // window's icon, and starting without a display.
 #include "app/CAboutDlg.h"
 #include "app/ConsoleWindow.h"
-#include "base/TextCodec.h"
-#include "console/Remembered.h"
 #include "app/QtTranslations.h"
 #include "app/WindowMenu.h"
+#include "base/TextCodec.h"
+#include "console/Remembered.h"
 #include "console/SystemCommands.h"
 #include "resources/AboutTemplate.h"
 #include "resources/DialogUnits.h"
@@ -18,19 +18,21 @@
 #include "tests/support/WindowsNative.h"
 #endif
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QLineEdit>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <functional>
@@ -39,7 +41,6 @@
 #include <csignal>
 #include <sys/stat.h>
 #endif
-
 
 using namespace testing;
 
@@ -104,6 +105,8 @@ private slots:
     void commandLineRefusesWhatItCannotTake_data();
     void commandLineRefusesWhatItCannotTake();
     void aPipeToCaptureIntoIsRefusedAndTheConsoleRuns();
+    void anUnsoundSettingsFileIsSetAside_data();
+    void anUnsoundSettingsFileIsSetAside();
 };
 
 void AppTest::aboutCommandRule_data()
@@ -246,8 +249,7 @@ void AppTest::keysOpenTheWindowMenu()
     bool wasWindowMenu = false;
     whenShown<QMenu>([&](QMenu *menu) {
         shown = true;
-        wasWindowMenu =
-            menu->actions().size() > 2 && menu->actions().at(1)->text().contains(QStringLiteral("TAMRIVO"));
+        wasWindowMenu = menu->actions().size() > 2 && menu->actions().at(1)->text().contains(QStringLiteral("TAMRIVO"));
         menu->close();
     });
     QWidget *target = console.dlg().GetDlgItem(focus);
@@ -326,15 +328,16 @@ void AppTest::systemMenuCarriesTheLineCommands()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<NativeMenuItem> items = systemMenuOf(&window);
-    const auto about = std::find_if(items.cbegin(), items.cend(),
-                                    [](const NativeMenuItem &item) { return item.id == IDM_ABOUTBOX; });
+    const auto about =
+        std::find_if(items.cbegin(), items.cend(), [](const NativeMenuItem &item) { return item.id == IDM_ABOUTBOX; });
     QVERIFY(about != items.cend());
     QStringList after;
     for (auto item = about + 1; item != items.cend(); ++item)
         after.append(item->text);
-    QCOMPARE(after, QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
-                                 QStringLiteral("复位（DTR 脉冲）(&E)"), QString(),
-                                 QStringLiteral("设备重新插上后自动打开(&O)")}));
+    QCOMPARE(
+        after,
+        QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
+                     QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)")}));
     const auto state = [&](unsigned id, bool announce = true) {
         const QList<NativeMenuItem> now = systemMenuOf(&window, announce);
         return *std::find_if(now.cbegin(), now.cend(), [id](const NativeMenuItem &item) { return item.id == id; });
@@ -471,8 +474,8 @@ void AppTest::commandLineRefusesWhatItCannotTake_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("said");
-    QTest::newRow("two captures") << QStringList{QStringLiteral("--log"), QStringLiteral("a.log"), QStringLiteral("--log"),
-                                                 QStringLiteral("b.log")}
+    QTest::newRow("two captures") << QStringList{QStringLiteral("--log"), QStringLiteral("a.log"),
+                                                 QStringLiteral("--log"), QStringLiteral("b.log")}
                                   << QStringLiteral("--log is given once");
     QTest::newRow("a stray word") << QStringList{QStringLiteral("COM3")}
                                   << QStringLiteral("unexpected argument \"COM3\"");
@@ -526,6 +529,52 @@ void AppTest::aPipeToCaptureIntoIsRefusedAndTheConsoleRuns()
     ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
     QVERIFY(console.waitForFinished(10000));
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+#endif
+}
+
+void AppTest::anUnsoundSettingsFileIsSetAside_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a pipe") << true;
+    QTest::newRow("a huge file") << false;
+}
+
+// A pipe in the settings file's place held the start for good; a huge file
+// took seconds and hundreds of megabytes. Either is set aside, said, and the
+// console starts with its defaults.
+void AppTest::anUnsoundSettingsFileIsSetAside()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the settings are in the registry");
+#else
+    QFETCH(bool, pipe);
+    const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
+    if (program.isEmpty())
+        QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
+    QTemporaryDir config;
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Kelvaro")));
+    const QString path = config.filePath(QStringLiteral("Kelvaro/Kelvaro.conf"));
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(8 * 1024 * 1024));
+    }
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    console.setProcessEnvironment(environment);
+    console.setReadChannel(QProcess::StandardError);
+    console.start(program, {});
+    QVERIFY(console.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(console.canReadLine(), 10000);
+    const QString line = QString::fromUtf8(console.readLine()).trimmed();
+    console.kill(); // the warning box waits for its OK
+    console.waitForFinished();
+    QVERIFY2(line.contains(QStringLiteral("已移到“%1.bad”").arg(path)), qPrintable(line));
+    QVERIFY(QFileInfo(path + QStringLiteral(".bad")).exists());
 #endif
 }
 

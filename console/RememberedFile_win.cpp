@@ -1,0 +1,10 @@
+#include "console/RememberedFile.h"
+
+namespace console {
+
+QString setAsideUnsoundRememberedFile()
+{
+    return {}; // in the registry
+}
+
+} // namespace console
