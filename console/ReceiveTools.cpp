@@ -2,8 +2,9 @@
 
 #include "console/Remembered.h"
 
-#include "console/FindWindow.h"
 #include "base/TextCodec.h"
+#include "console/FindWindow.h"
+#include "console/SaveSlices.h"
 #include "textview/HexView.h"
 #include "textview/MultiLineEdit.h"
 
@@ -24,8 +25,6 @@
 
 namespace console {
 namespace {
-
-constexpr qsizetype kSaveChunk = 1024 * 1024;
 
 } // namespace
 
@@ -63,8 +62,9 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
             m_view->ensureCaretVisible();
         }
     });
-    m_zoomIn = addAction(tr("放大(&I)"), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                         [this] { zoomTo(m_view->zoomSteps() + 1); });
+    m_zoomIn =
+        addAction(tr("放大(&I)"), {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                  [this] { zoomTo(m_view->zoomSteps() + 1); });
     m_zoomOut = addAction(tr("缩小(&O)"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
                           [this] { zoomTo(m_view->zoomSteps() - 1); });
     m_zoomReset = addAction(tr("原始大小(&Z)"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoomTo(0); });
@@ -117,11 +117,10 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     connect(m_view, &textview::MultiLineEdit::zoomed, this,
             [](int steps) { remembered().setValue(QStringLiteral("receive/zoom"), steps); });
     connect(m_view, &textview::MultiLineEdit::contextMenuAboutToShow, this, &ReceiveTools::addItems);
-    connect(m_view, &textview::MultiLineEdit::frontReplaced, this,
-            [this](qsizetype removed, qsizetype inserted) {
-                m_search.frontReplaced(removed, inserted);
-                m_times.frontReplaced(removed, inserted);
-            });
+    connect(m_view, &textview::MultiLineEdit::frontReplaced, this, [this](qsizetype removed, qsizetype inserted) {
+        m_search.frontReplaced(removed, inserted);
+        m_times.frontReplaced(removed, inserted);
+    });
 }
 
 ReceiveTools::~ReceiveTools() = default;
@@ -286,7 +285,8 @@ void ReceiveTools::showHex(bool on)
         m_view->hide();
     } else {
         const qsizetype byte = m_hexView->topByte();
-        const qsizetype top = m_hooks.codec ? m_hooks.codec->decode(held.first(std::min(byte, held.size()))).size() : byte;
+        const qsizetype top =
+            m_hooks.codec ? m_hooks.codec->decode(held.first(std::min(byte, held.size()))).size() : byte;
         m_view->show();
         m_hexView->hide();
         m_view->scrollToLine(m_view->layout().lineAt(std::min(top, m_view->length())));
@@ -307,8 +307,7 @@ void ReceiveTools::openFindWindow()
         m_findWindow->addAction(m_findPrevious);
         m_view->setSelectionShownUnfocused(true);
     }
-    if (m_view->selectionEnd() > m_view->selectionStart()
-        && m_view->selectionEnd() - m_view->selectionStart() < 256) {
+    if (m_view->selectionEnd() > m_view->selectionStart() && m_view->selectionEnd() - m_view->selectionStart() < 256) {
         m_findWindow->needleBox()->setText(m_view->selectedText());
     }
     m_findWindow->needleBox()->selectAll();
@@ -423,14 +422,18 @@ void ReceiveTools::save()
     if (path.isEmpty())
         return;
     // Taken now: bytes that arrive while the file is written go into the next save.
-    QByteArray shown;
-    if (kind == 1 && !m_hexView->isHidden())
-        shown = m_hexView->lines().text(0, m_hexView->lines().size()).toUtf8();
-    else if (kind == 1 && m_hooks.codec)
-        shown = m_hooks.codec->encode(textWithTimes(0, m_view->length()));
-    const QByteArray bytes = kind == 1 ? shown : m_hooks.heldBytes();
+    const bool asShown = kind == 1;
+    const bool hex = asShown && !m_hexView->isHidden();
+    const SaveSlices slices(asShown && !hex && m_hooks.codec ? m_hooks.codec->encode(textWithTimes(0, m_view->length()))
+                                                             : m_hooks.heldBytes(),
+                            hex ? SaveSlices::Kind::Hex : SaveSlices::Kind::Bytes);
     QSaveFile file(path);
+    QProgressDialog progress(tr("正在保存接收内容…"), tr("取消"), 0,
+                             static_cast<int>(std::max<qsizetype>(slices.count(), 1)), m_window);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
     const auto failed = [&] {
+        progress.close(); // not over the box, whose OK it would hold
         m_hooks.reportError(tr("接收内容没有保存到“%1”：%2\n窗口中的内容都还在。")
                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
     };
@@ -438,20 +441,16 @@ void ReceiveTools::save()
         failed();
         return;
     }
-    QProgressDialog progress(tr("正在保存接收内容…"), tr("取消"), 0, static_cast<int>(bytes.size() / kSaveChunk + 1),
-                             m_window);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    for (qsizetype done = 0; done < bytes.size(); done += kSaveChunk) {
-        progress.setValue(static_cast<int>(done / kSaveChunk));
+    for (qsizetype index = 0; index < slices.count(); ++index) {
+        progress.setValue(static_cast<int>(index));
         if (progress.wasCanceled()) {
             file.cancelWriting();
             return;
         }
-        const qsizetype length = std::min(kSaveChunk, bytes.size() - done);
-        if (file.write(bytes.constData() + done, length) != length) {
-            failed();
+        const QByteArray slice = slices.slice(index);
+        if (file.write(slice) != slice.size()) {
             file.cancelWriting();
+            failed();
             return;
         }
     }

@@ -9,10 +9,13 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
-#include "tests/support/TestMain.h"
 #include "tests/support/TestData.h"
+#include "tests/support/TestMain.h"
 
 #include "console/ReceiveLimit.h"
+#include "console/ReceiveTools.h"
+#include "textview/HexLines.h"
+#include "textview/HexView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,19 +25,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <utility>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace testing;
 namespace msg = serial::messages;
@@ -112,9 +116,11 @@ private slots:
     void floodUnderAnAddressSpaceLimitDoesNotAbort();
     void residentMemoryStaysWithinTheBudget_data();
     void residentMemoryStaysWithinTheBudget();
+    void hexSaveAndCopyStayWithinTheBudget();
 
 private:
     void floodUnderAnAddressSpaceLimitHere();
+    void hexSaveAndCopyStayWithinTheBudgetHere();
     void residentMemoryStaysWithinTheBudgetHere();
 };
 
@@ -202,7 +208,8 @@ void ReceiveLimitTest::floodUnderAnAddressSpaceLimitDoesNotAbort()
     QVERIFY(child.waitForFinished(240000));
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : ReceiveLimitTest::floodUnderAnAddressSpaceLimitDoesNotAbort()"), output.constData());
+    QVERIFY2(output.contains("PASS   : ReceiveLimitTest::floodUnderAnAddressSpaceLimitDoesNotAbort()"),
+             output.constData());
 }
 
 void ReceiveLimitTest::floodUnderAnAddressSpaceLimitHere()
@@ -327,6 +334,74 @@ void ReceiveLimitTest::residentMemoryStaysWithinTheBudgetHere()
     const QByteArray held = console.received();
     QVERIFY(held.startsWith(QStringLiteral("【接收窗口只保留").toUtf8()));
     QVERIFY(sent.endsWith(held.sliced(held.indexOf("\r\n") + 2)));
+}
+
+// The hex text of what is held takes about 14 bytes of memory for each byte
+// built whole: saving it is done a slice at a time, and a large copy is asked
+// for first. Under an address-space limit far below the whole text, in a child.
+void ReceiveLimitTest::hexSaveAndCopyStayWithinTheBudget()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves terabytes of address space: no limit fits it");
+#endif
+    if (qEnvironmentVariableIsSet("KELVARO_TEST_UNDER_RLIMIT")) {
+        hexSaveAndCopyStayWithinTheBudgetHere();
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARO_TEST_UNDER_RLIMIT"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("hexSaveAndCopyStayWithinTheBudget")});
+    QVERIFY(child.waitForFinished(240000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : ReceiveLimitTest::hexSaveAndCopyStayWithinTheBudget()"), output.constData());
+}
+
+void ReceiveLimitTest::hexSaveAndCopyStayWithinTheBudgetHere()
+{
+    const QByteArray sent = numberedByteLines(24 * 1024 * 1024);
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    flood(line, console, sent);
+    console::ReceiveTools &tools = console.dlg().receiveTools();
+    tools.showHex(true);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hex.txt"));
+    tools.setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+        *kind = kinds.indexOf(QStringLiteral("显示的十六进制文本"));
+        return path;
+    });
+    // The whole hex text would take more than 300 MiB more.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + 160 * 1024 * 1024, RLIM_INFINITY};
+    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+
+    tools.save();
+    QCOMPARE(boxes.count(), 0);
+    textview::HexLines expected(console.heldBytes(), 1.0);
+    expected.setBytesPerLine(16); // whatever the view shows
+    QFile saved(path);
+    QCOMPARE(saved.size(), expected.size());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(saved.readLine()), expected.text(0, expected.lineLength()));
+    QVERIFY(saved.seek(saved.size() - expected.lineLength()));
+    QCOMPARE(QString::fromLatin1(saved.readAll()),
+             expected.text(expected.size() - expected.lineLength(), expected.size()));
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    tools.hexView()->selectAll();
+    tools.hexView()->copy();
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("要复制的十六进制文本有 ")), qPrintable(boxes.last().text));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before")); // not asked for
 }
 
 KELVARO_TEST_MAIN(ReceiveLimitTest)

@@ -3,33 +3,40 @@
 // saving what it holds exactly (cancelled, refused), following the end or
 // staying where the reader is, and zoom; what is chosen is remembered. Its
 // presentations are tested in tst_receiveviews.
+#include "base/TextCodec.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ReceiveViewTools.h"
 #include "tests/support/TestMain.h"
-#include "console/Remembered.h"
-#include "base/TextCodec.h"
 #include "textview/HexView.h"
 
 #include <QAction>
-#include <QClipboard>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace testing;
@@ -77,6 +84,7 @@ private slots:
     void findSearchesTextThatKeepsArriving();
     void saveWritesTheBytesExactly();
     void aCancelledOrRefusedSaveLeavesNoFile();
+    void aSaveThatFailsMidwayIsSaidOverItsProgress();
     void theViewStaysWhereTheReaderIsWhenNotFollowing();
     void zoomChangesTheViewsFontAndIsRemembered();
 };
@@ -266,6 +274,64 @@ void ReceiveToolsTest::aCancelledOrRefusedSaveLeavesNoFile()
     QCOMPARE(QDir(closed).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QVERIFY(!QFileInfo::exists(gone));
     QCOMPARE(r.console.heldBytes(), QByteArray("held"));
+}
+
+namespace {
+
+// Shows every progress dialog at once (a slow disk's save shows it after half
+// a second), and notes whether one was still in sight while a box was.
+class ProgressWatch : public QObject {
+public:
+    bool progressOverABox = false;
+    bool progressShown = false;
+    ProgressWatch() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog *>(watched))
+            progressShown = true;
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched)) {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                progressOverABox = progressOverABox || (qobject_cast<QProgressDialog *>(window) && window->isVisible());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// The file system fills midway through a save long enough to show its
+// progress (a file size limit stands in for a full disk): the progress goes
+// before the box opens, whose OK it would otherwise hold.
+void ReceiveToolsTest::aSaveThatFailsMidwayIsSaidOverItsProgress()
+{
+    Received r(QByteArray(48 * 1024 * 1024, 'x'));
+    MessageBoxes boxes;
+    ProgressWatch watch;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.txt"));
+    console::ReceiveTools &tools = r.console.dlg().receiveTools();
+    tools.showHex(true); // its text is made as it is saved: the save takes its time
+    tools.setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+        *kind = int(kinds.size()) - 1;
+        return path;
+    });
+    struct rlimit was { };
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit small = was;
+    small.rlim_cur = 200 * 1024 * 1024;
+    std::signal(SIGXFSZ, SIG_IGN); // as the console does
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    tools.save();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, SIG_DFL);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("接收内容没有保存到“%1”：").arg(path)),
+             qPrintable(boxes.last().text));
+    QVERIFY(watch.progressShown);
+    QVERIFY(!watch.progressOverABox);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void ReceiveToolsTest::theViewStaysWhereTheReaderIsWhenNotFollowing()

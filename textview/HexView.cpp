@@ -7,7 +7,9 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -83,7 +85,8 @@ private:
     qsizetype from() const { return view()->lines().lineStart(view()->firstVisibleLine()); }
     qsizetype to() const
     {
-        const qsizetype last = std::min(view()->lines().lineCount() - 1, view()->firstVisibleLine() + view()->visibleLineCount() - 1);
+        const qsizetype last =
+            std::min(view()->lines().lineCount() - 1, view()->firstVisibleLine() + view()->visibleLineCount() - 1);
         return view()->lines().lineEnd(last);
     }
     int local(qsizetype position) const { return static_cast<int>(std::clamp(position, from(), to()) - from()); }
@@ -255,8 +258,27 @@ void HexView::selectAll()
 
 void HexView::copy() const
 {
-    if (selectionEnd() > selectionStart())
+    const qsizetype characters = selectionEnd() - selectionStart();
+    if (characters <= 0)
+        return;
+    // The hex text takes about 14 bytes of memory for each byte it shows, and
+    // the clipboard keeps it: a large one is asked for first.
+    if (characters > kCopyWithoutAskingChars) {
+        const QString size = QLocale().formattedDataSize(characters * qsizetype(sizeof(QChar)));
+        auto *self = const_cast<HexView *>(this);
+        if (QMessageBox::question(self, QCoreApplication::applicationName(),
+                                  tr("要复制的十六进制文本有 %1，复制要占用几倍于此的内存，剪贴板也会一直占着它。\n"
+                                     "仍要复制吗？（保存接收内容可把它写入文件，不占内存。）")
+                                      .arg(size))
+            != QMessageBox::Yes)
+            return;
+    }
+    try {
         QApplication::clipboard()->setText(selectedText());
+    } catch (const std::bad_alloc &) {
+        QMessageBox::warning(const_cast<HexView *>(this), QCoreApplication::applicationName(),
+                             tr("内存不足，没有复制。请选择少一些，或用保存接收内容把它写入文件。"));
+    }
 }
 
 QRect HexView::characterRect(qsizetype position) const

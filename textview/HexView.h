@@ -44,7 +44,9 @@ public:
     qsizetype selectionEnd() const { return std::max(m_anchor, m_caret); }
     QString selectedText() const;
     void selectAll();
+    // Past kCopyWithoutAskingChars characters it asks first, with the size.
     void copy() const;
+    static constexpr qsizetype kCopyWithoutAskingChars = 32 * 1024 * 1024; // 64 MiB of text
     // Where the character at position stands in the viewport, and the position at a point.
     QRect characterRect(qsizetype position) const;
     qsizetype positionAt(const QPoint &point) const;
