@@ -1,5 +1,6 @@
 #include "console/CTAMRIVODlg.h"
 
+#include "base/TextCodec.h"
 #include "console/Selectors.h"
 #include "console/SystemCommands.h"
 #include "resources/ConsoleTemplate.h"
@@ -12,7 +13,6 @@
 #include "serial/PortOpening.h"
 #include "textview/HexView.h"
 #include "textview/MultiLineEdit.h"
-#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,18 +106,22 @@ void CTAMRIVODlg::OnInitDialog()
     m_cboPort = selector(IDC_PORT);
 
     m_exchange.bind(m_editReceive, m_strReceive);
-    m_receiveTools = new console::ReceiveTools(
-        m_editReceive, this,
-        {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
-         [this](const QString &message) { ReportError(message); }, {}, &m_exchange.codec(),
-         [this](const QByteArray &name) { SetEncoding(name); }});
+    m_receiveTools = new console::ReceiveTools(m_editReceive, this,
+                                               {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
+                                                [this](const QString &message) { ReportError(message); },
+                                                {},
+                                                &m_exchange.codec(),
+                                                [this](const QByteArray &name) { SetEncoding(name); }});
     m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
+    connect(m_sendTools, &console::SendTools::historySetAside, this, &CTAMRIVODlg::ReportLater);
     m_title = std::make_unique<console::WindowTitle>(this);
     m_capture = new console::CaptureControl(this, *m_title, [this](const QString &message) { ReportLater(message); });
     m_controlLines = new console::ControlLines(m_comm, this);
     connect(&m_comm, &CMSComm::controlLinesChanged, this, &CTAMRIVODlg::windowCommandsChanged);
-    m_replug = new console::ReplugWatch(m_comm, *m_title, [this](int number) { return ReopenPort(number); }, this);
-    connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture, &console::CaptureControl::addItems);
+    m_replug = new console::ReplugWatch(
+        m_comm, *m_title, [this](int number) { return ReopenPort(number); }, this);
+    connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture,
+            &console::CaptureControl::addItems);
     connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
             &console::CaptureControl::addItems);
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
@@ -272,9 +276,10 @@ const QByteArray &CTAMRIVODlg::Writable(const console::TextField &field, int box
 {
     const QString lost = m_exchange.lostCharacters(field);
     if (!lost.isEmpty())
-        throw console::InputError(tr("%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。\n"
-                                     "请删去或换掉这些字符后再试。")
-                                      .arg(m_controls.names.value(boxId), lost, QString::fromLatin1(m_exchange.codec().name())));
+        throw console::InputError(
+            tr("%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。\n"
+               "请删去或换掉这些字符后再试。")
+                .arg(m_controls.names.value(boxId), lost, QString::fromLatin1(m_exchange.codec().name())));
     return field.bytes();
 }
 
@@ -319,7 +324,6 @@ void CTAMRIVODlg::DefaultSysCommand(quint32 nID, qint64 lParam)
     if ((nID & 0xFFF0) == console::SC_CLOSE)
         close();
 }
-
 
 void CTAMRIVODlg::contextMenuEvent(QContextMenuEvent *event)
 {
@@ -447,8 +451,8 @@ void CTAMRIVODlg::KeepReceiveWithinLimit()
     if (cut == 0)
         return;
     const QByteArray notice =
-        m_exchange.codec().encode(tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】")
-                                      .arg(m_receiveHistory.dropped()))
+        m_exchange.codec().encode(
+            tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】").arg(m_receiveHistory.dropped()))
         + "\r\n";
     m_exchange.replaceFront(m_strReceive, cut, notice);
     m_receiveHistory.headedBy(notice.size());

@@ -8,12 +8,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace console {
@@ -21,7 +17,7 @@ namespace {
 
 QByteArray lineEndOf(const QString &name)
 {
-    return name == QStringLiteral("CR") ? QByteArray("\r")
+    return name == QStringLiteral("CR")  ? QByteArray("\r")
         : name == QStringLiteral("LF")   ? QByteArray("\n")
         : name == QStringLiteral("CRLF") ? QByteArray("\r\n")
                                          : QByteArray();
@@ -42,7 +38,7 @@ QByteArray bytesFromHex(const QString &text)
         }
         if (c.isSpace() || c == u',')
             continue;
-        const int value = c.isDigit() ? c.digitValue()
+        const int value = c.isDigit()  ? c.digitValue()
             : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
             : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
                                        : -1;
@@ -59,22 +55,26 @@ QByteArray bytesFromHex(const QString &text)
         }
     }
     if (digit >= 0)
-        throw InputError(SendTools::tr("按十六进制发送：发送窗口中有 %1 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。")
-                             .arg(digits));
+        throw InputError(
+            SendTools::tr("按十六进制发送：发送窗口中有 %1 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。")
+                .arg(digits));
     return bytes;
 }
 
 SendTools::SendTools(textview::MultiLineEdit *box)
     : QObject(box)
     , m_box(box)
+    , m_history(historyFile())
     , m_lineEnds(new QMenu(tr("行尾(&E)"), box))
     , m_lineEndGroup(new QActionGroup(this))
     , m_hexSend(new QAction(tr("按十六进制发送(&H)"), this))
 {
     // Kept by name, readable in the settings file.
     const QByteArray saved = lineEndOf(remembered().value(QStringLiteral("send/lineEnd")).toString());
-    const std::pair<QString, QByteArray> ends[] = {
-        {tr("无"), QByteArray()}, {QStringLiteral("CR"), "\r"}, {QStringLiteral("LF"), "\n"}, {QStringLiteral("CR LF"), "\r\n"}};
+    const std::pair<QString, QByteArray> ends[] = {{tr("无"), QByteArray()},
+                                                   {QStringLiteral("CR"), "\r"},
+                                                   {QStringLiteral("LF"), "\n"},
+                                                   {QStringLiteral("CR LF"), "\r\n"}};
     for (const auto &[text, end] : ends) {
         QAction *choice = m_lineEnds->addAction(text);
         choice->setCheckable(true);
@@ -88,7 +88,14 @@ SendTools::SendTools(textview::MultiLineEdit *box)
     connect(m_hexSend, &QAction::toggled, this, [](bool on) { remembered().setValue(QStringLiteral("send/hex"), on); });
     connect(m_box, &textview::MultiLineEdit::contextMenuAboutToShow, this, &SendTools::addItems);
     m_box->installEventFilter(this);
-    loadHistory();
+    // Told once the console listens.
+    QMetaObject::invokeMethod(this, &SendTools::tellSetAside, Qt::QueuedConnection);
+}
+
+void SendTools::tellSetAside()
+{
+    if (const QString notice = m_history.takeNotice(); !notice.isEmpty())
+        emit historySetAside(notice);
 }
 
 void SendTools::addItems(QMenu *menu)
@@ -100,10 +107,11 @@ void SendTools::addItems(QMenu *menu)
 
 void SendTools::setLineEnd(const QByteArray &end)
 {
-    remembered().setValue(QStringLiteral("send/lineEnd"), end == "\r" ? QStringLiteral("CR")
-                                                      : end == "\n" ? QStringLiteral("LF")
-                                                      : end == "\r\n" ? QStringLiteral("CRLF")
-                                                                      : QString());
+    remembered().setValue(QStringLiteral("send/lineEnd"),
+                          end == "\r"         ? QStringLiteral("CR")
+                              : end == "\n"   ? QStringLiteral("LF")
+                              : end == "\r\n" ? QStringLiteral("CRLF")
+                                              : QString());
     for (QAction *choice : m_lineEndGroup->actions())
         choice->setChecked(choice->data().toByteArray() == end);
 }
@@ -124,13 +132,8 @@ QByteArray SendTools::bytesToSend(const QByteArray &boxBytes, const QString &box
 void SendTools::written(const QString &text)
 {
     m_browsing = -1;
-    if (text.isEmpty() || (!m_history.isEmpty() && m_history.last() == text))
-        return;
-    m_history.removeAll(text);
-    m_history.append(text);
-    while (m_history.size() > kHistoryLength)
-        m_history.removeFirst();
-    saveHistory();
+    m_history.add(text);
+    tellSetAside();
 }
 
 bool SendTools::eventFilter(QObject *watched, QEvent *event)
@@ -148,17 +151,17 @@ bool SendTools::eventFilter(QObject *watched, QEvent *event)
 // Up goes to older texts, Down to newer ones and past the newest back to what the box held.
 void SendTools::step(int by)
 {
-    if (m_history.isEmpty())
+    if (history().isEmpty())
         return;
     if (m_browsing < 0) {
         if (by > 0)
             return;
         m_draft = m_box->text();
-        m_browsing = m_history.size();
+        m_browsing = history().size();
     }
-    m_browsing = std::clamp<qsizetype>(m_browsing + by, 0, m_history.size());
-    const QString shown = m_browsing == m_history.size() ? m_draft : m_history[m_browsing];
-    if (m_browsing == m_history.size())
+    m_browsing = std::clamp<qsizetype>(m_browsing + by, 0, history().size());
+    const QString shown = m_browsing == history().size() ? m_draft : history()[m_browsing];
+    if (m_browsing == history().size())
         m_browsing = -1;
     m_box->selectAll();
     m_box->insertText(shown);
@@ -166,41 +169,8 @@ void SendTools::step(int by)
 
 QString SendTools::historyFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("send-history.json"));
-}
-
-void SendTools::loadHistory()
-{
-    // Only our own file: not what a link planted in its place points to, not a FIFO.
-    const QFileInfo info(historyFile());
-    if (info.isSymLink() || !info.isFile())
-        return;
-    QFile file(historyFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonArray texts = QJsonDocument::fromJson(file.read(16 * 1024 * 1024)).array();
-    for (const QJsonValue &text : texts) {
-        if (text.isString())
-            m_history.append(text.toString());
-    }
-    while (m_history.size() > kHistoryLength)
-        m_history.removeFirst();
-}
-
-// Written whole through a new file renamed into place. QSaveFile would write
-// to the target of a link planted there: the link goes first.
-void SendTools::saveHistory() const
-{
-    const QString path = historyFile();
-    QDir().mkpath(QFileInfo(path).path());
-    if (QFileInfo(path).isSymLink())
-        QFile::remove(path);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(QJsonArray::fromStringList(m_history)).toJson(QJsonDocument::Compact));
-    file.commit();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("send-history.json"));
 }
 
 } // namespace console

@@ -6,6 +6,8 @@
 // buttons keep their own bytes.
 #pragma once
 
+#include "console/SendHistory.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -31,13 +33,17 @@ public:
     // A text was written: it becomes the newest of the history.
     void written(const QString &text);
 
-    const QStringList &history() const { return m_history; }
-    static constexpr int kHistoryLength = 100;
+    const QStringList &history() const { return m_history.texts(); }
+    static constexpr int kHistoryLength = SendHistory::kLength;
     // Where the history is kept: the user's data folder.
     static QString historyFile();
 
     void setLineEnd(const QByteArray &end);
     void setHexSend(bool on);
+
+signals:
+    // The history's file could not be read and was set aside (said once).
+    void historySetAside(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,11 +51,10 @@ protected:
 private:
     void addItems(QMenu *menu);
     void step(int by);
-    void loadHistory();
-    void saveHistory() const;
+    void tellSetAside();
 
     textview::MultiLineEdit *m_box;
-    QStringList m_history;
+    SendHistory m_history;
     qsizetype m_browsing = -1; // the history's entry shown, -1 while none is
     QString m_draft; // what the box held before the first step
     QMenu *m_lineEnds;

@@ -3,13 +3,13 @@
 // nothing), the command buttons keeping their bytes, and the history stepped
 // through with Ctrl+Up and Ctrl+Down, bounded, kept across runs and never
 // written through a planted link.
+#include "console/Remembered.h"
 #include "console/SendTools.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "console/Remembered.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +28,9 @@ private slots:
     void sendWritesWhatTheChoicesSay();
     void historyStepsThroughWhatWasWritten();
     void theChoicesAreRemembered();
+    void aHistoryFileThatCannotBeReadIsSetAside_data();
+    void aHistoryFileThatCannotBeReadIsSetAside();
+    void twoConsolesAddToOneHistory();
 };
 
 // What 发送 writes after a restart is what was chosen before it.
@@ -72,21 +75,22 @@ void SendToolsTest::sendWritesWhatTheChoicesSay_data()
                                   << QString();
     QTest::newRow("CR") << false << QByteArray("\r") << QStringLiteral("AT") << QByteArray("AT\r") << QString();
     QTest::newRow("LF") << false << QByteArray("\n") << QStringLiteral("AT") << QByteArray("AT\n") << QString();
-    QTest::newRow("CR LF") << false << QByteArray("\r\n") << QStringLiteral("信道") << QByteArray("\xe4\xbf\xa1\xe9\x81\x93\r\n")
-                           << QString();
-    QTest::newRow("hex with spaces") << true << QByteArray() << QStringLiteral("41 54 0D 0A")
-                                     << QByteArray("AT\r\n") << QString();
-    QTest::newRow("hex run together, lower case") << true << QByteArray() << QStringLiteral("41540d0a00ff")
-                                                  << QByteArray("AT\r\n\0\xff", 6) << QString();
-    QTest::newRow("hex as 0x, with commas") << true << QByteArray() << QStringLiteral("0x41,0x54")
-                                            << QByteArray("AT") << QString();
-    QTest::newRow("hex, then the line end") << true << QByteArray("\r\n") << QStringLiteral("41 54")
-                                            << QByteArray("AT\r\n") << QString();
-    QTest::newRow("not a hex digit") << true << QByteArray() << QStringLiteral("41 5G 0D")
-                                     << QByteArray() << QStringLiteral("按十六进制发送：发送窗口中第 5 个字符“G”不是十六进制数字，没有发送。");
-    QTest::newRow("an odd count") << true << QByteArray("\r\n") << QStringLiteral("41 54 0")
-                                  << QByteArray()
-                                  << QStringLiteral("按十六进制发送：发送窗口中有 5 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。");
+    QTest::newRow("CR LF") << false << QByteArray("\r\n") << QStringLiteral("信道")
+                           << QByteArray("\xe4\xbf\xa1\xe9\x81\x93\r\n") << QString();
+    QTest::newRow("hex with spaces") << true << QByteArray() << QStringLiteral("41 54 0D 0A") << QByteArray("AT\r\n")
+                                     << QString();
+    QTest::newRow("hex run together, lower case")
+        << true << QByteArray() << QStringLiteral("41540d0a00ff") << QByteArray("AT\r\n\0\xff", 6) << QString();
+    QTest::newRow("hex as 0x, with commas")
+        << true << QByteArray() << QStringLiteral("0x41,0x54") << QByteArray("AT") << QString();
+    QTest::newRow("hex, then the line end")
+        << true << QByteArray("\r\n") << QStringLiteral("41 54") << QByteArray("AT\r\n") << QString();
+    QTest::newRow("not a hex digit") << true << QByteArray() << QStringLiteral("41 5G 0D") << QByteArray()
+                                     << QStringLiteral(
+                                            "按十六进制发送：发送窗口中第 5 个字符“G”不是十六进制数字，没有发送。");
+    QTest::newRow("an odd count")
+        << true << QByteArray("\r\n") << QStringLiteral("41 54 0") << QByteArray()
+        << QStringLiteral("按十六进制发送：发送窗口中有 5 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。");
 }
 
 void SendToolsTest::sendWritesWhatTheChoicesSay()
@@ -165,7 +169,8 @@ void SendToolsTest::historyStepsThroughWhatWasWritten()
     }
 
     // A link planted in the history's place is replaced, not written through.
-    const QString target = QDir::temp().filePath(QStringLiteral("kelvaro-precious-%1").arg(QCoreApplication::applicationPid()));
+    const QString target =
+        QDir::temp().filePath(QStringLiteral("kelvaro-precious-%1").arg(QCoreApplication::applicationPid()));
     {
         QFile precious(target);
         QVERIFY(precious.open(QIODevice::WriteOnly));
@@ -182,6 +187,64 @@ void SendToolsTest::historyStepsThroughWhatWasWritten()
     QCOMPARE(precious.readAll(), QByteArray("keep me"));
     QVERIFY(!QFileInfo(console::SendTools::historyFile()).isSymLink());
     QFile::remove(target);
+}
+
+void SendToolsTest::aHistoryFileThatCannotBeReadIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("cut short") << QByteArray("[\"AT+GETCFG\",\"AT+GE");
+    QTest::newRow("not a list") << QByteArray("{\"AT\":1}");
+    QTest::newRow("too large to be one") << QByteArray("[\"") + QByteArray(17 * 1024 * 1024, 'x') + "\"]";
+}
+
+// Read, it starts empty; the next send must not replace what the user had.
+void SendToolsTest::aHistoryFileThatCannotBeReadIsSetAside()
+{
+    QFETCH(QByteArray, contents);
+    const QString path = console::SendTools::historyFile();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("已移到“%1.bad”").arg(path)), qPrintable(boxes.last().text));
+    QCOMPARE(console.dlg().sendTools().history(), QStringList());
+    console.openPort(1);
+    console.type(console.sendBox(), QStringLiteral("new"));
+    console.click(IDC_SEND);
+    QFile aside(path + QStringLiteral(".bad"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), contents);
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("[\"new\"]"));
+    QTest::qWait(50);
+    QCOMPARE(boxes.count(), 1); // said once
+
+    // A send too large to keep (a big paste) is not kept, and the rest stays.
+    console.dlg().sendTools().written(QString(console::SendHistory::kMaxEntryBytes + 1, u'y'));
+    QCOMPARE(console.dlg().sendTools().history(), QStringList{QStringLiteral("new")});
+    QFile::remove(path + QStringLiteral(".bad"));
+}
+
+// Each adds to what the other wrote since, instead of the last writer's list winning.
+void SendToolsTest::twoConsolesAddToOneHistory()
+{
+    const QString path = console::SendTools::historyFile();
+    console::SendHistory first(path);
+    console::SendHistory second(path);
+    first.add(QStringLiteral("one"));
+    second.add(QStringLiteral("two"));
+    first.add(QStringLiteral("three"));
+    const QStringList all{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    QCOMPARE(first.texts(), all);
+    QCOMPARE(console::SendHistory(path).texts(), all);
 }
 
 KELVARO_TEST_MAIN(SendToolsTest)
