@@ -120,6 +120,7 @@ void CTAMRIVODlg::OnInitDialog()
     connect(&m_comm, &CMSComm::controlLinesChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     m_replug = new console::ReplugWatch(
         m_comm, *m_title, [this](int number) { return ReopenPort(number); }, this);
+    connect(m_replug, &console::ReplugWatch::waitingChanged, this, &CTAMRIVODlg::ShowCloseState);
     connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture,
             &console::CaptureControl::addItems);
     connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
@@ -402,12 +403,18 @@ void CTAMRIVODlg::OpenPort()
     emit windowCommandsChanged();
 }
 
+// 关闭 closes the port, or ends the wait for its device.
+void CTAMRIVODlg::ShowCloseState()
+{
+    GetDlgItem(IDC_CLOSE)->setEnabled(m_comm.GetPortOpen() || m_replug->waiting());
+}
+
 void CTAMRIVODlg::ClosePort()
 {
     // Closed even when closing has something to say (bytes the line never took).
     const auto showClosed = qScopeGuard([this] {
         GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());
-        GetDlgItem(IDC_CLOSE)->setEnabled(m_comm.GetPortOpen());
+        ShowCloseState();
         m_capture->portClosed();
         emit windowCommandsChanged();
     });

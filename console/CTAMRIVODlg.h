@@ -3,16 +3,16 @@
 // fields with the screen, and binds each button to its handler.
 #pragma once
 
-#include "console/FieldExchange.h"
 #include "console/CaptureControl.h"
 #include "console/ControlLines.h"
-#include "console/ReplugWatch.h"
-#include "console/WindowCommands.h"
-#include "console/WindowTitle.h"
+#include "console/FieldExchange.h"
 #include "console/ReceiveHistory.h"
 #include "console/ReceiveTools.h"
+#include "console/ReplugWatch.h"
 #include "console/SendTools.h"
 #include "console/TextField.h"
+#include "console/WindowCommands.h"
+#include "console/WindowTitle.h"
 #include "resources/DialogBuilder.h"
 #include "serial/CMSComm.h"
 
@@ -144,11 +144,15 @@ private:
     // that the encoding cannot write, since the line would get substitutes.
     const QByteArray &Writable(const console::TextField &field, int boxId) const;
     void BindHandlers();
-    enum class Source { Window, Port };
+    enum class Source {
+        Window,
+        Port
+    };
     void Dispatch(Handler handler, Source source = Source::Window);
     template<typename Run> void Guarded(const Run &run, Source source);
     void ReportError(const QString &message);
     void ReportLater(const QString &message);
+    void ShowCloseState();
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
     void UpdatePortToolTips();

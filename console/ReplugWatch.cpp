@@ -29,10 +29,8 @@ void ReplugWatch::setOn(bool on)
 {
     m_on = on;
     remembered().setValue(kKey, on);
-    if (!on && waiting()) {
-        m_look.stop();
-        m_title.setNote(WindowTitle::Note::Port, {});
-    }
+    if (!on && waiting())
+        endWait({});
 }
 
 QList<WindowCommand> ReplugWatch::commands() const
@@ -60,13 +58,22 @@ bool ReplugWatch::deviceGone(const serial::DeviceIdentity &device, int number, Q
     m_number = number;
     m_title.setNote(WindowTitle::Note::Port, tr("COM%1 已断开，等待设备重新插上").arg(number));
     m_look.start();
+    emit waitingChanged();
     return true;
 }
 
 void ReplugWatch::userChosePort()
 {
+    endWait({});
+}
+
+void ReplugWatch::endWait(const QString &note)
+{
+    const bool was = waiting();
     m_look.stop();
-    m_title.setNote(WindowTitle::Note::Port, {});
+    m_title.setNote(WindowTitle::Note::Port, note);
+    if (was)
+        emit waitingChanged();
 }
 
 void ReplugWatch::look()
@@ -85,9 +92,9 @@ void ReplugWatch::look()
         // program may have it): the next look tries again.
         if (!m_reopen(port.number))
             return;
-        m_look.stop();
-        m_title.setNote(WindowTitle::Note::Port,
-                        tr("COM%1 已于 %2 重新打开").arg(port.number).arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        endWait(tr("COM%1 已于 %2 重新打开")
+                    .arg(port.number)
+                    .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
         return;
     }
 }

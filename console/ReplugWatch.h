@@ -41,7 +41,13 @@ public:
     void userChosePort();
     bool waiting() const { return m_look.isActive(); }
 
+signals:
+    // A wait began or ended.
+    void waitingChanged();
+
 private:
+    void endWait(const QString &note);
+
     void look();
 
     CMSComm &m_comm;

@@ -17,7 +17,7 @@ DeviceIdentity identityOf(const DeviceFacts &facts)
     if (!facts.byIdName.isEmpty())
         return {QStringLiteral("by-id %1").arg(facts.byIdName)};
     if (!facts.link.isEmpty())
-        return {QStringLiteral("link %1").arg(facts.link)};
+        return {QStringLiteral("link %1 of %2").arg(facts.link, facts.linkOwner)};
     if (!facts.systemName.isEmpty())
         return {QStringLiteral("port %1 %2").arg(facts.systemName.toUpper(), facts.vendorProduct)};
     return {};
@@ -37,6 +37,8 @@ DeviceFacts factsAmong(const PortAssignment &port, const QList<QSerialPortInfo> 
     const QString name = QFileInfo(port.device).canonicalFilePath();
     if (name.isEmpty())
         return {}; // a link to nothing names no device
+    if (!facts.link.isEmpty())
+        facts.linkOwner = QString::number(QFileInfo(name).ownerId());
     const QFileInfoList byId = QDir(QStringLiteral("/dev/serial/by-id")).entryInfoList(QDir::System | QDir::Files);
     for (const QFileInfo &entry : byId) {
         if (entry.isSymLink() && entry.canonicalFilePath() == name) {

@@ -19,6 +19,11 @@ struct DeviceFacts {
     QString byIdName; // usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0
     QString link; // the COMn link in the port folder that names it
     QString systemName; // COM3 on Windows, which names one device there
+    // Who owns the device the link names: a link names "the same device" only
+    // while that stays so, so that another user's pseudo-terminal put behind
+    // the link is never taken for it. (The target itself may change: a
+    // restarted simulator or socat puts a new pseudo-terminal there.)
+    QString linkOwner;
 };
 
 struct DeviceIdentity {

@@ -82,9 +82,10 @@ void LineTest::theMenuKeepsTheSpecifiedItemsFirst()
     QStringList rest;
     for (qsizetype i = 2; i < items.size(); ++i)
         rest.append(items.at(i).text);
-    QCOMPARE(rest, QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
-                                QStringLiteral("复位（DTR 脉冲）(&E)"), QString(),
-                                QStringLiteral("设备重新插上后自动打开(&O)")}));
+    QCOMPARE(
+        rest,
+        QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
+                     QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)")}));
     // Closed, the line's items wait for an open port.
     QVERIFY(!item(console, kDtr).enabled);
     QVERIFY(!item(console, kPulse).enabled);
@@ -191,17 +192,26 @@ void LineTest::identityTellsDevicesApart_data()
     QTest::addColumn<serial::DeviceFacts>("went");
     QTest::addColumn<serial::DeviceFacts>("came");
     QTest::addColumn<bool>("same");
-    const serial::DeviceFacts ftdi{QStringLiteral("A1B2C3"), QStringLiteral("0403:6001"),
-                                   QStringLiteral("usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"), {}, {}};
+    const serial::DeviceFacts ftdi{QStringLiteral("A1B2C3"),
+                                   QStringLiteral("0403:6001"),
+                                   QStringLiteral("usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"),
+                                   {},
+                                   {},
+                                   {}};
     serial::DeviceFacts otherFtdi = ftdi;
     otherFtdi.serialNumber = QStringLiteral("Z9Y8X7");
     otherFtdi.byIdName = QStringLiteral("usb-FTDI_FT232R_USB_UART_Z9Y8X7-if00-port0");
     serial::DeviceFacts ftdiLinked = ftdi;
     ftdiLinked.link = QStringLiteral("/run/user/1000/kelvaro/ports/COM3");
-    const serial::DeviceFacts ch340{{}, QStringLiteral("1a86:7523"), QStringLiteral("usb-1a86_USB2.0-Serial-if00-port0"), {}, {}};
-    const serial::DeviceFacts pl2303{{}, QStringLiteral("067b:2303"), QStringLiteral("usb-Prolific_USB-Serial-if00-port0"), {}, {}};
-    const serial::DeviceFacts linked{{}, {}, {}, QStringLiteral("/run/user/1000/kelvaro/ports/COM3"), {}};
-    const serial::DeviceFacts windowsCom3{{}, QStringLiteral("1a86:7523"), {}, {}, QStringLiteral("COM3")};
+    const serial::DeviceFacts ch340{
+        {}, QStringLiteral("1a86:7523"), QStringLiteral("usb-1a86_USB2.0-Serial-if00-port0"), {}, {}, {}};
+    const serial::DeviceFacts pl2303{
+        {}, QStringLiteral("067b:2303"), QStringLiteral("usb-Prolific_USB-Serial-if00-port0"), {}, {}, {}};
+    const serial::DeviceFacts linked{
+        {}, {}, {}, QStringLiteral("/run/user/1000/kelvaro/ports/COM3"), {}, QStringLiteral("1000")};
+    serial::DeviceFacts linkedOtherOwner = linked;
+    linkedOtherOwner.linkOwner = QStringLiteral("1001");
+    const serial::DeviceFacts windowsCom3{{}, QStringLiteral("1a86:7523"), {}, {}, QStringLiteral("COM3"), {}};
     serial::DeviceFacts windowsCom3Other = windowsCom3;
     windowsCom3Other.vendorProduct = QStringLiteral("067b:2303");
     QTest::newRow("the same adapter") << ftdi << ftdi << true;
@@ -211,6 +221,7 @@ void LineTest::identityTellsDevicesApart_data()
     QTest::newRow("no serial number: another model") << ch340 << pl2303 << false;
     QTest::newRow("the same link") << linked << linked << true;
     QTest::newRow("a link, then a device without one") << linked << ch340 << false;
+    QTest::newRow("the same link, to another user's device") << linked << linkedOtherOwner << false;
     QTest::newRow("Windows: the same COM name and model") << windowsCom3 << windowsCom3 << true;
     QTest::newRow("Windows: another model on COM3") << windowsCom3 << windowsCom3Other << false;
 }
@@ -288,8 +299,19 @@ void LineTest::aDeviceBackButHeldIsTriedUntilItOpens()
     QVERIFY(!console.shownOpen());
     QVERIFY(console.dlg().replugWatch().waiting());
     QVERIFY(console.dlg().windowTitle().endsWith(QStringLiteral("等待设备重新插上")));
+    QVERIFY(console.button(IDC_CLOSE)->isEnabled()); // what ends the wait
     QCOMPARE(::ioctl(again.slaveFd(), TIOCNXCL), 0);
     QTRY_VERIFY_WITH_TIMEOUT(console.shownOpen(), 5000);
+    QCOMPARE(boxes.count(), 0);
+
+    // 关闭 while it waits ends the wait: nothing reopens.
+    again.closeMaster();
+    QTRY_VERIFY(console.dlg().replugWatch().waiting());
+    QVERIFY(console.button(IDC_CLOSE)->isEnabled());
+    console.click(IDC_CLOSE);
+    QVERIFY(!console.dlg().replugWatch().waiting());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
+    QVERIFY(!console.dlg().windowTitle().contains(QStringLiteral("等待")));
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -341,6 +363,7 @@ void LineTest::choosingAPortEndsTheWait()
     QTRY_VERIFY(console.dlg().replugWatch().waiting());
     console.chooseFromWindowMenu(kReopen);
     QVERIFY(!console.dlg().replugWatch().waiting());
+    QVERIFY(!console.button(IDC_CLOSE)->isEnabled()); // nothing left to close
     QCOMPARE(console.dlg().windowTitle(), title);
     QCOMPARE(boxes.count(), 0);
 }
