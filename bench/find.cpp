@@ -3,26 +3,47 @@
 // nowhere, it prints the time from asking to the match selected (or "not
 // found" said) and the worst stall of a 5 ms timer meanwhile, case-insensitive
 // (the find window's default) and case-sensitive. Then the hex view's cost
-// of a frame with 1 KiB and with 100 MiB held.
+// of a frame with 1 KiB and with 100 MiB held, and what saving its hex text
+// takes in time and memory.
 //
 //   build/default/bench_find [MiB]
 #include "bench/Workloads.h"
 #include "console/CTAMRIVODlg.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "tests/support/ProcessStats.h"
 #include "tests/support/TestMain.h"
+#include "textview/HexLines.h"
 #include "textview/HexView.h"
 #include "textview/MultiLineEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
+
+// A figure of /proc/self/status, in KiB ("VmHWM": the peak resident size).
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
 
 struct Found {
     double ms = 0;
@@ -52,7 +73,8 @@ Found timeFind(CTAMRIVODlg &dlg, const QString &needle, bool caseSensitive)
     tools.findAgain(false);
     const auto searching = [&] {
         const QString said = tools.findWindow()->status();
-        return said == QStringLiteral("正在查找…") || (said.isEmpty() && view->selectionEnd() == view->selectionStart());
+        return said == QStringLiteral("正在查找…")
+            || (said.isEmpty() && view->selectionEnd() == view->selectionStart());
     };
     while (searching())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -73,8 +95,7 @@ int main(int argc, char *argv[])
     dlg.show();
     const QByteArray lines = bench::linesWorkload(mib * 1024 * 1024);
     const qsizetype size = lines.size();
-    std::printf("find in %lld MiB held (lines of 80 bytes), from the start of the text\n",
-                static_cast<long long>(mib));
+    std::printf("find in %lld MiB held (lines of 80 bytes), from the start of the text\n", static_cast<long long>(mib));
     const struct {
         const char *name;
         qsizetype at;
@@ -120,8 +141,39 @@ int main(int argc, char *argv[])
             hex->flushFrame();
             hex->viewport()->repaint();
         }
-        std::printf("hex view, %9lld bytes held: %6.3f ms a frame (%d lines in sight)\n",
-                    static_cast<long long>(held), clock.nsecsElapsed() / 1e6 / kFrames, hex->visibleLineCount());
+        std::printf("hex view, %9lld bytes held: %6.3f ms a frame (%d lines in sight)\n", static_cast<long long>(held),
+                    clock.nsecsElapsed() / 1e6 / kFrames, hex->visibleLineCount());
     }
+
+    // Saving the hex text of it all: as the save writes it (a slice at a time),
+    // and, for comparison, built whole first as the save once did.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hex.txt"));
+    dlg.receiveTools().setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+        *kind = int(kinds.size()) - 1;
+        return path;
+    });
+    const auto peakGrowth = [](const std::function<void()> &run) {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5"); // the peak resident size starts again from now
+        reset.close();
+        const qint64 before = testing::residentBytes();
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        return std::pair{clock.nsecsElapsed() / 1e6, (statusKiB("VmHWM") * 1024 - before) / 1048576.0};
+    };
+    const auto [savedMs, savedMiB] = peakGrowth([&] { dlg.receiveTools().save(); });
+    std::printf("hex save, %lld MiB held: %7.0f ms, peak resident growth %6.1f MiB, file %lld MiB\n",
+                static_cast<long long>(mib), savedMs, savedMiB, static_cast<long long>(QFileInfo(path).size() >> 20));
+    const auto [wholeMs, wholeMiB] = peakGrowth([&] {
+        textview::HexLines whole(dlg.m_strReceive.bytes(), 1.0);
+        whole.setBytesPerLine(16);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(whole.text(0, whole.size()).toUtf8());
+    });
+    std::printf("hex text built whole, as before:  %7.0f ms, peak resident growth %6.1f MiB\n", wholeMs, wholeMiB);
     return 0;
 }
