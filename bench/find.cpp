@@ -31,20 +31,6 @@
 
 namespace {
 
-// A figure of /proc/self/status, in KiB ("VmHWM": the peak resident size).
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 struct Found {
     double ms = 0;
     double worstStallMs = 0;
@@ -162,7 +148,7 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         run();
-        return std::pair{clock.nsecsElapsed() / 1e6, (statusKiB("VmHWM") * 1024 - before) / 1048576.0};
+        return std::pair{clock.nsecsElapsed() / 1e6, (testing::statusBytes("VmHWM") - before) / 1048576.0};
     };
     const auto [savedMs, savedMiB] = peakGrowth([&] { dlg.receiveTools().save(); });
     std::printf("hex save, %lld MiB held: %7.0f ms, peak resident growth %6.1f MiB, file %lld MiB\n",

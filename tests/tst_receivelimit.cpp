@@ -67,6 +67,26 @@ void flood(Pty &line, ConsoleFixture &console, const QByteArray &bytes)
     QTRY_COMPARE_WITH_TIMEOUT(takenIn(console), bytes.size(), 60000);
 }
 
+// Runs the test function in a child process with env added, where the child
+// runs the function's other half (it sees KELVARO_TEST_UNDER_RLIMIT); its output.
+QByteArray runInChild(const QString &function, const QList<QPair<QString, QString>> &env = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARO_TEST_UNDER_RLIMIT"), QStringLiteral("1"));
+    for (const auto &[name, value] : env)
+        environment.insert(name, value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    if (!child.waitForFinished(240000))
+        return "the child did not finish";
+    const QByteArray output = child.readAll();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return "the child failed: " + output;
+    return output;
+}
+
 constexpr qsizetype kSmallestKept = 1024 * 1024;
 
 // What the console holds past its limit (or within at most limit, where the
@@ -199,15 +219,7 @@ void ReceiveLimitTest::floodUnderAnAddressSpaceLimitDoesNotAbort()
         floodUnderAnAddressSpaceLimitHere();
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KELVARO_TEST_UNDER_RLIMIT"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("floodUnderAnAddressSpaceLimitDoesNotAbort")});
-    QVERIFY(child.waitForFinished(240000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    const QByteArray output = runInChild(QStringLiteral("floodUnderAnAddressSpaceLimitDoesNotAbort"));
     QVERIFY2(output.contains("PASS   : ReceiveLimitTest::floodUnderAnAddressSpaceLimitDoesNotAbort()"),
              output.constData());
 }
@@ -236,20 +248,6 @@ void ReceiveLimitTest::floodUnderAnAddressSpaceLimitHere()
 }
 
 namespace {
-
-// A figure of /proc/self/status, in bytes ("VmHWM": the peak resident memory).
-qint64 statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
 
 constexpr int kBudgetMiB = 48;
 
@@ -282,18 +280,10 @@ void ReceiveLimitTest::residentMemoryStaysWithinTheBudget()
         residentMemoryStaysWithinTheBudgetHere();
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KELVARO_TEST_UNDER_RLIMIT"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("KELVARO_RECEIVE_LIMIT_MB"), QString::number(kBudgetMiB));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
     const QString function =
         QStringLiteral("residentMemoryStaysWithinTheBudget:%1").arg(QString::fromLatin1(QTest::currentDataTag()));
-    child.start(QCoreApplication::applicationFilePath(), {function});
-    QVERIFY(child.waitForFinished(240000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    const QByteArray output =
+        runInChild(function, {{QStringLiteral("KELVARO_RECEIVE_LIMIT_MB"), QString::number(kBudgetMiB)}});
     QVERIFY2(output.contains("PASS   : ReceiveLimitTest::residentMemoryStaysWithinTheBudget("), output.constData());
     const qsizetype figure = output.indexOf(": peak resident growth");
     qInfo("%s", output.mid(figure + 2).split('\n').value(0).constData());
@@ -323,7 +313,7 @@ void ReceiveLimitTest::residentMemoryStaysWithinTheBudgetHere()
     QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
 
     flood(ptyLine, console, sent);
-    const qint64 grown = statusBytes("VmHWM") - before;
+    const qint64 grown = testing::statusBytes("VmHWM") - before;
     // The most it held: what fits the budget, just before a cut.
     const double mostHeld = double(kBudget) * double(line.size())
         / double(console::heldMemory(line.size(), std::count(line.begin(), line.end(), '\n')));
@@ -348,15 +338,7 @@ void ReceiveLimitTest::hexSaveAndCopyStayWithinTheBudget()
         hexSaveAndCopyStayWithinTheBudgetHere();
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KELVARO_TEST_UNDER_RLIMIT"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("hexSaveAndCopyStayWithinTheBudget")});
-    QVERIFY(child.waitForFinished(240000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    const QByteArray output = runInChild(QStringLiteral("hexSaveAndCopyStayWithinTheBudget"));
     QVERIFY2(output.contains("PASS   : ReceiveLimitTest::hexSaveAndCopyStayWithinTheBudget()"), output.constData());
 }
 

@@ -10,5 +10,7 @@ namespace testing {
 double processCpuSeconds();
 // Resident memory of this process, in bytes.
 qint64 residentBytes();
+// A figure of /proc/self/status in bytes ("VmHWM": the peak resident memory); -1 when it has none.
+qint64 statusBytes(const char *field);
 
 } // namespace testing
