@@ -38,10 +38,11 @@ QByteArray bytesFromHex(const QString &text)
         }
         if (c.isSpace() || c == u',')
             continue;
-        const int value = c.isDigit()  ? c.digitValue()
-            : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
-            : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
-                                       : -1;
+        // ASCII only: QChar::isDigit takes "４" and "٥" as well.
+        const int value = (c >= u'0' && c <= u'9') ? c.unicode() - u'0'
+            : (c >= u'a' && c <= u'f')             ? c.unicode() - u'a' + 10
+            : (c >= u'A' && c <= u'F')             ? c.unicode() - u'A' + 10
+                                                   : -1;
         if (value < 0)
             throw InputError(SendTools::tr("按十六进制发送：发送窗口中第 %1 个字符“%2”不是十六进制数字，没有发送。")
                                  .arg(i + 1)
@@ -123,7 +124,10 @@ void SendTools::setHexSend(bool on)
 
 QByteArray SendTools::bytesToSend(const QByteArray &boxBytes, const QString &boxText) const
 {
-    QByteArray bytes = m_hexSend->isChecked() ? bytesFromHex(boxText) : boxBytes;
+    // Hex spells every byte, line ends included: nothing is added to it.
+    if (m_hexSend->isChecked())
+        return bytesFromHex(boxText);
+    QByteArray bytes = boxBytes;
     if (const QAction *end = m_lineEndGroup->checkedAction())
         bytes += end->data().toByteArray();
     return bytes;

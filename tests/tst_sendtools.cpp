@@ -36,19 +36,22 @@ private slots:
 // What 发送 writes after a restart is what was chosen before it.
 void SendToolsTest::theChoicesAreRemembered()
 {
-    for (const QByteArray &end : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n"), QByteArray()}) {
+    // Each line end, and then hex send (which adds none) over the last of them.
+    const QList<std::pair<QByteArray, bool>> choices{
+        {"\r", false}, {"\n", false}, {"\r\n", false}, {QByteArray(), false}, {"\r\n", true}};
+    for (const auto &[end, hex] : choices) {
         {
             ConsoleFixture console;
             console.dlg().sendTools().setLineEnd(end);
-            console.dlg().sendTools().setHexSend(true);
+            console.dlg().sendTools().setHexSend(hex);
         }
         Pty line;
         line.publishAs(1);
         ConsoleFixture console;
         console.openPort(1);
-        console.type(console.sendBox(), QStringLiteral("41"));
+        console.type(console.sendBox(), hex ? QStringLiteral("41") : QStringLiteral("AT"));
         console.click(IDC_SEND);
-        KELVARO_COMPARE_READ(line, "A" + end);
+        KELVARO_COMPARE_READ(line, hex ? QByteArray("A") : "AT" + end);
         Pty::removeAllLinks();
     }
 }
@@ -83,8 +86,11 @@ void SendToolsTest::sendWritesWhatTheChoicesSay_data()
         << true << QByteArray() << QStringLiteral("41540d0a00ff") << QByteArray("AT\r\n\0\xff", 6) << QString();
     QTest::newRow("hex as 0x, with commas")
         << true << QByteArray() << QStringLiteral("0x41,0x54") << QByteArray("AT") << QString();
-    QTest::newRow("hex, then the line end")
-        << true << QByteArray("\r\n") << QStringLiteral("41 54") << QByteArray("AT\r\n") << QString();
+    QTest::newRow("hex spells every byte: no line end added")
+        << true << QByteArray("\r\n") << QStringLiteral("41 54") << QByteArray("AT") << QString();
+    QTest::newRow("digits of other scripts are no hex digits")
+        << true << QByteArray() << QStringLiteral("４１ 54") << QByteArray()
+        << QStringLiteral("按十六进制发送：发送窗口中第 1 个字符“４”不是十六进制数字，没有发送。");
     QTest::newRow("not a hex digit") << true << QByteArray() << QStringLiteral("41 5G 0D") << QByteArray()
                                      << QStringLiteral(
                                             "按十六进制发送：发送窗口中第 5 个字符“G”不是十六进制数字，没有发送。");

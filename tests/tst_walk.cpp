@@ -7,16 +7,16 @@
 //   KELVARO_WALK_STEPS=N   its length
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
-#include "resources/resource.h"
-#include "serial/CommError.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "console/Remembered.h"
 #include "console/SendTools.h"
+#include "resources/resource.h"
+#include "serial/CommError.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "console/Remembered.h"
 #include "textview/HexView.h"
 
 #include <QFile>
@@ -281,10 +281,12 @@ private:
         }
         case 1:
             tools.showHex(tools.hexView()->isHidden());
-            return QStringLiteral("hex view %1").arg(tools.hexView()->isHidden() ? QStringLiteral("off") : QStringLiteral("on"));
+            return QStringLiteral("hex view %1")
+                .arg(tools.hexView()->isHidden() ? QStringLiteral("off") : QStringLiteral("on"));
         case 2:
             tools.showTimes(m_console.receiveView()->gutterWidth() == 0);
-            return QStringLiteral("times %1").arg(m_console.receiveView()->gutterWidth() > 0 ? QStringLiteral("on") : QStringLiteral("off"));
+            return QStringLiteral("times %1")
+                .arg(m_console.receiveView()->gutterWidth() > 0 ? QStringLiteral("on") : QStringLiteral("off"));
         case 3: {
             const QString path = m_folder.filePath(QStringLiteral("saved.txt"));
             tools.setSaveChooser([&](const QString &, const QStringList &, int *kind) {
@@ -359,8 +361,8 @@ private:
     };
     HexText hexText()
     {
-        static const QString separators[] = {QStringLiteral(" "), QString(), QStringLiteral(","),
-                                             QStringLiteral(", "), QStringLiteral("\t")};
+        static const QString separators[] = {QStringLiteral(" "), QString(), QStringLiteral(","), QStringLiteral(", "),
+                                             QStringLiteral("\t")};
         HexText hex;
         const bool prefixed = bounded(2) == 0;
         const int count = 1 + bounded(6);
@@ -404,7 +406,7 @@ private:
         if (!m_model.open || hex.refused) {
             ++m_model.errors; // refused: nothing written
         } else {
-            m_model.line += (m_hexSend ? hex.bytes : m_model.field[Send]) + m_lineEnd;
+            m_model.line += m_hexSend ? hex.bytes : m_model.field[Send] + m_lineEnd;
             m_model.written(m_model.field[Send]);
         }
         m_console.click(IDC_SEND);
