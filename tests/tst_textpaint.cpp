@@ -5,11 +5,11 @@
 #ifdef Q_OS_WIN
 #include "tests/support/WindowsNative.h"
 #endif
+#include "base/TextCodec.h"
 #include "textview/EditModel.h"
 #include "textview/MultiLineEdit.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
-#include "base/TextCodec.h"
 #include "textview/WrappedText.h"
 
 #include <QAccessible>
@@ -23,10 +23,10 @@
 
 #include <functional>
 
-using textview::CharWidths;
-using textview::MultiLineEdit;
 using base::StreamDecoder;
 using base::TextCodec;
+using textview::CharWidths;
+using textview::MultiLineEdit;
 using textview::WrappedText;
 
 using namespace testing;
@@ -98,6 +98,7 @@ private slots:
     void incrementalPaintingEqualsAFreshPaint_data();
     void incrementalPaintingEqualsAFreshPaint();
     void theGutterIsPaintedWithEachLineItNotes();
+    void bytesThatFormNoCharacterDrawAsTheReplacementCharacter();
 };
 
 // Received text in the scripts that devices print: every character the window
@@ -154,6 +155,32 @@ void TextPaintTest::everyScriptIsDrawn()
         shown(view).save(QString::fromLocal8Bit(qgetenv("KELVARO_SAVE_SCRIPTS")) + QLatin1Char('/')
                          + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
                          + QStringLiteral(".png"));
+}
+
+// ICU decodes the GBK bytes that form no character (0xFF, the user-defined
+// area) to private characters, which no font has: they are drawn as U+FFFD,
+// as on Windows, not as empty boxes, and the text keeps them.
+void TextPaintTest::bytesThatFormNoCharacterDrawAsTheReplacementCharacter()
+{
+    const TextCodec gbk("GBK");
+    if (gbk.name() != "GBK")
+        QSKIP("GBK is not converted here");
+    const QByteArray bytes("\xaa\xa1", 2); // a user-defined character of GBK
+    QCOMPARE(QChar::category(gbk.decode(bytes).at(0).unicode()), QChar::Other_PrivateUse);
+    const auto drawn = [&](const QByteArray &received, const TextCodec &codec) {
+        MultiLineEdit view(codec);
+        view.setFont(windowFont());
+        view.resize(200, 60);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return QImage();
+        view.appendBytes(received);
+        return shown(view);
+    };
+    const QImage privateCharacter = drawn(bytes, gbk);
+    QCOMPARE(privateCharacter, drawn(QStringLiteral("\uFFFD").toUtf8(), TextCodec("UTF-8")));
+    const CharWidths widths(windowFont());
+    QVERIFY(widths.glyph(0xFFFD) != 0);
 }
 
 // What painting only the changed parts leaves in the window equals a paint of
@@ -238,8 +265,8 @@ void TextPaintTest::theGutterIsPaintedWithEachLineItNotes()
     QApplication::setCursorFlashTime(0);
     MultiLineEdit view(TextCodec("UTF-8"));
     // As arrival times do, a line has its note once its first character is there.
-    view.setGutter([&view](qsizetype start) { return start < view.length() ? QStringLiteral("@%1").arg(start) : QString(); },
-                   40);
+    view.setGutter(
+        [&view](qsizetype start) { return start < view.length() ? QStringLiteral("@%1").arg(start) : QString(); }, 40);
     QVERIFY(showFocused(view, {400, 150}));
     for (const char *piece : {"first line\r\nsec", "ond line\r\n", "third\r\nfourth\r\nfif", "th\r\n"}) {
         view.appendBytes(piece);

@@ -158,9 +158,13 @@ CharWidths::Entry CharWidths::fallback(char32_t shown) const
     const Entry missing{primaryAdvance(0), 0, 0};
     // No font draws what Unicode leaves unassigned, surrogates or private
     // characters: random bytes decode to many of them, none worth a search.
+    // Private characters are what ICU makes of bytes that form no character
+    // of GBK (0xFF, the user-defined area): drawn as U+FFFD, as Windows draws
+    // such bytes, rather than as an empty box. The text keeps them as they are.
     const QChar::Category category = QChar::category(shown);
-    if (category == QChar::Other_NotAssigned || category == QChar::Other_Surrogate
-        || category == QChar::Other_PrivateUse)
+    if (category == QChar::Other_PrivateUse)
+        return entry(0xFFFD);
+    if (category == QChar::Other_NotAssigned || category == QChar::Other_Surrogate)
         return missing;
 
     // The system's choice of font is costly to ask for (fontconfig sorts every
@@ -175,9 +179,10 @@ CharWidths::Entry CharWidths::fallback(char32_t shown) const
     const QChar::Script script = QChar::script(shown);
     const bool shared =
         script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown;
-    // Marks (inherited) and pictographs (emoji, dingbats) are asked about per block.
+    // Marks (inherited), pictographs (emoji, dingbats) and the specials
+    // (U+FFFD, what bytes that form no character show as) are asked about per block.
     const bool perBlock = script == QChar::Script_Inherited || (shown >= 0x2600 && shown < 0x2C00)
-        || (shown >= 0x1F000 && shown < 0x1FB00);
+        || (shown >= 0x1F000 && shown < 0x1FB00) || (shown >= 0xFFF0 && shown <= 0xFFFF);
     const quint32 key = shared ? 0x10000 + shown / 128 : static_cast<quint32>(script);
     if (!m_searched.contains(key)) {
         // A script that no installed font claims is not asked about: for such
