@@ -19,6 +19,7 @@ QString Capture::start(const QString &path, bool replace, bool withTimes)
     m_path = path;
     m_withTimes = withTimes;
     m_atLineStart = true;
+    m_afterCR = false;
     m_stallSaid = false;
     return m_file.open(path, replace);
 }
@@ -41,13 +42,16 @@ QString Capture::write(QByteArrayView bytes, const serial::Arrivals &arrivals)
     QByteArray stamped;
     if (m_withTimes) {
         stamped.reserve(bytes.size() + 32);
+        // Lines begin where the view's gutter begins them: after LF, and after
+        // a CR that no LF follows (a device that ends its lines with CR alone).
         for (qsizetype at = 0; at < bytes.size(); ++at) {
-            if (m_atLineStart) {
+            if (m_atLineStart || (m_afterCR && bytes[at] != '\n')) {
                 const qint64 msecs = serial::arrivalOf(arrivals, at);
                 stamped += stamp(msecs < 0 ? QDateTime::currentMSecsSinceEpoch() : msecs);
             }
             stamped += bytes[at];
             m_atLineStart = bytes[at] == '\n';
+            m_afterCR = bytes[at] == '\r';
         }
         bytes = stamped;
     }

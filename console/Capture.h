@@ -63,6 +63,7 @@ private:
     QString m_path;
     bool m_withTimes = false;
     bool m_atLineStart = true;
+    bool m_afterCR = false; // a line begins at the next byte unless it is LF
     bool m_unsynced = false;
     // Of the sync that runs on another thread, if one does.
     std::shared_ptr<std::atomic<bool>> m_syncing = std::make_shared<std::atomic<bool>>(false);

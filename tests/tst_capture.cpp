@@ -466,14 +466,17 @@ void CaptureTest::timesAreWhenBytesArrivedWhileTheWindowWasBlocked()
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * kApartMs)); // the window's thread, blocked
     device.join();
     QTRY_VERIFY(contentsOf(c.path).endsWith("third\n"));
-    static const QRegularExpression stamp(QStringLiteral("^\\[([^]]+)\\] "), QRegularExpression::MultilineOption);
+    static const QRegularExpression stamp(QStringLiteral("\\[(\\d{4}-[^]]+)\\] "));
     QList<QDateTime> captured;
     for (auto match = stamp.globalMatch(QString::fromLatin1(contentsOf(c.path))); match.hasNext();)
         captured.append(QDateTime::fromString(match.next().captured(1).replace(u' ', u'T'), Qt::ISODateWithMs));
-    QCOMPARE(captured.size(), 2); // the capture's lines end at LF: "second\rthird\n" is one
-    QVERIFY2(captured[0].msecsTo(captured[1]) >= kApartMs * 3 / 4,
-             qPrintable(QStringLiteral("%1 ms apart").arg(captured[0].msecsTo(captured[1]))));
-    // The gutter breaks at the lone CR as well.
+    QCOMPARE(captured.size(), 3); // a line ends at the lone CR too, as in the gutter
+    QVERIFY2(captured[0].msecsTo(captured[1]) >= kApartMs * 3 / 4
+                 && captured[1].msecsTo(captured[2]) >= kApartMs * 3 / 4,
+             qPrintable(QStringLiteral("%1 and %2 ms apart")
+                            .arg(captured[0].msecsTo(captured[1]))
+                            .arg(captured[1].msecsTo(captured[2]))));
+    // And so does the gutter.
     c.console.settle();
     const console::ArrivalTimes &times = c.console.dlg().receiveTools().times();
     const QString shown = c.console.receiveView()->layout().text();

@@ -121,9 +121,9 @@ void ReplayTest::capturesAreReadAsWritten_data()
     QTest::newRow("a line without a time goes with the one before")
         << QByteArray("[2026-12-24 03:00:01.000] a\nno time\n[2026-12-24 03:00:01.010] b\n") << true
         << QList<Piece>{{0, "a\nno time\n"}, {10, "b\n"}};
-    QTest::newRow("NUL, CR and a bracket inside a line stay")
-        << QByteArray("[2026-12-24 03:00:01.000] \0\r[2026-12-24 03:00:01.500] x\n", 56) << true
-        << QList<Piece>{{0, QByteArray("\0\r[2026-12-24 03:00:01.500] x\n", 30)}};
+    QTest::newRow("NUL and a bracket inside a line stay; a lone CR ends a line")
+        << QByteArray("[2026-12-24 03:00:01.000] \0 [2026-12-24 03:00:01.200] x\r[2026-12-24 03:00:01.500] y\n", 84)
+        << true << QList<Piece>{{0, QByteArray("\0 [2026-12-24 03:00:01.200] x\r", 30)}, {500, "y\n"}};
     QTest::newRow("over midnight") << QByteArray("[2026-12-24 23:59:59.900] a\n[2026-12-25 00:00:00.100] b\n") << true
                                    << QList<Piece>{{0, "a\n"}, {200, "b\n"}};
     QTest::newRow("with their offsets, as the console writes them")
@@ -147,7 +147,12 @@ void ReplayTest::capturesAreReadAsWritten_data()
     QTest::newRow("a stamp that is no time is data")
         << QByteArray("[2026-12-24 03:00:01.000] a\n[2026-13-24 03:00:01.500] b\n") << true
         << QList<Piece>{{0, "a\n[2026-13-24 03:00:01.500] b\n"}};
+    QTest::newRow("lines that end with CR alone keep their times")
+        << QByteArray("[2026-12-24 03:00:01.000+08:00] a\r[2026-12-24 03:00:01.400+08:00] b\r") << true
+        << QList<Piece>{{0, "a\r"}, {400, "b\r"}};
     QTest::newRow("no times to play by") << QByteArray("AT\r\nOK\r\n") << true << QList<Piece>{};
+    QTest::newRow("times that would be played as data")
+        << QByteArray("[2026-12-24 03:00:01.000+08:00] AT\r\n") << false << QList<Piece>{};
     QTest::newRow("empty") << QByteArray() << true << QList<Piece>{};
 }
 
@@ -160,7 +165,9 @@ void ReplayTest::capturesAreReadAsWritten()
     const std::optional<sim::Recording> recording = sim::readRecording(capture, withTimes, &error);
     if (pieces.isEmpty() && !capture.isEmpty()) {
         QVERIFY(!recording);
-        QVERIFY2(error.contains(QStringLiteral("play it without --times")), qPrintable(error));
+        QVERIFY2(error.contains(withTimes ? QStringLiteral("play it without --times")
+                                          : QStringLiteral("play it with --times")),
+                 qPrintable(error));
         return;
     }
     QVERIFY2(recording, qPrintable(error));

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -106,18 +107,22 @@ std::unique_ptr<RecordingReader> RecordingReader::open(const QString &path, bool
 
 std::optional<QString> RecordingReader::check()
 {
-    if (!m_withTimes || m_device->size() == 0)
+    if (m_device->size() == 0)
         return std::nullopt;
-    const QByteArray first = m_device->peek(64);
-    if (stampAt(first))
-        return std::nullopt;
-    return QStringLiteral("the capture has no arrival times (\"[yyyy-MM-dd HH:mm:ss.zzz+hh:mm] \" before each "
-                          "line): play it without --times");
+    const bool stamped = stampAt(m_device->peek(64)).has_value();
+    if (m_withTimes && !stamped)
+        return QStringLiteral("the capture has no arrival times (\"[yyyy-MM-dd HH:mm:ss.zzz+hh:mm] \" before each "
+                              "line): play it without --times");
+    if (!m_withTimes && stamped)
+        return QStringLiteral("the capture has arrival times before its lines, which would be played as data: "
+                              "play it with --times, which takes them off");
+    return std::nullopt;
 }
 
 bool RecordingReader::rewind()
 {
     m_atLineStart = true;
+    m_rest.clear();
     m_lastStamp.reset();
     m_atMs = 0;
     return m_device->seek(0);
@@ -131,7 +136,7 @@ std::optional<Piece> RecordingReader::next()
             return std::nullopt;
         return Piece{0, std::move(slice)};
     }
-    QByteArray line = m_device->readLine(kSliceBytes);
+    QByteArray line = nextLine();
     if (line.isEmpty())
         return std::nullopt;
     // Every line begins with its time; a line without one (a capture appended
@@ -144,8 +149,21 @@ std::optional<Piece> RecordingReader::next()
             line.remove(0, stamp->size);
         }
     }
-    m_atLineStart = line.endsWith('\n');
+    m_atLineStart = line.endsWith('\n') || line.endsWith('\r');
     return Piece{m_atMs, std::move(line)};
+}
+
+QByteArray RecordingReader::nextLine()
+{
+    QByteArray line = m_rest.isEmpty() ? m_device->readLine(kSliceBytes) : std::exchange(m_rest, {});
+    for (qsizetype at = 0; at + 1 < line.size(); ++at) {
+        if (line[at] == '\r' && line[at + 1] != '\n') {
+            m_rest = line.sliced(at + 1);
+            line.truncate(at + 1);
+            break;
+        }
+    }
+    return line;
 }
 
 std::optional<Recording> readRecording(const QByteArray &capture, bool withTimes, QString *error)

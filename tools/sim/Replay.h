@@ -39,7 +39,8 @@ public:
     // Only a regular file: a pipe or a device (/dev/zero) has no end to play to.
     static std::unique_ptr<RecordingReader> open(const QString &path, bool withTimes, QString *error);
 
-    // Nothing with why, for a capture with times whose first line has none.
+    // Nothing, or why the capture cannot be played so: with times, one whose
+    // first line has none; without, one made with times (they would be played as data).
     std::optional<QString> check();
     // The next piece; nothing at the end.
     std::optional<Piece> next();
@@ -47,8 +48,13 @@ public:
     qint64 size() const { return m_device->size(); }
 
 private:
+    // The next line of the capture as the console begins lines: after LF,
+    // and after a CR that no LF follows.
+    QByteArray nextLine();
+
     std::unique_ptr<QIODevice> m_device;
     bool m_withTimes;
+    QByteArray m_rest; // of the last read, after a lone CR
     bool m_atLineStart = true;
     std::optional<qint64> m_lastStamp;
     qint64 m_atMs = 0;
