@@ -3,6 +3,7 @@
 #include "console/Remembered.h"
 
 #include "base/TextCodec.h"
+#include "console/Capture.h"
 #include "console/FindWindow.h"
 #include "console/SaveSlices.h"
 #include "textview/HexView.h"
@@ -101,9 +102,7 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     auto *encodings = new QActionGroup(m_encodings);
     const QByteArray locale = base::TextCodec::forLocale().name();
     for (const QByteArray &name : offeredEncodings()) {
-        const QString text = name == locale ? tr("系统默认（%1）").arg(QString::fromLatin1(name))
-            : name == "ISO-8859-1"          ? QStringLiteral("Latin-1")
-                                            : QString::fromLatin1(name);
+        const QString text = name == locale ? tr("系统默认（%1）").arg(QString::fromLatin1(name)) : labelOf(name);
         QAction *choice = m_encodings->addAction(text);
         choice->setCheckable(true);
         choice->setData(name);
@@ -196,6 +195,11 @@ QList<QByteArray> ReceiveTools::offeredEncodings()
     return offered;
 }
 
+QString ReceiveTools::labelOf(const QByteArray &encoding)
+{
+    return encoding == "ISO-8859-1" ? QStringLiteral("Latin-1") : QString::fromLatin1(encoding);
+}
+
 void ReceiveTools::chooseEncoding(const QByteArray &name)
 {
     if (!offeredEncodings().contains(name))
@@ -204,6 +208,9 @@ void ReceiveTools::chooseEncoding(const QByteArray &name)
     remembered().setValue(QStringLiteral("receive/encoding"), name == locale ? QByteArray() : name);
     for (QAction *choice : m_encodings->actions())
         choice->setChecked(choice->data().toByteArray() == name);
+    // Remembered across runs: the menu says which, so that a device's garbled
+    // text the next day is not a mystery.
+    m_encodings->setTitle(name == locale ? tr("编码(&E)") : tr("编码（%1）(&E)").arg(labelOf(name)));
     if (m_hooks.setEncoding && (!m_hooks.codec || m_hooks.codec->name() != name))
         m_hooks.setEncoding(name);
     bytesChanged();
@@ -250,8 +257,9 @@ QString ReceiveTools::textWithTimes(qsizetype from, qsizetype to) const
     withTimes.reserve((to - from) * 5 / 4);
     for (qsizetype position = from; position < to; ++position) {
         if (position == from || ArrivalTimes::beginsLine(text, position)) {
+            // The capture's form: a copy pastes into the same tools as a capture.
             if (const qint64 msecs = m_times.timeOfLineAt(position); msecs >= 0)
-                withTimes += ArrivalTimes::format(msecs) + u' ';
+                withTimes += QString::fromLatin1(Capture::stamp(msecs));
         }
         withTimes += text[position];
     }

@@ -26,7 +26,7 @@ class TextCodec;
 namespace textview {
 class HexView;
 class MultiLineEdit;
-}
+} // namespace textview
 
 namespace console {
 
@@ -66,6 +66,8 @@ public:
     static QList<QByteArray> offeredEncodings();
     // Chooses the device's encoding, as the 编码 menu does.
     void chooseEncoding(const QByteArray &name);
+    // How the menu names an encoding.
+    static QString labelOf(const QByteArray &encoding);
     // The encoding remembered from the last run, once the window has its fields.
     void applySavedEncoding();
 

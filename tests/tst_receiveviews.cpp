@@ -1,26 +1,27 @@
 // The receive view's presentations through the real window and a real line:
 // the held bytes as hex (lines, arriving bytes, copy, back to the text, find
 // by hex bytes), arrival times in a gutter, and the device's encoding.
+#include "base/TextCodec.h"
+#include "console/Capture.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ReceiveViewTools.h"
 #include "tests/support/TestMain.h"
-#include "console/Remembered.h"
-#include "base/TextCodec.h"
 #include "textview/HexView.h"
 
 #include <QAccessible>
 #include <QAction>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -156,10 +157,9 @@ void ReceiveViewsTest::findTakesHexBytesInTheHexView_data()
     QTest::addColumn<QList<qsizetype>>("bytes"); // the byte each of three finds selects from; -1: not found
     QTest::addColumn<QString>("said");
     // "OK\r\nOK\r\nERR\r\n": CR LF at 2, 6 and 11.
-    QTest::newRow("spaced, down and round") << QStringLiteral("0D 0A") << false << QList<qsizetype>{2, 6, 11}
-                                            << QString();
-    QTest::newRow("up, round the start") << QStringLiteral("0d0a") << true << QList<qsizetype>{11, 6, 2}
-                                         << QString();
+    QTest::newRow("spaced, down and round")
+        << QStringLiteral("0D 0A") << false << QList<qsizetype>{2, 6, 11} << QString();
+    QTest::newRow("up, round the start") << QStringLiteral("0d0a") << true << QList<qsizetype>{11, 6, 2} << QString();
     QTest::newRow("one byte") << QStringLiteral("4B") << false << QList<qsizetype>{1, 5, 1} << QString();
     QTest::newRow("not held") << QStringLiteral("FF") << false << QList<qsizetype>{-1, -1, -1}
                               << QStringLiteral("找不到“FF”");
@@ -236,9 +236,10 @@ void ReceiveViewsTest::timesShowInAGutterAndTheTextStaysAsReceived()
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), text);
     menuAction(console, QStringLiteral("复制（带时间）"))->trigger();
-    const QString withTimes = QStringLiteral("held before\r\n%1 first\r\n%2 second\r\n%3 third\r\n")
-                                  .arg(console::ArrivalTimes::format(first), console::ArrivalTimes::format(second),
-                                       console::ArrivalTimes::format(third));
+    // In the capture's form: "[2026-12-24 03:00:01.234+08:00] first".
+    const auto stamp = [](qint64 msecs) { return QString::fromLatin1(console::Capture::stamp(msecs)); };
+    const QString withTimes = QStringLiteral("held before\r\n%1first\r\n%2second\r\n%3third\r\n")
+                                  .arg(stamp(first), stamp(second), stamp(third));
     QCOMPARE(QApplication::clipboard()->text(), withTimes);
 
     // Saving offers the text with its times too.
@@ -272,7 +273,8 @@ void ReceiveViewsTest::theDevicesEncodingShowsAndWrites_data()
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QString>("text"); // what the device prints, and what is sent back
     QTest::addColumn<QByteArray>("bytes"); // in its encoding
-    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("信道 11 café") << QByteArray("\xe4\xbf\xa1\xe9\x81\x93 11 caf\xc3\xa9");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("信道 11 café")
+                           << QByteArray("\xe4\xbf\xa1\xe9\x81\x93 11 caf\xc3\xa9");
     QTest::newRow("GBK") << QByteArray("GBK") << QStringLiteral("信道 11") << QByteArray("\xd0\xc5\xb5\xc0 11");
     QTest::newRow("GB18030") << QByteArray("GB18030") << QStringLiteral("信道 11 café")
                              << QByteArray("\xd0\xc5\xb5\xc0 11 caf\xa8\xa6");
@@ -326,6 +328,14 @@ void ReceiveViewsTest::theDevicesEncodingShowsAndWrites()
     console.openPort(1);
     line.write(bytes);
     QTRY_COMPARE(console.receiveView()->text(), text);
+    // And its menu says which, unless it is the system's own.
+    QStringList titles;
+    for (const QMenu *menu : console.receiveView()->findChildren<QMenu *>())
+        titles.append(menu->title());
+    const QString expected = encoding == base::TextCodec::forLocale().name()
+        ? QStringLiteral("编码(&E)")
+        : QStringLiteral("编码（%1）(&E)").arg(console::ReceiveTools::labelOf(encoding));
+    QVERIFY2(titles.contains(expected), qPrintable(titles.join(u'|')));
 }
 
 KELVARO_TEST_MAIN(ReceiveViewsTest)
