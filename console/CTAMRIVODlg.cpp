@@ -120,7 +120,11 @@ void CTAMRIVODlg::OnInitDialog()
     connect(&m_comm, &CMSComm::controlLinesChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     m_replug = new console::ReplugWatch(
         m_comm, *m_title, [this](int number) { return ReopenPort(number); }, this);
-    connect(m_replug, &console::ReplugWatch::waitingChanged, this, &CTAMRIVODlg::ShowCloseState);
+    connect(m_replug, &console::ReplugWatch::stateChanged, this, [this] {
+        ShowCloseState();
+        emit windowCommandsChanged();
+    });
+    connect(m_replug, &console::ReplugWatch::said, this, &CTAMRIVODlg::AppendNotice);
     connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture,
             &console::CaptureControl::addItems);
     connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
@@ -415,6 +419,7 @@ void CTAMRIVODlg::ClosePort()
     const auto showClosed = qScopeGuard([this] {
         GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());
         ShowCloseState();
+        m_replug->portClosed();
         m_capture->portClosed();
         emit windowCommandsChanged();
     });
@@ -463,6 +468,22 @@ void CTAMRIVODlg::KeepReceiveWithinLimit()
         + "\r\n";
     m_exchange.replaceFront(m_strReceive, cut, notice);
     m_receiveHistory.headedBy(notice.size());
+}
+
+// A line of the console's own in the receive view, as the trim notice is, on
+// a line of its own; not received, so not captured.
+void CTAMRIVODlg::AppendNotice(const QString &text)
+{
+    const QByteArray &held = m_strReceive.bytes();
+    const QByteArray notice = (held.isEmpty() || held.endsWith('\n') ? QByteArray() : QByteArray("\r\n"))
+        + m_exchange.codec().encode(tr("【%1】").arg(text)) + "\r\n";
+    m_strReceive.append(notice);
+    m_receiveHistory.appended(notice);
+    PushFields();
+    KeepReceiveWithinLimit();
+    m_receiveTools->bytesChanged();
+    if (m_receiveTools->followsEnd())
+        ScrollReceiveToEnd();
 }
 
 void CTAMRIVODlg::OnSend()

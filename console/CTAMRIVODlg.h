@@ -153,6 +153,7 @@ private:
     void ReportError(const QString &message);
     void ReportLater(const QString &message);
     void ShowCloseState();
+    void AppendNotice(const QString &text);
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
     void UpdatePortToolTips();

@@ -35,7 +35,8 @@ void ReplugWatch::setOn(bool on)
 
 QList<WindowCommand> ReplugWatch::commands() const
 {
-    return {{IDM_REOPENONREPLUG, tr("设备重新插上后自动打开(&O)"), true, true, m_on, true}};
+    const QString text = tr("设备重新插上后自动打开(&O)");
+    return {{IDM_REOPENONREPLUG, m_note.isEmpty() ? text : tr("%1（%2）").arg(text, m_note), true, true, m_on, true}};
 }
 
 bool ReplugWatch::run(quint32 id)
@@ -56,9 +57,9 @@ bool ReplugWatch::deviceGone(const serial::DeviceIdentity &device, int number, Q
     }
     m_device = device;
     m_number = number;
-    m_title.setNote(WindowTitle::Note::Port, tr("COM%1 已断开，等待设备重新插上").arg(number));
     m_look.start();
-    emit waitingChanged();
+    setNote(tr("COM%1 已断开，等待设备重新插上").arg(number));
+    emit said(m_note);
     return true;
 }
 
@@ -67,13 +68,23 @@ void ReplugWatch::userChosePort()
     endWait({});
 }
 
+void ReplugWatch::portClosed()
+{
+    if (!waiting())
+        setNote({});
+}
+
 void ReplugWatch::endWait(const QString &note)
 {
-    const bool was = waiting();
     m_look.stop();
+    setNote(note);
+}
+
+void ReplugWatch::setNote(const QString &note)
+{
+    m_note = note;
     m_title.setNote(WindowTitle::Note::Port, note);
-    if (was)
-        emit waitingChanged();
+    emit stateChanged();
 }
 
 void ReplugWatch::look()
@@ -95,6 +106,7 @@ void ReplugWatch::look()
         endWait(tr("COM%1 已于 %2 重新打开")
                     .arg(port.number)
                     .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        emit said(m_note);
         return;
     }
 }

@@ -39,14 +39,20 @@ public:
     bool deviceGone(const serial::DeviceIdentity &device, int number, QString *message);
     // The user opened or closed a port: nothing is waited for any more.
     void userChosePort();
+    // The port closed: a note that it was reopened is no longer true.
+    void portClosed();
     bool waiting() const { return m_look.isActive(); }
 
 signals:
-    // A wait began or ended.
-    void waitingChanged();
+    // A wait began or ended, or what the title says of the port changed.
+    void stateChanged();
+    // Said where no window manager cuts it (the title may be): at a wait's
+    // start and at a reopening.
+    void said(const QString &note);
 
 private:
     void endWait(const QString &note);
+    void setNote(const QString &note);
 
     void look();
 
@@ -57,6 +63,7 @@ private:
     serial::DeviceIdentity m_device;
     int m_number = 0;
     QTimer m_look;
+    QString m_note; // what the title says of the port now
 };
 
 } // namespace console

@@ -64,6 +64,7 @@ private slots:
     void aDeviceBackButHeldIsTriedUntilItOpens();
     void offByDefaultTheUnplugIsSaidAndNothingReopens();
     void choosingAPortEndsTheWait();
+    void theTitleSaysWhatIsTrueNow();
 };
 
 void LineTest::init()
@@ -257,6 +258,10 @@ void LineTest::theSameDeviceIsOpenedAgain()
     QTRY_VERIFY(!console.shownOpen());
     QCOMPARE(boxes.count(), 0); // the title says it instead
     QCOMPARE(console.dlg().windowTitle(), title + QStringLiteral(" — COM3 已断开，等待设备重新插上"));
+    // Also where no window manager cuts it: the menu item and a line of the receive view.
+    QCOMPARE(item(console, kReopen).text,
+             QStringLiteral("设备重新插上后自动打开(&O)（COM3 已断开，等待设备重新插上）"));
+    QVERIFY(console.received().endsWith(QStringLiteral("before \r\n【COM3 已断开，等待设备重新插上】\r\n").toUtf8()));
     first.reset(); // its link goes with it
 
     Pty again; // the same link, on a new pseudo-terminal
@@ -268,13 +273,40 @@ void LineTest::theSameDeviceIsOpenedAgain()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(outputSpeed(again), speed_t(B115200));
     QCOMPARE(modemlines::lines(again.devicePath()), TIOCM_RTS); // DTR as it was asked
+    QVERIFY(item(console, kReopen).text.contains(QStringLiteral("（COM3 已于 ")));
     again.write("after");
-    QTRY_COMPARE(console.received(), QByteArray("before after"));
+    QTRY_VERIFY(console.received().endsWith(" 重新打开】\r\nafter"));
     console.type(console.sendBox(), QStringLiteral("AT"));
     console.click(IDC_SEND);
     KELVARO_COMPARE_READ(again, "AT");
     // The user's 关闭 ends the note.
     console.click(IDC_CLOSE);
+    QCOMPARE(console.dlg().windowTitle(), title);
+    QCOMPARE(item(console, kReopen).text, QStringLiteral("设备重新插上后自动打开(&O)"));
+}
+
+// Reopened, then the option turned off and the device gone: the box says the
+// port closed, and the title no longer says it was reopened.
+void LineTest::theTitleSaysWhatIsTrueNow()
+{
+    auto first = std::make_unique<Pty>();
+    first->publishAs(3);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    const QString title = console.dlg().windowTitle();
+    console.chooseFromWindowMenu(kReopen);
+    console.openPort(3);
+    first->closeMaster();
+    QTRY_VERIFY(console.dlg().replugWatch().waiting());
+    first.reset();
+    Pty again;
+    again.publishAs(3);
+    QTRY_VERIFY_WITH_TIMEOUT(console.shownOpen(), 5000);
+    QVERIFY(console.dlg().windowTitle().endsWith(QStringLiteral(" 重新打开")));
+    console.chooseFromWindowMenu(kReopen); // off
+    again.closeMaster();
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY(!console.shownOpen());
     QCOMPARE(console.dlg().windowTitle(), title);
 }
 
