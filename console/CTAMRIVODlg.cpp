@@ -301,6 +301,7 @@ void CTAMRIVODlg::ScrollReceiveToEnd()
 {
     m_editReceive->setSelection(m_editReceive->selectionEnd(), -1);
     m_editReceive->ensureCaretVisible();
+    m_receiveTools->followedTo();
 }
 
 void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)

@@ -119,6 +119,8 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     connect(m_view, &textview::MultiLineEdit::frontReplaced, this, [this](qsizetype removed, qsizetype inserted) {
         m_search.frontReplaced(removed, inserted);
         m_times.frontReplaced(removed, inserted);
+        const qsizetype by = inserted - removed; // the view's selection moved with its text
+        m_followedSelection = {m_followedSelection.first + by, m_followedSelection.second + by};
     });
 }
 
@@ -147,6 +149,8 @@ void ReceiveTools::addItems(QMenu *menu)
     m_copyWithTimes->setEnabled(m_showTimes->isChecked() && m_view->selectionEnd() > m_view->selectionStart()
                                 && !m_view->isHidden());
     menu->addMenu(m_encodings);
+    m_followEnd->setText(m_followEnd->isChecked() && userHoldsSelection() ? tr("自动滚动(&L)（选中内容时暂停）")
+                                                                          : tr("自动滚动(&L)"));
     menu->addAction(m_followEnd);
     menu->addAction(m_zoomIn);
     menu->addAction(m_zoomOut);
@@ -158,7 +162,26 @@ void ReceiveTools::addItems(QMenu *menu)
 bool ReceiveTools::followsEnd() const
 {
     // While the find window is open, the view stays at what it found.
-    return m_followEnd->isChecked() && !(m_findWindow && m_findWindow->isVisible());
+    return m_followEnd->isChecked() && !(m_findWindow && m_findWindow->isVisible()) && !userHoldsSelection();
+}
+
+// A selection the user made (a drag, Shift with a key, a find match) is
+// theirs until it is gone or they go to the end: following the end would
+// stretch it to the end of what arrives. The one the console made as it
+// followed (the newly arrived text, as specified) is not theirs.
+bool ReceiveTools::userHoldsSelection() const
+{
+    const qsizetype anchor =
+        m_view->selectionStart() == m_view->caretPosition() ? m_view->selectionEnd() : m_view->selectionStart();
+    return m_view->selectionEnd() > m_view->selectionStart()
+        && std::pair(anchor, m_view->caretPosition()) != m_followedSelection;
+}
+
+void ReceiveTools::followedTo()
+{
+    const qsizetype anchor =
+        m_view->selectionStart() == m_view->caretPosition() ? m_view->selectionEnd() : m_view->selectionStart();
+    m_followedSelection = {anchor, m_view->caretPosition()};
 }
 
 void ReceiveTools::zoomTo(int steps)

@@ -49,6 +49,9 @@ public:
     // Whether the view goes to the end at every arrival: as chosen, but not
     // while the find window is open.
     bool followsEnd() const;
+    // The console followed the end: the selection it made there is not the user's.
+    void followedTo();
+    bool userHoldsSelection() const;
     FindWindow *findWindow() const { return m_findWindow; }
     void openFindWindow();
     // F3 and Shift+F3: the last text again, or the window when there is none.
@@ -116,6 +119,7 @@ private:
     QAction *m_copyWithTimes;
     QMenu *m_encodings;
     ArrivalTimes m_times;
+    std::pair<qsizetype, qsizetype> m_followedSelection{-1, -1}; // anchor and caret
     textview::HexView *m_hexView = nullptr;
 };
 

@@ -86,6 +86,7 @@ private slots:
     void aCancelledOrRefusedSaveLeavesNoFile();
     void aSaveThatFailsMidwayIsSaidOverItsProgress();
     void theViewStaysWhereTheReaderIsWhenNotFollowing();
+    void aSelectionTheUserMadeIsKeptAsBytesArrive();
     void zoomChangesTheViewsFontAndIsRemembered();
 };
 
@@ -204,10 +205,41 @@ void ReceiveToolsTest::findSearchesTextThatKeepsArriving()
     QVERIFY(matchLine >= console.receiveView()->firstVisibleLine());
     QVERIFY(matchLine < console.receiveView()->firstVisibleLine() + console.receiveView()->visibleLineCount());
 
-    findWindow(console)->hide(); // closed: the view follows the end again
+    // Closed, the match is still the user's: kept as bytes arrive, until
+    // they go to the end (Ctrl+End), and then the view follows it again.
+    findWindow(console)->hide();
     line.write("last\r\n");
     QTRY_VERIFY(console.heldBytes().endsWith("last\r\n"));
+    QCOMPARE(selected(console), QStringLiteral("needle"));
+    console.receiveView()->setFocus();
+    QTest::keyClick(console.receiveView(), Qt::Key_End, Qt::ControlModifier);
+    line.write("after\r\n");
+    QTRY_VERIFY(console.heldBytes().endsWith("after\r\n"));
     QCOMPARE(console.receiveView()->caretPosition(), console.receiveView()->length());
+}
+
+// A selection the user made is theirs: an arrival no longer stretches it to
+// the end of the text (the specified follow selects from its end on), and the
+// menu says that following waits; once it is gone, the view follows again.
+void ReceiveToolsTest::aSelectionTheUserMadeIsKeptAsBytesArrive()
+{
+    Received r("first line\r\nsecond line\r\n");
+    ConsoleFixture &console = r.console;
+    textview::MultiLineEdit *view = console.receiveView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), QStringLiteral("first line"));
+    r.line.write("third line\r\n");
+    QTRY_VERIFY(console.heldBytes().endsWith("third line\r\n"));
+    QCOMPARE(view->selectedText(), QStringLiteral("first line"));
+    QVERIFY(menuTexts(console).contains(QStringLiteral("自动滚动(&L)（选中内容时暂停） [x]")));
+    QTest::keyClick(view, Qt::Key_Right); // the selection gone
+    r.line.write("fourth\r\n");
+    QTRY_VERIFY(console.heldBytes().endsWith("fourth\r\n"));
+    QCOMPARE(view->caretPosition(), view->length()); // following again, as specified
+    QVERIFY(!console.dlg().receiveTools().userHoldsSelection()); // what it selected there is not the user's
+    QVERIFY(console.dlg().receiveTools().followsEnd());
 }
 
 void ReceiveToolsTest::saveWritesTheBytesExactly()
