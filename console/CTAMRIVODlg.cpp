@@ -107,7 +107,11 @@ void CTAMRIVODlg::OnInitDialog()
 
     m_exchange.bind(m_editReceive, m_strReceive);
     m_receiveTools = new console::ReceiveTools(m_editReceive, this,
-                                               {[this]() -> const QByteArray & { return m_strReceive.bytes(); },
+                                               // What the view holds, an edit of it included.
+                                               {[this]() -> const QByteArray & {
+                                                    PullFields();
+                                                    return m_strReceive.bytes();
+                                                },
                                                 [this](const QString &message) { ReportError(message); },
                                                 {},
                                                 &m_exchange.codec(),
@@ -294,7 +298,10 @@ void CTAMRIVODlg::SetEncoding(const QByteArray &name)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_exchange.setCodec(base::TextCodec(name), m_strReceive);
-    ScrollReceiveToEnd();
+    // Shown anew from the start: to the end with nothing selected (the follow
+    // from the start would select it all).
+    m_editReceive->setSelection(-1, -1);
+    m_editReceive->ensureCaretVisible();
 }
 
 void CTAMRIVODlg::ScrollReceiveToEnd()

@@ -313,19 +313,23 @@ void ReceiveTools::showHex(bool on)
         } else {
             m_hexView->scrollToLine(std::min(byte, held.size()) / m_hexView->lines().bytesPerLine());
         }
+        // The focus moves first: hiding the focused view would hand it on as
+        // Tab does, which selects all of the box it comes to.
+        if (focused)
+            m_hexView->setFocus();
         m_view->hide();
     } else {
         const qsizetype byte = m_hexView->topByte();
         const qsizetype top =
             m_hooks.codec ? m_hooks.codec->decode(held.first(std::min(byte, held.size()))).size() : byte;
         m_view->show();
+        if (focused)
+            m_view->setFocus();
         m_hexView->hide();
         m_view->scrollToLine(m_view->layout().lineAt(std::min(top, m_view->length())));
         if (followsEnd())
             m_view->ensureCaretVisible();
     }
-    if (focused)
-        (on ? static_cast<QWidget *>(m_hexView) : m_view)->setFocus();
 }
 
 void ReceiveTools::openFindWindow()
@@ -442,7 +446,9 @@ QString ReceiveTools::suggestedFileName(const QDateTime &now)
 void ReceiveTools::save()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QStringList kinds{tr("接收的字节，原样")};
+    // What the receive view holds (as received, unless edited in it); the
+    // record of every byte that arrived is a capture (记录到文件).
+    QStringList kinds{tr("接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）")};
     if (!m_hexView->isHidden())
         kinds.append(tr("显示的十六进制文本"));
     else if (m_showTimes->isChecked())

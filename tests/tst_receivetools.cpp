@@ -87,6 +87,10 @@ private slots:
     void aSaveThatFailsMidwayIsSaidOverItsProgress();
     void theViewStaysWhereTheReaderIsWhenNotFollowing();
     void aSelectionTheUserMadeIsKeptAsBytesArrive();
+    void noToolLeavesTheTextSelected_data();
+    void noToolLeavesTheTextSelected();
+    void anEditOfTheReceiveViewIsUndoneInOneStep();
+    void theSendBoxUndoesAndRedoes();
     void zoomChangesTheViewsFontAndIsRemembered();
 };
 
@@ -104,6 +108,8 @@ void ReceiveToolsTest::theMenuKeepsItsItemsAndAddsTheTools()
 {
     ConsoleFixture console;
     const QStringList expected{
+        QStringLiteral("撤消(&U)"),
+        QStringLiteral("-"),
         QStringLiteral("剪切(&T)"),
         QStringLiteral("复制(&C)"),
         QStringLiteral("粘贴(&P)"),
@@ -216,6 +222,88 @@ void ReceiveToolsTest::findSearchesTextThatKeepsArriving()
     line.write("after\r\n");
     QTRY_VERIFY(console.heldBytes().endsWith("after\r\n"));
     QCOMPARE(console.receiveView()->caretPosition(), console.receiveView()->length());
+}
+
+void ReceiveToolsTest::noToolLeavesTheTextSelected_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("the hex view on and off") << QStringLiteral("hex");
+    QTest::newRow("an encoding chosen") << QStringLiteral("encoding");
+}
+
+// With the text selected, the next key typed would replace all of it.
+void ReceiveToolsTest::noToolLeavesTheTextSelected()
+{
+    QFETCH(QString, tool);
+    Received r("one\r\ntwo\r\n");
+    textview::MultiLineEdit *view = r.console.receiveView();
+    console::ReceiveTools &tools = r.console.dlg().receiveTools();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    if (tool == QStringLiteral("hex")) {
+        tools.showHex(true);
+        tools.showHex(false);
+        QVERIFY(view->hasFocus());
+    } else {
+        tools.chooseEncoding("ISO-8859-1");
+    }
+    QCOMPARE(view->selectionStart(), view->selectionEnd());
+}
+
+// Select all, type a letter: everything received replaced, as in any edit
+// box. Ctrl+Z takes it back whole, also after bytes came meanwhile; the field
+// and the hex view hold what the view shows.
+void ReceiveToolsTest::anEditOfTheReceiveViewIsUndoneInOneStep()
+{
+    const QByteArray held = "+CFG:UART=0,115200,0;CHN=11\r\nOK\r\n";
+    Received r(held);
+    textview::MultiLineEdit *view = r.console.receiveView();
+    console::ReceiveTools &tools = r.console.dlg().receiveTools();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("ZY"));
+    QCOMPARE(view->text(), QStringLiteral("ZY"));
+    tools.showHex(true); // shows what the field holds now: the edit
+    QCOMPARE(tools.hexView()->lines().lineCount(), 1);
+    QVERIFY(tools.hexView()->lines().text(0, tools.hexView()->lines().size()).contains(QStringLiteral("5A 59")));
+    tools.showHex(false);
+    r.line.write("later\r\n");
+    QTRY_VERIFY(view->text().endsWith(QStringLiteral("later\r\n")));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QString::fromUtf8(held + "later\r\n"));
+    QCOMPARE(r.console.received(), held + "later\r\n");
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("ZYlater\r\n"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); // nothing more to take back
+    QCOMPARE(view->text(), QString::fromUtf8(held + "later\r\n"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->text(), QStringLiteral("ZYlater\r\n"));
+}
+
+void ReceiveToolsTest::theSendBoxUndoesAndRedoes()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console.openPort(1);
+    textview::MultiLineEdit *box = console.sendBox();
+    console.type(box, QStringLiteral("AT+GETCFG"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QStringLiteral("AT+GETCF"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("AT+GETCFG"));
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("AT+GETCF"));
+    // A text the console puts there (a command button's) is no edit of the user's to undo.
+    console.click(IDC_READCHN);
+    QCOMPARE(box->text(), QStringLiteral("AT+GETCHN"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("AT+GETCHN"));
 }
 
 // A selection the user made is theirs: an arrival no longer stretches it to

@@ -252,7 +252,9 @@ void ReceiveViewsTest::timesShowInAGutterAndTheTextStaysAsReceived()
         return folder.filePath(QStringLiteral("saved%1.txt").arg(choice));
     });
     tools.save();
-    QCOMPARE(offered, (QStringList{QStringLiteral("接收的字节，原样"), QStringLiteral("显示的文本，带时间")}));
+    QCOMPARE(offered,
+             (QStringList{QStringLiteral("接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）"),
+                          QStringLiteral("显示的文本，带时间")}));
     choice = 0;
     tools.save();
     QFile withTimesFile(folder.filePath(QStringLiteral("saved1.txt")));

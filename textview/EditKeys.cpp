@@ -15,6 +15,8 @@ constexpr StandardRow kStandardKeys[] = {
     {QKeySequence::Copy, EditKey::Copy},
     {QKeySequence::Cut, EditKey::Cut},
     {QKeySequence::Paste, EditKey::Paste},
+    {QKeySequence::Undo, EditKey::Undo},
+    {QKeySequence::Redo, EditKey::Redo},
 };
 
 struct KeyRow {
@@ -50,6 +52,11 @@ EditKey editKeyOf(const QKeyEvent &event)
     }
     if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && (event.modifiers() & Qt::ControlModifier))
         return EditKey::LineBreak;
+    // Both redo keys on every system, as editors take them: Ctrl+Y and Ctrl+Shift+Z.
+    if (event.key() == Qt::Key_Y && event.modifiers() == Qt::ControlModifier)
+        return EditKey::Redo;
+    if (event.key() == Qt::Key_Z && event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))
+        return EditKey::Redo;
     for (const KeyRow &row : kKeys) {
         if (event.key() == row.key)
             return row.edit;
@@ -64,6 +71,8 @@ bool takenBeforeShortcuts(const QKeyEvent &event)
     case EditKey::Copy:
     case EditKey::Cut:
     case EditKey::Paste:
+    case EditKey::Undo:
+    case EditKey::Redo:
     case EditKey::Home:
     case EditKey::End:
     case EditKey::Text:

@@ -12,6 +12,8 @@ enum class EditKey {
     Copy,
     Cut,
     Paste,
+    Undo,
+    Redo,
     LineBreak, // Ctrl+Enter: Enter alone belongs to the window
     Left,
     Right,

@@ -42,6 +42,7 @@ void EditModel::setText(QString text)
 {
     m_text.setText(std::move(text));
     m_untold.noteReplacedAll();
+    m_history.clear();
     m_anchor = m_caret = 0;
     m_caretAtLineEnd = false;
     m_desiredX = -1;
@@ -53,6 +54,7 @@ void EditModel::replaceFront(qsizetype length, QStringView with)
     length = std::clamp<qsizetype>(length, 0, m_text.size());
     noteChange(0, QStringView(m_text.text()).first(length), with);
     m_text.replace(0, length, with);
+    m_history.frontReplaced(length, with.size());
     const qsizetype delta = with.size() - length;
     const auto moved = [&](qsizetype position) { return std::max(position + delta, with.size()); };
     m_anchor = moved(m_anchor);
@@ -76,6 +78,8 @@ void EditModel::selectAll()
 
 void EditModel::moveCaret(qsizetype position, bool extend, bool atLineEnd)
 {
+    if (position != m_caret)
+        m_history.breakTyping();
     m_caret = std::clamp<qsizetype>(position, 0, m_text.size());
     if (!extend)
         m_anchor = m_caret;
@@ -102,12 +106,41 @@ void EditModel::moveCaretToLineEnd(bool extend)
 void EditModel::replaceSelection(QStringView with)
 {
     const qsizetype start = selectionStart();
+    if (!with.isEmpty() || hasSelection()) // else nothing to take back
+        m_history.record(
+            {start, m_text.text().sliced(start, selectionEnd() - start), with.toString(), m_anchor, m_caret});
     noteChange(start, QStringView(m_text.text()).sliced(start, selectionEnd() - start), with);
     m_text.replace(start, selectionEnd() - start, with);
     m_anchor = m_caret = start + with.size();
     m_caretAtLineEnd = false;
     m_desiredX = -1;
     m_edited = true;
+}
+
+bool EditModel::undo()
+{
+    const std::optional<EditHistory::Edit> edit = m_history.undo();
+    if (!edit)
+        return false;
+    noteChange(edit->position, QStringView(m_text.text()).sliced(edit->position, edit->inserted.size()), edit->removed);
+    m_text.replace(edit->position, edit->inserted.size(), edit->removed);
+    select(edit->anchor, edit->caret);
+    m_edited = true;
+    return true;
+}
+
+bool EditModel::redo()
+{
+    const std::optional<EditHistory::Edit> edit = m_history.redo();
+    if (!edit)
+        return false;
+    noteChange(edit->position, QStringView(m_text.text()).sliced(edit->position, edit->removed.size()), edit->inserted);
+    m_text.replace(edit->position, edit->removed.size(), edit->inserted);
+    m_anchor = m_caret = edit->position + edit->inserted.size();
+    m_caretAtLineEnd = false;
+    m_desiredX = -1;
+    m_edited = true;
+    return true;
 }
 
 void EditModel::deleteBackward()

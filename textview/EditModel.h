@@ -3,6 +3,7 @@
 // box turns events into these calls and paints what the model holds.
 #pragma once
 
+#include "textview/EditHistory.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
 #include "textview/WrappedText.h"
@@ -52,6 +53,10 @@ public:
     void replaceSelection(QStringView with);
     void deleteBackward();
     void deleteForward();
+    // Takes the last edit back, or does it again; false where there is none.
+    bool undo();
+    bool redo();
+    const EditHistory &history() const { return m_history; }
     bool isEdited() const { return m_edited; }
     void setEdited(bool edited) { m_edited = edited; }
 
@@ -69,6 +74,7 @@ private:
     qreal m_desiredX = -1; // kept across Up and Down
     bool m_edited = false;
     TextChangeLog m_untold;
+    EditHistory m_history;
 };
 
 } // namespace textview

@@ -43,7 +43,6 @@ private:
     std::function<QString(qsizetype)> m_note;
 };
 
-
 MultiLineEdit::MultiLineEdit(const base::TextCodec &codec, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_decoder(std::in_place, codec)
@@ -212,6 +211,18 @@ void MultiLineEdit::replaceSelection(QStringView with)
 {
     m_model.replaceSelection(with);
     textEdited();
+}
+
+void MultiLineEdit::undo()
+{
+    if (m_model.undo())
+        textEdited();
+}
+
+void MultiLineEdit::redo()
+{
+    if (m_model.redo())
+        textEdited();
 }
 
 void MultiLineEdit::textEdited()

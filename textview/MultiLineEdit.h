@@ -10,10 +10,10 @@
 // ports.
 #pragma once
 
+#include "base/TextCodec.h"
 #include "textview/EditModel.h"
 #include "textview/FrameClock.h"
 #include "textview/MultiLineEditAccessible.h"
-#include "base/TextCodec.h"
 #include "textview/TextPainter.h"
 #include "textview/WrappedText.h"
 
@@ -92,6 +92,9 @@ public:
     void copy() const;
     void cut();
     void paste();
+    // The last edit of the user's taken back, or done again.
+    void undo();
+    void redo();
     // As if typed: replaces the selection.
     void insertText(QStringView text);
 
@@ -224,7 +227,6 @@ private:
     int m_dragScroll = 0; // lines per tick while a drag selection leaves the view
     QBasicTimer m_blinkTimer;
     QBasicTimer m_dragTimer;
-
 
     // What assistive technology has been told (the model keeps what it has yet to be).
     qsizetype m_toldCaret = -1;

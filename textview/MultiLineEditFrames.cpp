@@ -129,7 +129,8 @@ QRegion MultiLineEdit::selectionDamage() const
 {
     const qsizetype start = selectionStart();
     const qsizetype end = selectionEnd();
-    if ((!hasFocus() && !m_selectionShownUnfocused) || (start == m_paintedSelectionStart && end == m_paintedSelectionEnd))
+    if ((!hasFocus() && !m_selectionShownUnfocused)
+        || (start == m_paintedSelectionStart && end == m_paintedSelectionEnd))
         return {};
     const qreal lineBreak = m_painter.lineBreakWidth();
     QRegion damage;

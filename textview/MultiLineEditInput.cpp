@@ -64,6 +64,12 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
     case EditKey::Paste:
         paste();
         break;
+    case EditKey::Undo:
+        undo();
+        break;
+    case EditKey::Redo:
+        redo();
+        break;
     case EditKey::LineBreak:
         // As CR LF, which is what an edit box stores and what the line gets.
         replaceSelection(u"\r\n");
@@ -243,6 +249,8 @@ void MultiLineEdit::contextMenuEvent(QContextMenuEvent *event)
     const bool hasSelection = m_model.hasSelection();
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     QMenu menu(this);
+    menu.addAction(tr("撤消(&U)"), this, &MultiLineEdit::undo)->setEnabled(m_model.history().canUndo());
+    menu.addSeparator();
     menu.addAction(tr("剪切(&T)"), this, &MultiLineEdit::cut)->setEnabled(hasSelection);
     menu.addAction(tr("复制(&C)"), this, &MultiLineEdit::copy)->setEnabled(hasSelection);
     menu.addAction(tr("粘贴(&P)"), this, &MultiLineEdit::paste)->setEnabled(clip && clip->hasText());
