@@ -41,6 +41,9 @@ FindWindow::FindWindow(QWidget *parent)
         findNext->setEnabled(!m_needle->text().isEmpty());
     });
     findNext->setEnabled(false);
+    // What was said is of the last search, not of one with other options.
+    connect(m_caseSensitive, &QCheckBox::toggled, this, [this] { say({}); });
+    connect(m_up, &QRadioButton::toggled, this, [this] { say({}); });
     m_status->setAccessibleName(tr("查找结果"));
 
     auto *grid = new QGridLayout(this);
@@ -61,6 +64,18 @@ textview::TextSearch::Query FindWindow::query() const
 void FindWindow::setBackward(bool backward)
 {
     (backward ? m_up : m_down)->setChecked(true);
+}
+
+void FindWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    emit shownChanged(true);
+}
+
+void FindWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    emit shownChanged(false);
 }
 
 void FindWindow::say(const QString &status)

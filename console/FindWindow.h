@@ -28,6 +28,11 @@ public:
 
 signals:
     void findRequested();
+    void shownChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QLineEdit *m_needle;

@@ -340,9 +340,25 @@ void ReceiveTools::openFindWindow()
         // F3 and Shift+F3 work in the find window as well.
         m_findWindow->addAction(m_findNext);
         m_findWindow->addAction(m_findPrevious);
-        m_view->setSelectionShownUnfocused(true);
+        // While it is open, what it found shows in the view that has no focus;
+        // not after (then it would be the new text that the follow selects).
+        connect(m_findWindow, &FindWindow::shownChanged, this, [this](bool shown) {
+            m_view->setSelectionShownUnfocused(shown);
+            m_hexView->setSelectionShownUnfocused(shown);
+        });
     }
-    if (m_view->selectionEnd() > m_view->selectionStart() && m_view->selectionEnd() - m_view->selectionStart() < 256) {
+    // Filled with the selection, as the view shows it: in the hex view its bytes as hex.
+    if (!m_hexView->isHidden()) {
+        const textview::HexLines &lines = m_hexView->lines();
+        if (m_hexView->selectionEnd() > m_hexView->selectionStart()) {
+            const qsizetype first = lines.byteAt(m_hexView->selectionStart());
+            const qsizetype last = lines.byteAt(m_hexView->selectionEnd() - 1);
+            if (last - first < 256)
+                m_findWindow->needleBox()->setText(
+                    QString::fromLatin1(m_hooks.heldBytes().sliced(first, last - first + 1).toHex(' ').toUpper()));
+        }
+    } else if (m_view->selectionEnd() > m_view->selectionStart()
+               && m_view->selectionEnd() - m_view->selectionStart() < 256) {
         m_findWindow->needleBox()->setText(m_view->selectedText());
     }
     m_findWindow->needleBox()->selectAll();
@@ -389,9 +405,17 @@ void ReceiveTools::searchStep()
         m_findWindow->say(tr("找不到“%1”").arg(m_search.query().needle));
         return;
     }
-    m_findWindow->say({});
+    sayWrapped(m_search.wrapped(), m_search.query().backward);
     m_view->setSelection(found, found + m_search.query().needle.size());
     m_view->ensureCaretVisible();
+}
+
+// A match found only past the end (or the start) says so, as editors do.
+void ReceiveTools::sayWrapped(bool wrapped, bool backward)
+{
+    m_findWindow->say(!wrapped       ? QString()
+                          : backward ? tr("已到开头，从末尾继续查找")
+                                     : tr("已到末尾，从开头继续查找"));
 }
 
 // In the hex view the find window takes bytes as hex ("41 54 0D", "41540D").
@@ -425,7 +449,7 @@ void ReceiveTools::findHexBytes()
         m_findWindow->say(tr("找不到“%1”").arg(query.needle));
         return;
     }
-    m_findWindow->say({});
+    sayWrapped(query.backward ? found >= selected : found < (hasSelection ? selected + 1 : selected), query.backward);
     m_hexView->setSelection(lines.positionOfByte(found), lines.positionOfByte(found + needle.size() - 1) + 2);
     m_hexView->showByte(found);
 }

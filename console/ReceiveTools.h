@@ -96,6 +96,7 @@ private:
     void addItems(QMenu *menu);
     void startSearch();
     void findHexBytes();
+    void sayWrapped(bool wrapped, bool backward);
     void searchStep();
     void zoomTo(int steps);
     void updateGutter();

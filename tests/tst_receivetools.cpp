@@ -87,6 +87,7 @@ private slots:
     void aSaveThatFailsMidwayIsSaidOverItsProgress();
     void theViewStaysWhereTheReaderIsWhenNotFollowing();
     void aSelectionTheUserMadeIsKeptAsBytesArrive();
+    void theFindWindowShowsWhatItFound();
     void noToolLeavesTheTextSelected_data();
     void noToolLeavesTheTextSelected();
     void anEditOfTheReceiveViewIsUndoneInOneStep();
@@ -151,10 +152,13 @@ void ReceiveToolsTest::findSelectsEachMatchInTurn()
     QCOMPARE(console.receiveView()->selectionStart(), 27);
     QTest::keyClick(console.receiveView(), Qt::Key_F3);
     QCOMPARE(console.receiveView()->selectionStart(), 46);
-    QTest::keyClick(console.receiveView(), Qt::Key_F3); // round past the end
+    QCOMPARE(findWindow(console)->status(), QString());
+    QTest::keyClick(console.receiveView(), Qt::Key_F3); // round past the end, and it says so
     QCOMPARE(console.receiveView()->selectionStart(), 9);
+    QCOMPARE(findWindow(console)->status(), QStringLiteral("已到末尾，从开头继续查找"));
     QTest::keyClick(console.receiveView(), Qt::Key_F3, Qt::ShiftModifier); // back round the start
     QCOMPARE(console.receiveView()->selectionStart(), 46);
+    QCOMPARE(findWindow(console)->status(), QStringLiteral("已到开头，从末尾继续查找"));
     QTest::keyClick(console.receiveView(), Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(console.receiveView()->selectionStart(), 27);
 
@@ -162,7 +166,7 @@ void ReceiveToolsTest::findSelectsEachMatchInTurn()
     QCOMPARE(console.receiveView()->selectionStart(), 27);
     QTest::keyClick(console.receiveView(), Qt::Key_F3);
     QCOMPARE(console.receiveView()->selectionStart(), 27);
-    QCOMPARE(findWindow(console)->status(), QString());
+    QCOMPARE(findWindow(console)->status(), QStringLiteral("已到末尾，从开头继续查找"));
 
     findInWindow(console, QStringLiteral("+uart"), true); // up, from the match
     QCOMPARE(selected(console), QStringLiteral("+UART"));
@@ -222,6 +226,71 @@ void ReceiveToolsTest::findSearchesTextThatKeepsArriving()
     line.write("after\r\n");
     QTRY_VERIFY(console.heldBytes().endsWith("after\r\n"));
     QCOMPARE(console.receiveView()->caretPosition(), console.receiveView()->length());
+}
+
+namespace {
+
+// Whether the widget's painted pixels in rect hold the colour.
+bool paints(QWidget *viewport, const QRect &rect, const QColor &color)
+{
+    const QImage image = viewport->grab().toImage();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.rect().contains(x, y) && image.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// While the find window has the focus, its match shows in the view in the
+// colours of a focused selection (the inactive ones hardly differ from the
+// page); a status is of the options it was found with; in the hex view it is
+// filled with the selected bytes, and a match over two lines leaves the
+// offsets alone.
+void ReceiveToolsTest::theFindWindowShowsWhatItFound()
+{
+    Received r("+CHN:11\r\nOK\r\n+UART:115200\r\nok\r\n");
+    ConsoleFixture &console = r.console;
+    textview::MultiLineEdit *view = console.receiveView();
+    QPalette colors = view->palette();
+    const QColor active(0x30, 0x8c, 0xc6);
+    colors.setColor(QPalette::Active, QPalette::Highlight, active);
+    colors.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xf5, 0xf5, 0xf5));
+    view->setPalette(colors);
+    view->setSelection(0, 0);
+    findInWindow(console, QStringLiteral("UART"));
+    QVERIFY(findWindow(console)->isVisible());
+    QApplication::setActiveWindow(findWindow(console)); // as the window system gives it the focus
+    findWindow(console)->needleBox()->setFocus();
+    QTRY_VERIFY(!view->hasFocus());
+    QCOMPARE(selected(console), QStringLiteral("UART"));
+    view->flushFrame();
+    QVERIFY(paints(view->viewport(), view->viewport()->rect(), active));
+
+    findInWindow(console, QStringLiteral("nowhere"));
+    QCOMPARE(findWindow(console)->status(), QStringLiteral("找不到“nowhere”"));
+    findWindow(console)->findChild<QCheckBox *>()->toggle(); // other options: that was not their answer
+    QCOMPARE(findWindow(console)->status(), QString());
+    findWindow(console)->hide();
+    QApplication::setActiveWindow(&console.dlg());
+
+    console::ReceiveTools &tools = console.dlg().receiveTools();
+    tools.showHex(true);
+    textview::HexView *hex = tools.hexView();
+    const textview::HexLines &lines = hex->lines();
+    const int perLine = lines.bytesPerLine();
+    hex->setPalette(colors);
+    hex->setSelection(lines.positionOfByte(perLine - 2), lines.positionOfByte(perLine + 1) + 2);
+    hex->setFocus();
+    QTest::keyClick(hex, Qt::Key_F, Qt::ControlModifier);
+    const QByteArray four = console.heldBytes().sliced(perLine - 2, 4).toHex(' ').toUpper();
+    QCOMPARE(findWindow(console)->needleBox()->text(), QString::fromLatin1(four));
+    hex->flushFrame();
+    const QRect secondLineOffset =
+        hex->characterRect(lines.lineStart(1)).united(hex->characterRect(lines.lineStart(1) + 7));
+    QVERIFY(paints(hex->viewport(), hex->characterRect(lines.positionOfByte(perLine)), active)); // the match shows
+    QVERIFY(!paints(hex->viewport(), secondLineOffset, active)); // its offset does not
 }
 
 void ReceiveToolsTest::noToolLeavesTheTextSelected_data()

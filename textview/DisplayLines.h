@@ -32,6 +32,10 @@ public:
     virtual QChar charAt(qsizetype position) const = 0;
     virtual char32_t codePointAt(qsizetype position) const = 0;
 
+    // Where a selection that runs on from the line before shows from: the
+    // line's start, but for columns that belong to no character (an offset).
+    virtual qsizetype lineSelectableStart(qsizetype line) const { return lineStart(line); }
+
     // The note a gutter shows before line; none by default.
     virtual QString gutterText(qsizetype line) const
     {

@@ -41,6 +41,7 @@ public:
     qsizetype lineStart(qsizetype line) const override { return line * lineLength(); }
     qsizetype lineEnd(qsizetype line) const override;
     qsizetype lineContentEnd(qsizetype line) const override;
+    qsizetype lineSelectableStart(qsizetype line) const override { return lineStart(line) + hexColumn(0); }
     qsizetype lineAt(qsizetype position) const override;
     qreal xOf(qsizetype line, qsizetype position) const override;
     qsizetype positionAt(qsizetype line, qreal x) const override;

@@ -309,7 +309,11 @@ void HexView::paintEvent(QPaintEvent *event)
     view.width = viewport()->width();
     view.selectionStart = selectionStart();
     view.selectionEnd = selectionEnd();
-    m_painter.paint(painter, event->region(), palette(), view);
+    // A find window's match shows in the colours of a focused view.
+    QPalette colors = palette();
+    if (m_selectionShownUnfocused)
+        colors.setCurrentColorGroup(QPalette::Active);
+    m_painter.paint(painter, event->region(), colors, view);
 }
 
 void HexView::resizeEvent(QResizeEvent *event)

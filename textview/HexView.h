@@ -46,6 +46,12 @@ public:
     void selectAll();
     // Past kCopyWithoutAskingChars characters it asks first, with the size.
     void copy() const;
+    // The selection in the colours of a focused view while another window (a find window) has the focus.
+    void setSelectionShownUnfocused(bool shown)
+    {
+        m_selectionShownUnfocused = shown;
+        viewport()->update();
+    }
     static constexpr qsizetype kCopyWithoutAskingChars = 32 * 1024 * 1024; // 64 MiB of text
     // Where the character at position stands in the viewport, and the position at a point.
     QRect characterRect(qsizetype position) const;
@@ -83,6 +89,7 @@ private:
     qsizetype m_caret = 0;
     int m_lineHeight = 1;
     int m_ascent = 0;
+    bool m_selectionShownUnfocused = false;
 };
 
 // The window's font's size in a face whose characters all have one width.

@@ -351,8 +351,12 @@ void MultiLineEdit::dropGlyphCache() const
 void MultiLineEdit::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QPalette &colors = palette();
     const bool focused = hasFocus();
+    // A selection shown for another window (a find window's match) in the
+    // colours of a focused one: the inactive ones hardly differ from the page.
+    QPalette colors = palette();
+    if (!focused && m_selectionShownUnfocused)
+        colors.setCurrentColorGroup(QPalette::Active);
     const qsizetype selStart = selectionStart();
     const qsizetype selEnd = selectionEnd();
     const bool showSelection = (focused || m_selectionShownUnfocused) && selStart != selEnd;

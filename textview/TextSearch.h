@@ -25,6 +25,8 @@ public:
     bool step(QStringView text, qsizetype budget);
     // Where the match begins, or -1 when the whole text was searched in vain.
     qsizetype found() const { return m_found; }
+    // Whether it went round past the end (forward) or the start (backward).
+    bool wrapped() const { return m_wrapped; }
     const Query &query() const { return m_query; }
 
     // The text's first removed characters were replaced by inserted others.
