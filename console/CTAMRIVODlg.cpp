@@ -109,7 +109,7 @@ void CTAMRIVODlg::OnInitDialog()
     m_receiveTools = new console::ReceiveTools(m_editReceive, this,
                                                // What the view holds, an edit of it included.
                                                {[this]() -> const QByteArray & {
-                                                    PullFields();
+                                                    m_exchange.pull(m_strReceive);
                                                     return m_strReceive.bytes();
                                                 },
                                                 [this](const QString &message) { ReportError(message); },

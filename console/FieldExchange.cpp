@@ -1,7 +1,7 @@
 #include "console/FieldExchange.h"
 
-#include "textview/MultiLineEdit.h"
 #include "base/TextCodec.h"
+#include "textview/MultiLineEdit.h"
 
 #include <QLineEdit>
 
@@ -9,8 +9,8 @@
 
 namespace console {
 
-using textview::MultiLineEdit;
 using base::TextCodec;
+using textview::MultiLineEdit;
 namespace {
 
 constexpr quint64 kNeverAgreed = std::numeric_limits<quint64>::max();
@@ -214,6 +214,14 @@ void FieldExchange::pullAll()
 {
     for (const auto &binding : m_bindings)
         binding->pull();
+}
+
+void FieldExchange::pull(const TextField &field)
+{
+    for (const auto &binding : m_bindings) {
+        if (&binding->field() == &field)
+            binding->pull();
+    }
 }
 
 void FieldExchange::pushAll()

@@ -7,8 +7,8 @@
 // trip unchanged.
 #pragma once
 
-#include "console/TextField.h"
 #include "base/TextCodec.h"
+#include "console/TextField.h"
 
 #include <memory>
 #include <optional>
@@ -61,6 +61,8 @@ public:
 
     void pullAll();
     void pushAll();
+    // Only the field's box: what a tool reads of one box, with no handler run.
+    void pull(const TextField &field);
 
     const base::TextCodec &codec() const { return *m_codec; }
     // From now on the fields hold text in codec's encoding: what the boxes
