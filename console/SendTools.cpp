@@ -86,11 +86,25 @@ SendTools::SendTools(textview::MultiLineEdit *box)
     }
     m_hexSend->setCheckable(true);
     m_hexSend->setChecked(remembered().value(QStringLiteral("send/hex"), false).toBool());
-    connect(m_hexSend, &QAction::toggled, this, [](bool on) { remembered().setValue(QStringLiteral("send/hex"), on); });
+    connect(m_hexSend, &QAction::toggled, this, [this](bool on) {
+        remembered().setValue(QStringLiteral("send/hex"), on);
+        showMark();
+    });
     connect(m_box, &textview::MultiLineEdit::contextMenuAboutToShow, this, &SendTools::addItems);
     m_box->installEventFilter(this);
     // Told once the console listens.
     QMetaObject::invokeMethod(this, &SendTools::tellSetAside, Qt::QueuedConnection);
+    showMark();
+}
+
+// What changes the bytes 发送 writes shows where the user looks as they send:
+// in the box, at its right end. With neither chosen (as specified) nothing shows.
+void SendTools::showMark()
+{
+    const QAction *end = m_lineEndGroup->checkedAction();
+    m_box->setMark(m_hexSend->isChecked()                            ? QStringLiteral("HEX")
+                       : end && !end->data().toByteArray().isEmpty() ? end->text()
+                                                                     : QString());
 }
 
 void SendTools::tellSetAside()
@@ -115,6 +129,7 @@ void SendTools::setLineEnd(const QByteArray &end)
                                               : QString());
     for (QAction *choice : m_lineEndGroup->actions())
         choice->setChecked(choice->data().toByteArray() == end);
+    showMark();
 }
 
 void SendTools::setHexSend(bool on)

@@ -52,6 +52,7 @@ private:
     void addItems(QMenu *menu);
     void step(int by);
     void tellSetAside();
+    void showMark();
 
     textview::MultiLineEdit *m_box;
     SendHistory m_history;

@@ -10,10 +10,12 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
+#include "textview/MultiLineEdit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 
 using namespace testing;
@@ -28,6 +30,7 @@ private slots:
     void sendWritesWhatTheChoicesSay();
     void historyStepsThroughWhatWasWritten();
     void theChoicesAreRemembered();
+    void theSendBoxShowsWhatChangesTheBytesSent();
     void aHistoryFileThatCannotBeReadIsSetAside_data();
     void aHistoryFileThatCannotBeReadIsSetAside();
     void twoConsolesAddToOneHistory();
@@ -193,6 +196,36 @@ void SendToolsTest::historyStepsThroughWhatWasWritten()
     QCOMPARE(precious.readAll(), QByteArray("keep me"));
     QVERIFY(!QFileInfo(console::SendTools::historyFile()).isSymLink());
     QFile::remove(target);
+}
+
+// A line end chosen yesterday made 读取设置 then 发送 write AT+GETCFG CR LF,
+// shown nowhere near the box: the box itself shows it now, painted at its
+// right end, and shows nothing while neither is chosen.
+void SendToolsTest::theSendBoxShowsWhatChangesTheBytesSent()
+{
+    ConsoleFixture console;
+    textview::MultiLineEdit *box = console.sendBox();
+    console.type(box, QStringLiteral("AT+GETCFG"));
+    const auto corner = [&] {
+        box->flushFrame();
+        const QImage shown = box->viewport()->grab().toImage();
+        return shown.copy(shown.width() - 40, 0, 40, box->fontMetrics().height());
+    };
+    const QImage plain = corner();
+    QCOMPARE(box->mark(), QString());
+    console.dlg().sendTools().setLineEnd("\r\n");
+    QCOMPARE(box->mark(), QStringLiteral("CR LF"));
+    QVERIFY(corner() != plain);
+    console.dlg().sendTools().setHexSend(true);
+    QCOMPARE(box->mark(), QStringLiteral("HEX"));
+    console.dlg().sendTools().setHexSend(false);
+    console.dlg().sendTools().setLineEnd({});
+    QCOMPARE(box->mark(), QString());
+    QCOMPARE(corner(), plain);
+    // Remembered choices show from the start.
+    console.dlg().sendTools().setLineEnd("\n");
+    ConsoleFixture next;
+    QCOMPARE(next.sendBox()->mark(), QStringLiteral("LF"));
 }
 
 void SendToolsTest::aHistoryFileThatCannotBeReadIsSetAside_data()

@@ -121,6 +121,12 @@ void MultiLineEdit::setGutter(std::function<QString(qsizetype lineStart)> note, 
     repaintAll();
 }
 
+void MultiLineEdit::setMark(const QString &mark)
+{
+    m_mark = mark;
+    viewport()->update();
+}
+
 void MultiLineEdit::setSelectionShownUnfocused(bool shown)
 {
     m_selectionShownUnfocused = shown;
@@ -377,6 +383,20 @@ void MultiLineEdit::paintEvent(QPaintEvent *event)
         view.selectionEnd = selEnd;
     }
     m_painter.paint(painter, event->region(), colors, view);
+    if (!m_mark.isEmpty()) {
+        // Small, in a frame, on the page's colour: it stays readable over text.
+        QFont small = shown;
+        small.setPointSizeF(std::max(6.0, shown.pointSizeF() * 0.75));
+        painter.setFont(small);
+        const QFontMetrics metrics(small);
+        QRect box = metrics.boundingRect(m_mark).adjusted(-3, -1, 3, 1);
+        box.moveTopRight(viewport()->rect().topRight() + QPoint(-2, 2));
+        painter.fillRect(box, colors.brush(QPalette::Base));
+        painter.setPen(colors.color(QPalette::PlaceholderText));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.drawText(box, Qt::AlignCenter, m_mark);
+        painter.setFont(shown);
+    }
 
     if (focused) {
         const QRect caret = caretRect();

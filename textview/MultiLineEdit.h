@@ -105,6 +105,11 @@ public:
     void setGutter(std::function<QString(qsizetype lineStart)> note, int width);
     int gutterWidth() const { return m_gutterWidth; }
 
+    // A short note the box paints at its top right, over nothing of the text's
+    // own ("CR LF", "HEX"); empty for none.
+    void setMark(const QString &mark);
+    const QString &mark() const { return m_mark; }
+
     // The selection stays highlighted while another window has the focus (a find window's).
     void setSelectionShownUnfocused(bool shown);
 
@@ -221,6 +226,7 @@ private:
     std::unique_ptr<NotedLines> m_noted;
     int m_gutterWidth = 0;
     bool m_selectionShownUnfocused = false;
+    QString m_mark;
     bool m_zoomable = false;
     int m_zoomSteps = 0;
     int m_wheelZoom = 0; // eighths of a degree of Ctrl+wheel not yet turned into a step
