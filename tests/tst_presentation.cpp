@@ -54,31 +54,32 @@ void PresentationTest::searchFindsRoundTheText_data()
     QTest::addColumn<qsizetype>("found");
     const QString ok = QStringLiteral("OK one\r\nok two\r\nOK three\r\n");
     // Slices of 2 × the needle's length: every match here straddles some slice's end.
-    QTest::newRow("first, from the start") << ok << QStringLiteral("ok") << qsizetype(0) << false << false << qsizetype(0);
+    QTest::newRow("first, from the start")
+        << ok << QStringLiteral("ok") << qsizetype(0) << false << false << qsizetype(0);
     QTest::newRow("next, past a match") << ok << QStringLiteral("ok") << qsizetype(1) << false << false << qsizetype(8);
-    QTest::newRow("a match where the search begins") << ok << QStringLiteral("two") << qsizetype(11) << false << false
-                                                     << qsizetype(11);
-    QTest::newRow("forward wraps to the start") << ok << QStringLiteral("one") << qsizetype(20) << false << false
-                                                << qsizetype(3);
-    QTest::newRow("previous, ending before from") << ok << QStringLiteral("ok") << qsizetype(16) << true << false
-                                                  << qsizetype(8);
-    QTest::newRow("previous ends right at from") << ok << QStringLiteral("ok") << qsizetype(10) << true << false
-                                                 << qsizetype(8);
-    QTest::newRow("backward wraps to the end") << ok << QStringLiteral("three") << qsizetype(2) << true << false
-                                               << qsizetype(19);
-    QTest::newRow("case sensitive skips the others") << ok << QStringLiteral("ok") << qsizetype(0) << false << true
-                                                     << qsizetype(8);
-    QTest::newRow("case sensitive, backward") << ok << QStringLiteral("OK") << qsizetype(8) << true << true
-                                              << qsizetype(0);
+    QTest::newRow("a match where the search begins")
+        << ok << QStringLiteral("two") << qsizetype(11) << false << false << qsizetype(11);
+    QTest::newRow("forward wraps to the start")
+        << ok << QStringLiteral("one") << qsizetype(20) << false << false << qsizetype(3);
+    QTest::newRow("previous, ending before from")
+        << ok << QStringLiteral("ok") << qsizetype(16) << true << false << qsizetype(8);
+    QTest::newRow("previous ends right at from")
+        << ok << QStringLiteral("ok") << qsizetype(10) << true << false << qsizetype(8);
+    QTest::newRow("backward wraps to the end")
+        << ok << QStringLiteral("three") << qsizetype(2) << true << false << qsizetype(19);
+    QTest::newRow("case sensitive skips the others")
+        << ok << QStringLiteral("ok") << qsizetype(0) << false << true << qsizetype(8);
+    QTest::newRow("case sensitive, backward")
+        << ok << QStringLiteral("OK") << qsizetype(8) << true << true << qsizetype(0);
     QTest::newRow("not there") << ok << QStringLiteral("four") << qsizetype(5) << false << false << qsizetype(-1);
     QTest::newRow("not there, backward") << ok << QStringLiteral("four") << qsizetype(5) << true << false
                                          << qsizetype(-1);
-    QTest::newRow("the only match is behind the caret") << ok << QStringLiteral("one") << qsizetype(4) << false
-                                                        << false << qsizetype(3);
+    QTest::newRow("the only match is behind the caret")
+        << ok << QStringLiteral("one") << qsizetype(4) << false << false << qsizetype(3);
     QTest::newRow("Chinese, across a wrap") << QStringLiteral("信道 11，信道 12") << QStringLiteral("信道")
                                             << qsizetype(1) << false << false << qsizetype(6);
-    QTest::newRow("longer than the text") << QStringLiteral("ab") << QStringLiteral("abc") << qsizetype(0) << false
-                                          << false << qsizetype(-1);
+    QTest::newRow("longer than the text")
+        << QStringLiteral("ab") << QStringLiteral("abc") << qsizetype(0) << false << false << qsizetype(-1);
     QTest::newRow("an empty text") << QString() << QStringLiteral("a") << qsizetype(0) << true << false
                                    << qsizetype(-1);
 }
@@ -111,8 +112,7 @@ void PresentationTest::searchKeepsItsPlaceWhenTheFrontIsReplaced()
     QVERIFY(search.step(text, 20)); // looked at 50..70
     text.replace(0, 100, QStringLiteral("[notice]\r\n"));
     search.frontReplaced(100, 10);
-    while (search.step(text, 20)) {
-    }
+    while (search.step(text, 20)) { }
     QCOMPARE(search.found(), 110);
     QCOMPARE(QStringView(text).sliced(search.found(), 6), QStringLiteral("target"));
 
@@ -121,8 +121,7 @@ void PresentationTest::searchKeepsItsPlaceWhenTheFrontIsReplaced()
     search.start({QStringLiteral("late"), Qt::CaseSensitive, false}, 10);
     QVERIFY(search.step(growing, 30));
     growing += QStringLiteral("...late");
-    while (search.step(growing, 30)) {
-    }
+    while (search.step(growing, 30)) { }
     QCOMPARE(search.found(), 103);
 }
 
@@ -134,10 +133,12 @@ void PresentationTest::hexLinesShowOffsetsBytesAndCharacters_data()
     QTest::addColumn<QStringList>("lines");
     const QString gap23(23, u' ');
     QTest::newRow("nothing held") << QByteArray() << 8 << qint64(0) << QStringList{QString()};
-    QTest::newRow("one byte") << QByteArray("A") << 8 << qint64(0) << QStringList{QStringLiteral("00000000  41") + gap23 + u'A'};
+    QTest::newRow("one byte") << QByteArray("A") << 8 << qint64(0)
+                              << QStringList{QStringLiteral("00000000  41") + gap23 + u'A'};
     QTest::newRow("a full line, then one byte")
         << QByteArray("AT\r\nOK\r\n\0", 9) << 8 << qint64(0)
-        << QStringList{QStringLiteral("00000000  41 54 0D 0A 4F 4B 0D 0A  AT..OK..\n"), QStringLiteral("00000008  00") + gap23 + u'.'};
+        << QStringList{QStringLiteral("00000000  41 54 0D 0A 4F 4B 0D 0A  AT..OK..\n"),
+                       QStringLiteral("00000008  00") + gap23 + u'.'};
     QTest::newRow("two groups") << QByteArray("0123456789:;<=>?") << 16 << qint64(0)
                                 << QStringList{QStringLiteral(
                                        "00000000  30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F  0123456789:;<=>?")};
@@ -147,10 +148,12 @@ void PresentationTest::hexLinesShowOffsetsBytesAndCharacters_data()
         << QByteArray("0123456789") << 8 << qint64(0)
         << QStringList{QStringLiteral("00000000  30 31 32 33 34 35 36 37  01234567\n"),
                        QStringLiteral("00000008  38 39                    89")};
-    QTest::newRow("bytes dropped before the first held") << QByteArray("abcdefghij") << 8 << qint64(0x100)
+    QTest::newRow("bytes dropped before the first held")
+        << QByteArray("abcdefghij") << 8 << qint64(0x100)
         << QStringList{QStringLiteral("00000100  61 62 63 64 65 66 67 68  abcdefgh\n"),
                        QStringLiteral("00000108  69 6A                    ij")};
-    QTest::newRow("past 4 GiB, twelve digits") << QByteArray("abcdefghij") << 8 << qint64(0xFFFFFFF8)
+    QTest::newRow("past 4 GiB, twelve digits")
+        << QByteArray("abcdefghij") << 8 << qint64(0xFFFFFFF8)
         << QStringList{QStringLiteral("0000FFFFFFF8  61 62 63 64 65 66 67 68  abcdefgh\n"),
                        QStringLiteral("000100000000  69 6A                    ij")};
 }
@@ -266,8 +269,9 @@ void PresentationTest::aPresentationIsDrawnAsItsText()
         view.ascent = metrics.ascent();
         view.marginLeft = 2;
         view.width = image.width();
+        // Within a line: one that runs on to the next leaves the hex offsets unselected.
         view.selectionStart = 5;
-        view.selectionEnd = 60;
+        view.selectionEnd = 30;
         drawn.paint(painter, region, QPalette(), view);
         return image;
     };

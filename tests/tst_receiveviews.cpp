@@ -155,16 +155,22 @@ void ReceiveViewsTest::findTakesHexBytesInTheHexView_data()
     QTest::addColumn<QString>("needle");
     QTest::addColumn<bool>("up");
     QTest::addColumn<QList<qsizetype>>("bytes"); // the byte each of three finds selects from; -1: not found
-    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("said"); // after each
+    const QString atEnd = QStringLiteral("已到末尾，从开头继续查找");
+    const QString atStart = QStringLiteral("已到开头，从末尾继续查找");
     // "OK\r\nOK\r\nERR\r\n": CR LF at 2, 6 and 11.
-    QTest::newRow("spaced, down and round")
-        << QStringLiteral("0D 0A") << false << QList<qsizetype>{2, 6, 11} << QString();
-    QTest::newRow("up, round the start") << QStringLiteral("0d0a") << true << QList<qsizetype>{11, 6, 2} << QString();
-    QTest::newRow("one byte") << QStringLiteral("4B") << false << QList<qsizetype>{1, 5, 1} << QString();
+    QTest::newRow("spaced, down") << QStringLiteral("0D 0A") << false << QList<qsizetype>{2, 6, 11}
+                                  << QStringList{{}, {}, {}};
+    QTest::newRow("up, round the start") << QStringLiteral("0d0a") << true << QList<qsizetype>{11, 6, 2}
+                                         << QStringList{atStart, {}, {}};
+    QTest::newRow("one byte, round the end")
+        << QStringLiteral("4B") << false << QList<qsizetype>{1, 5, 1} << QStringList{{}, {}, atEnd};
+    const QString notHeld = QStringLiteral("找不到“FF”");
     QTest::newRow("not held") << QStringLiteral("FF") << false << QList<qsizetype>{-1, -1, -1}
-                              << QStringLiteral("找不到“FF”");
+                              << QStringList{notHeld, notHeld, notHeld};
+    const QString notHex = QStringLiteral("十六进制显示中请输入十六进制字节，如“41 54 0D”");
     QTest::newRow("not hex") << QStringLiteral("0D 0") << false << QList<qsizetype>{-1, -1, -1}
-                             << QStringLiteral("十六进制显示中请输入十六进制字节，如“41 54 0D”");
+                             << QStringList{notHex, notHex, notHex};
 }
 
 void ReceiveViewsTest::findTakesHexBytesInTheHexView()
@@ -172,17 +178,18 @@ void ReceiveViewsTest::findTakesHexBytesInTheHexView()
     QFETCH(QString, needle);
     QFETCH(bool, up);
     QFETCH(QList<qsizetype>, bytes);
-    QFETCH(QString, said);
+    QFETCH(QStringList, said);
     Received r("OK\r\nOK\r\nERR\r\n");
     menuAction(r.console, QStringLiteral("十六进制显示"))->trigger();
     textview::HexView *hex = r.console.dlg().receiveTools().hexView();
     const QString hexNeedle = needle.toUpper().remove(u' ');
-    for (const qsizetype byte : bytes) {
-        if (byte == bytes.first())
+    for (qsizetype find = 0; find < bytes.size(); ++find) {
+        const qsizetype byte = bytes[find];
+        if (find == 0)
             findInWindow(r.console, needle, up);
         else
             QTest::keyClick(hex, Qt::Key_F3, up ? Qt::ShiftModifier : Qt::NoModifier);
-        QCOMPARE(findWindow(r.console)->status(), said);
+        QCOMPARE(findWindow(r.console)->status(), said[find]);
         if (byte < 0) {
             QCOMPARE(hex->selectionEnd(), hex->selectionStart());
             continue;

@@ -28,7 +28,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using namespace testing;
 
@@ -165,7 +167,10 @@ public:
 
     QString step()
     {
+        const std::optional<QString> undoable = std::exchange(m_sendBeforeTyping, std::nullopt);
         const int action = bounded(100);
+        if (action >= 96 && undoable && bounded(2) == 0)
+            return undoAndRedo(*undoable);
         if (action < 25)
             return typeIntoABox();
         if (action < 50)
@@ -220,6 +225,8 @@ private:
     QByteArray m_lineEnd; // what 发送 appends
     bool m_hexSend = false;
     QByteArray m_captured; // what the running capture must hold
+    // What the send box held before the last step typed into it, if it held anything.
+    std::optional<QString> m_sendBeforeTyping;
 
     // The receive view's own tools change no field and no box's text: find
     // selects what it names, the presentations and zoom come and go, a save
@@ -316,9 +323,26 @@ private:
 
     // A short text of what users type: digits, letters, spaces, Chinese, and in
     // the multi-line boxes line breaks (Ctrl+Enter, CR LF).
+    // Ctrl+Z right after typing into the send box brings back what it held
+    // (a whole step: the typing replaced it), and Ctrl+Y what was typed: as
+    // the model has it.
+    QString undoAndRedo(const QString &before)
+    {
+        textview::MultiLineEdit *box = m_console.sendBox();
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        if (box->text() != before)
+            m_toolFault =
+                QStringLiteral("undo shows \"%1\", not what the box held before: \"%2\"").arg(box->text(), before);
+        QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+        return QStringLiteral("undo and redo in the send box");
+    }
+
     QString typeIntoABox()
     {
         const int b = bounded(static_cast<int>(kBoxes.size()));
+        if (b == Send && !m_model.shown[Send].isEmpty())
+            m_sendBeforeTyping = textOf(IDC_SENDTEXT);
         const bool multiLine = b == Receive || b == Send;
         QWidget *box = multiLine ? static_cast<QWidget *>(b == Receive ? m_console.receiveView() : m_console.sendBox())
                                  : m_console.lineEdit(kBoxes[b]);

@@ -102,7 +102,9 @@ void TextPainter::paint(QPainter &painter, const QRegion &region, const QPalette
         qsizetype from = 0; // glyph range of the selected part of this line
         qsizetype to = 0;
         if (showSelection && view.selectionStart < m_lines->lineEnd(line) && view.selectionEnd > start) {
-            const qreal left = m_lines->xOf(line, std::max(view.selectionStart, m_lines->lineSelectableStart(line)));
+            // Run on from the line before: from where the line's characters begin.
+            const qreal left = m_lines->xOf(
+                line, view.selectionStart >= start ? view.selectionStart : m_lines->lineSelectableStart(line));
             // A selected line break shows as a little room after the line.
             const qreal right = view.selectionEnd > contentEnd && contentEnd < m_lines->lineEnd(line)
                 ? m_lines->xOf(line, contentEnd) + lineBreakWidth()
