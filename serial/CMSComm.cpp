@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace msg = serial::messages;
 
 namespace {
@@ -124,8 +123,8 @@ void CMSComm::setControlLine(serial::PortReader::ControlLine line, bool on)
         return;
     if (const std::optional<QString> refused = m_reader.setControlLine(line, on))
         throw CommError(msg::controlLineRefused(
-            m_device, line == serial::PortReader::ControlLine::DataTerminalReady ? QStringLiteral("DTR")
-                                                                                 : QStringLiteral("RTS"),
+            m_device,
+            line == serial::PortReader::ControlLine::DataTerminalReady ? QStringLiteral("DTR") : QStringLiteral("RTS"),
             *refused));
 }
 
@@ -250,9 +249,7 @@ QByteArray CMSComm::GetInput()
         throw CommError(msg::notOpen());
     // At most a receive buffer's worth a time, as the control has always given
     // it; what stays is raised again at once. Of a device that went away, all.
-    const qsizetype most = m_inputLen > 0 ? m_inputLen
-        : m_disconnected                  ? 0
-                                          : std::max<qsizetype>(m_inBufferSize, 1);
+    const qsizetype most = m_inputLen > 0 ? m_inputLen : m_disconnected ? 0 : std::max<qsizetype>(m_inBufferSize, 1);
     qsizetype left = 0;
     QByteArray bytes = m_reader.take(most, &left, &m_inputArrivals);
     if (left > 0 && !m_coalesce.isActive())
@@ -343,6 +340,6 @@ void CMSComm::dropDevice(const QString &reason, qint64 unsent)
     if (!m_portOpen || m_disconnected)
         return;
     m_disconnected = true;
-    m_disconnectMessage = unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes, unsent)
-                                     : msg::disconnected(m_device, reason);
+    m_disconnectMessage =
+        unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes, unsent) : msg::disconnected(m_device, reason);
 }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 #include <cstring>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -203,8 +203,8 @@ std::optional<QString> PortReader::setControlLine(ControlLine line, bool on)
         if (!m_port->isOpen())
             return std::nullopt;
         m_lastRefusal.clear();
-        const bool done = line == ControlLine::DataTerminalReady ? m_port->setDataTerminalReady(on)
-                                                                  : m_port->setRequestToSend(on);
+        const bool done =
+            line == ControlLine::DataTerminalReady ? m_port->setDataTerminalReady(on) : m_port->setRequestToSend(on);
         if (done)
             return std::nullopt;
         return m_lastRefusal.isEmpty() ? m_port->errorString() : m_lastRefusal;
@@ -286,7 +286,8 @@ QByteArray PortReader::take(qsizetype most, qsizetype *left, Arrivals *arrivals)
             *arrivals = std::move(stamps);
     }
     if (wasFull) // it stopped reading the device: go on
-        QMetaObject::invokeMethod(m_port, [this] { drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_port, [this] { drain(); }, Qt::QueuedConnection);
     return bytes;
 }
 

@@ -62,7 +62,10 @@ public:
         bool dataTerminalReady = false;
         bool requestToSend = false;
     };
-    enum class ControlLine { DataTerminalReady, RequestToSend };
+    enum class ControlLine {
+        DataTerminalReady,
+        RequestToSend
+    };
     // Nothing, with the system's reason, where the device has no such lines (a
     // pseudo-terminal) or the port is closed.
     std::optional<ControlLines> controlLines(QString *reason = nullptr) const;

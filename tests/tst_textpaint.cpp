@@ -179,6 +179,8 @@ void TextPaintTest::bytesThatFormNoCharacterDrawAsTheReplacementCharacter()
     };
     const QImage privateCharacter = drawn(bytes, gbk);
     QCOMPARE(privateCharacter, drawn(QStringLiteral("\uFFFD").toUtf8(), TextCodec("UTF-8")));
+    if (!someFontHas(0xFFFD))
+        QSKIP("no installed font has U+FFFD (DejaVu has)");
     const CharWidths widths(windowFont());
     QVERIFY(widths.glyph(0xFFFD) != 0);
 }

@@ -51,8 +51,7 @@ int appendWholeLine(int fd, QByteArrayView line)
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             if (before >= 0 && written > 0 && ::ftruncate(fd, before) != 0)
-                std::fprintf(stderr, "kelvaro-sim: cannot take back a cut line of the log: %s\n",
-                             std::strerror(errno));
+                std::fprintf(stderr, "kelvaro-sim: cannot take back a cut line of the log: %s\n", std::strerror(errno));
             return error;
         }
         written += n;
@@ -149,7 +148,9 @@ bool Simulator::start(QString *error)
         // theirs to keep: the simulator never replaces it.
         *error = QFileInfo::exists(serial::companionOf(taken.link))
             ? QStringLiteral("COM%1 is published by another simulator that is still running").arg(m_port)
-            : QStringLiteral("COM%1 is taken by a link of your own: %2 names %3").arg(m_port).arg(taken.link, taken.device);
+            : QStringLiteral("COM%1 is taken by a link of your own: %2 names %3")
+                  .arg(m_port)
+                  .arg(taken.link, taken.device);
         return false;
     }
 
@@ -167,8 +168,8 @@ bool Simulator::start(QString *error)
     }
 
     if (!m_options.logFile.isEmpty()) {
-        m_logFd = ::open(QFile::encodeName(m_options.logFile).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                         0666);
+        m_logFd =
+            ::open(QFile::encodeName(m_options.logFile).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         if (m_logFd < 0) {
             *error = QStringLiteral("cannot write the log %1: %2")
                          .arg(m_options.logFile, QString::fromLocal8Bit(std::strerror(errno)));

@@ -53,9 +53,10 @@ int main(int argc, char *argv[])
                                       "记录时带时间), taking the times off again. A line follows the one before\n"
                                       "it after the difference of their times, at once where the clock went back,\n"
                                       "and after 60 s at the most.")});
-    options.addOption({QStringLiteral("baud"),
-                       QStringLiteral("With --replay: line speed for <rate> (default: the rate the port is opened with)."),
-                       QStringLiteral("rate")});
+    options.addOption(
+        {QStringLiteral("baud"),
+         QStringLiteral("With --replay: line speed for <rate> (default: the rate the port is opened with)."),
+         QStringLiteral("rate")});
     // Words it cannot take are refused with status 2, as command-line tools do.
     const auto refuse = [](const QString &why) {
         std::fprintf(stderr, "kelvaro-sim: %s (see --help)\n", qUtf8Printable(why));
