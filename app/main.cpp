@@ -1,6 +1,7 @@
 #include "app/CTAMRIVOApp.h"
 #include "app/DisplayCheck.h"
 #include "app/QtTranslations.h"
+#include "app/ScaleRounding.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qUtf8Printable(reason));
         return 1;
     }
+    app::chooseScaleRounding();
     QApplication application(argc, argv);
     app::installQtTranslations(application);
     QCommandLineParser options;

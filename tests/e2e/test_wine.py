@@ -358,8 +358,13 @@ class WindowOnSmallAndScaledScreens(unittest.TestCase):
 
     def test_the_window_fits(self):
         # (screen, DPI, the client area in pixels: the font's base units at that
-        # size and DPI times the template's 385 x 333 dialog units)
-        for screen, dpi, client in (("1920x1080", 144, (1011, 999)), ("1366x768", 120, (723, 676))):
+        # size and DPI times the template's 385 x 333 dialog units). At 125 %
+        # the scale factor is a whole one (the fonts follow the DPI), so that no
+        # widget ends between device pixels with its last row cut: a
+        # fractional 1.25 gave 963 x 885 at 1920 x 1080 and cut the bottom
+        # edge of 流控制's box, 723 x 676 at 1366 x 768 that of 数据位's.
+        for screen, dpi, client in (("1920x1080", 144, (1011, 999)), ("1920x1080", 120, (963, 874)),
+                                    ("1366x768", 120, (770, 708))):
             with self.subTest(screen=screen, dpi=dpi):
                 width, height = map(int, screen.split("x"))
                 display = run("tools/free-display")
