@@ -94,6 +94,13 @@ struct Model {
         field = shown;
         changed.fill(false);
     }
+    // A tool that reads the receive field (the hex view, a save, find in hex)
+    // takes the receive view in first, and only it.
+    void pullReceive()
+    {
+        field[Receive] = shown[Receive];
+        changed[Receive] = false;
+    }
     void push()
     {
         for (size_t b = 0; b < shown.size(); ++b) {
@@ -228,7 +235,8 @@ private:
     // What the send box held before the last step typed into it, if it held anything.
     std::optional<QString> m_sendBeforeTyping;
 
-    // The receive view's own tools change no field and no box's text: find
+    // The receive view's own tools change no box's text, and no field but the
+    // receive view's, which those that read it take in first: find
     // selects what it names, the presentations and zoom come and go, a save
     // writes the held bytes exactly. The send box's change what 发送 writes
     // (line end, hex) and what the box shows (history).
@@ -274,6 +282,8 @@ private:
             static const QString needles[] = {QStringLiteral("ok"), QStringLiteral("+"), QStringLiteral("{}"),
                                               QStringLiteral("中")};
             const QString needle = needles[bounded(4)];
+            if (!tools.hexView()->isHidden())
+                m_model.pullReceive();
             tools.openFindWindow();
             tools.findWindow()->needleBox()->setText(needle);
             tools.findAgain(bounded(2) == 0);
@@ -287,6 +297,7 @@ private:
             return QStringLiteral("find \"%1\"").arg(needle);
         }
         case 1:
+            m_model.pullReceive();
             tools.showHex(tools.hexView()->isHidden());
             return QStringLiteral("hex view %1")
                 .arg(tools.hexView()->isHidden() ? QStringLiteral("off") : QStringLiteral("on"));
@@ -300,6 +311,7 @@ private:
                 *kind = 0;
                 return path;
             });
+            m_model.pullReceive();
             tools.save();
             QFile saved(path);
             if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != m_console.heldBytes())
