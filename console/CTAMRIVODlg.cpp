@@ -448,21 +448,32 @@ void CTAMRIVODlg::OnCommEvent()
     default:
         break;
     }
-    m_receiveTools->bytesChanged();
-    if (m_receiveTools->followsEnd())
-        ScrollReceiveToEnd();
+    ReceiveShown();
 }
 
 void CTAMRIVODlg::ReceiveWaiting()
 {
     const QByteArray received = m_comm.GetInput();
     m_capture->received(received, m_comm.inputArrivals()); // every byte, before anything else sees it
-    const QByteArray bytes = withoutZeroBytes(received);
+    AppendReceived(withoutZeroBytes(received));
+    m_receiveTools->received(received, m_comm.inputArrivals());
+}
+
+// Bytes at the end of what the receive view holds, shown, within the limit.
+void CTAMRIVODlg::AppendReceived(const QByteArray &bytes)
+{
     m_strReceive.append(bytes);
     m_receiveHistory.appended(bytes);
     PushFields();
     KeepReceiveWithinLimit();
-    m_receiveTools->received(received, m_comm.inputArrivals());
+}
+
+// The view's tools told, and the end followed as the user has it.
+void CTAMRIVODlg::ReceiveShown()
+{
+    m_receiveTools->bytesChanged();
+    if (m_receiveTools->followsEnd())
+        ScrollReceiveToEnd();
 }
 
 void CTAMRIVODlg::KeepReceiveWithinLimit()
@@ -485,13 +496,8 @@ void CTAMRIVODlg::AppendNotice(const QString &text)
     const QByteArray &held = m_strReceive.bytes();
     const QByteArray notice = (held.isEmpty() || held.endsWith('\n') ? QByteArray() : QByteArray("\r\n"))
         + m_exchange.codec().encode(tr("【%1】").arg(text)) + "\r\n";
-    m_strReceive.append(notice);
-    m_receiveHistory.appended(notice);
-    PushFields();
-    KeepReceiveWithinLimit();
-    m_receiveTools->bytesChanged();
-    if (m_receiveTools->followsEnd())
-        ScrollReceiveToEnd();
+    AppendReceived(notice);
+    ReceiveShown();
 }
 
 void CTAMRIVODlg::OnSend()

@@ -159,6 +159,8 @@ private:
     void UpdatePortToolTips();
     // Every byte waiting into the receive text, and the boxes shown anew.
     void ReceiveWaiting();
+    void AppendReceived(const QByteArray &bytes);
+    void ReceiveShown();
     // Past the limit the oldest received lines go, and the first line of the
     // receive text says how much went.
     void KeepReceiveWithinLimit();

@@ -171,17 +171,13 @@ bool ReceiveTools::followsEnd() const
 // followed (the newly arrived text, as specified) is not theirs.
 bool ReceiveTools::userHoldsSelection() const
 {
-    const qsizetype anchor =
-        m_view->selectionStart() == m_view->caretPosition() ? m_view->selectionEnd() : m_view->selectionStart();
     return m_view->selectionEnd() > m_view->selectionStart()
-        && std::pair(anchor, m_view->caretPosition()) != m_followedSelection;
+        && std::pair(m_view->anchorPosition(), m_view->caretPosition()) != m_followedSelection;
 }
 
 void ReceiveTools::followedTo()
 {
-    const qsizetype anchor =
-        m_view->selectionStart() == m_view->caretPosition() ? m_view->selectionEnd() : m_view->selectionStart();
-    m_followedSelection = {anchor, m_view->caretPosition()};
+    m_followedSelection = {m_view->anchorPosition(), m_view->caretPosition()};
 }
 
 void ReceiveTools::zoomTo(int steps)

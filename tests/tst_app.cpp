@@ -391,6 +391,23 @@ void AppTest::qtsOwnTextsAreChinese()
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("^&?[A-Z][a-z]"))), qPrintable(text));
 }
 
+namespace {
+
+// The real program started offscreen with env added, its standard error to read.
+void startOffscreen(QProcess &console, const QString &program, const QStringList &arguments,
+                    const QList<QPair<QString, QString>> &env = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto &[name, value] : env)
+        environment.insert(name, value);
+    console.setProcessEnvironment(environment);
+    console.setReadChannel(QProcess::StandardError);
+    console.start(program, arguments);
+}
+
+} // namespace
+
 // A machine without a Chinese font (fontconfig given only DejaVu): said at
 // start on standard error, in a line that needs no Chinese font, once.
 void AppTest::missingChineseFontIsSaid()
@@ -408,13 +425,8 @@ void AppTest::missingChineseFontIsSaid()
                  "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
                  + QFile::encodeName(fonts.path()) + "</cachedir></fontconfig>");
     config.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess console;
-    console.setProcessEnvironment(environment);
-    console.start(program, {});
-    console.setReadChannel(QProcess::StandardError);
+    startOffscreen(console, program, {}, {{QStringLiteral("FONTCONFIG_FILE"), config.fileName()}});
     QVERIFY(console.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(console.canReadLine(), 10000);
     const QString line = QString::fromUtf8(console.readLine()).trimmed();
@@ -492,10 +504,7 @@ void AppTest::commandLineRefusesWhatItCannotTake()
     QSKIP("a Windows program has no standard error to read here");
 #endif
     QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    console.setProcessEnvironment(environment);
-    console.start(program, arguments);
+    startOffscreen(console, program, arguments);
     QVERIFY(console.waitForFinished(10000));
     QCOMPARE(console.exitCode(), 2);
     const QString line = QString::fromUtf8(console.readAllStandardError()).trimmed();
@@ -517,11 +526,7 @@ void AppTest::aPipeToCaptureIntoIsRefusedAndTheConsoleRuns()
     const QString fifo = folder.filePath(QStringLiteral("fifo"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    console.setProcessEnvironment(environment);
-    console.setReadChannel(QProcess::StandardError);
-    console.start(program, {QStringLiteral("--log"), fifo});
+    startOffscreen(console, program, {QStringLiteral("--log"), fifo});
     QVERIFY(console.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(console.canReadLine(), 10000);
     const QString line = QString::fromUtf8(console.readLine()).trimmed();
@@ -562,12 +567,7 @@ void AppTest::anUnsoundSettingsFileIsSetAside()
         QVERIFY(huge.resize(8 * 1024 * 1024));
     }
     QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    console.setProcessEnvironment(environment);
-    console.setReadChannel(QProcess::StandardError);
-    console.start(program, {});
+    startOffscreen(console, program, {}, {{QStringLiteral("XDG_CONFIG_HOME"), config.path()}});
     QVERIFY(console.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(console.canReadLine(), 10000);
     const QString line = QString::fromUtf8(console.readLine()).trimmed();

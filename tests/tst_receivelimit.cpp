@@ -87,6 +87,17 @@ QByteArray runInChild(const QString &function, const QList<QPair<QString, QStrin
     return output;
 }
 
+// Lets the process take at most extra bytes of address space beyond what it has now.
+bool limitAddressSpace(quint64 extra)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return false;
+    const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + extra, RLIM_INFINITY};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 constexpr qsizetype kSmallestKept = 1024 * 1024;
 
 // What the console holds past its limit (or within at most limit, where the
@@ -229,11 +240,7 @@ void ReceiveLimitTest::floodUnderAnAddressSpaceLimitHere()
     // 512 MiB beyond what the program uses now, with the flood made; it is
     // more than the console could hold in that without its limit.
     const QByteArray sent = numberedByteLines(128 * 1024 * 1024);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    QVERIFY(statm.open(QIODevice::ReadOnly));
-    const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
-    const rlimit limit{used + 512 * 1024 * 1024, RLIM_INFINITY};
-    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    QVERIFY(limitAddressSpace(512ULL * 1024 * 1024));
     const qsizetype held = console::receiveBudgetBytes() / console::kMemoryPerHeldByte;
     QVERIFY(held <= 256 * 1024 * 1024 / console::kMemoryPerHeldByte);
 
@@ -305,12 +312,8 @@ void ReceiveLimitTest::residentMemoryStaysWithinTheBudgetHere()
     console.openPort(1);
     QCoreApplication::processEvents();
     const qint64 before = testing::residentBytes();
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    QVERIFY(statm.open(QIODevice::ReadOnly));
-    const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
     // Room for the budget and half of it again for the program's own passing needs.
-    const rlimit limit{used + quint64(kBudget) * 3 / 2, RLIM_INFINITY};
-    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    QVERIFY(limitAddressSpace(quint64(kBudget) * 3 / 2));
 
     flood(ptyLine, console, sent);
     const qint64 grown = testing::statusBytes("VmHWM") - before;
@@ -360,11 +363,7 @@ void ReceiveLimitTest::hexSaveAndCopyStayWithinTheBudgetHere()
         return path;
     });
     // The whole hex text would take more than 300 MiB more.
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    QVERIFY(statm.open(QIODevice::ReadOnly));
-    const quint64 used = statm.readAll().split(' ').value(0).toULongLong() * quint64(sysconf(_SC_PAGESIZE));
-    const rlimit limit{used + 160 * 1024 * 1024, RLIM_INFINITY};
-    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    QVERIFY(limitAddressSpace(160ULL * 1024 * 1024));
 
     tools.save();
     QCOMPARE(boxes.count(), 0);

@@ -263,7 +263,7 @@ void SendToolsTest::aHistoryFileThatCannotBeReadIsSetAside()
     QFile kept(path);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("[\"new\"]"));
-    QTest::qWait(50);
+    ConsoleFixture::settle(); // what the send queued
     QCOMPARE(boxes.count(), 1); // said once
 
     // A send too large to keep (a big paste) is not kept, and the rest stays.

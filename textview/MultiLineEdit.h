@@ -61,6 +61,7 @@ public:
     qsizetype selectionStart() const { return m_model.selectionStart(); }
     qsizetype selectionEnd() const { return m_model.selectionEnd(); }
     qsizetype caretPosition() const { return m_model.caret(); }
+    qsizetype anchorPosition() const { return m_model.anchor(); }
     // Selects from anchor to caret and puts the caret at caret; -1 stands for
     // the end of the text.
     void setSelection(qsizetype anchor, qsizetype caret);
