@@ -279,10 +279,13 @@ private:
             return QStringLiteral("capture starts");
         }
         case 0: {
-            static const QString needles[] = {QStringLiteral("ok"), QStringLiteral("+"), QStringLiteral("{}"),
-                                              QStringLiteral("中")};
-            const QString needle = needles[bounded(4)];
-            if (!tools.hexView()->isHidden())
+            // The last two are hex too ("+", "OK"): in the hex view only they
+            // are searched for, the others are refused before the field is read.
+            static const QString needles[] = {QStringLiteral("ok"), QStringLiteral("+"),  QStringLiteral("{}"),
+                                              QStringLiteral("中"), QStringLiteral("2B"), QStringLiteral("4F 4B")};
+            const int which = bounded(6);
+            const QString needle = needles[which];
+            if (!tools.hexView()->isHidden() && which >= 4)
                 m_model.pullReceive();
             tools.openFindWindow();
             tools.findWindow()->needleBox()->setText(needle);
@@ -552,6 +555,7 @@ class WalkTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testing::muteOffscreenNotices(); }
     void cleanup() { Pty::removeAllLinks(); }
     void consoleAgreesWithItsModel_data();
     void consoleAgreesWithItsModel();
@@ -562,10 +566,11 @@ void WalkTest::consoleAgreesWithItsModel_data()
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("steps");
     const int steps = environmentNumber("KELVARO_WALK_STEPS", 1000);
+    // Seeds are 32-bit unsigned: half of them are beyond an int.
     bool fixed = false;
-    const int given = qEnvironmentVariableIntValue("KELVARO_WALK_SEED", &fixed);
+    const quint32 given = qEnvironmentVariable("KELVARO_WALK_SEED").toUInt(&fixed);
     if (fixed) {
-        QTest::newRow("given seed") << static_cast<quint32>(given) << steps;
+        QTest::newRow("given seed") << given << steps;
         return;
     }
     // Three walks of fresh seeds each run, so that every run explores anew.
@@ -590,7 +595,7 @@ void WalkTest::consoleAgreesWithItsModel()
     QStringList recent;
     for (int step = 0; step < steps; ++step) {
         recent.append(walk.step());
-        if (recent.size() > 12)
+        if (recent.size() > 24)
             recent.removeFirst();
         if (QTest::currentTestFailed())
             break;

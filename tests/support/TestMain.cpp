@@ -18,4 +18,23 @@ void prepareEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+namespace {
+
+QtMessageHandler testLog = nullptr;
+
+void dropOffscreenNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    testLog(type, context, message);
+}
+
+} // namespace
+
+void muteOffscreenNotices()
+{
+    if (!testLog)
+        testLog = qInstallMessageHandler(dropOffscreenNotices);
+}
+
 } // namespace testing

@@ -12,6 +12,11 @@ namespace testing {
 // Sets the environment up before Qt starts; the folder lives as long as the program.
 void prepareEnvironment();
 
+// Drops the offscreen platform's "does not support" notices from the test log, so
+// that a long run's failure is not buried under them. Call it once the test runs
+// (QTest installs its own handler when it starts logging).
+void muteOffscreenNotices();
+
 } // namespace testing
 
 #define KELVARO_TEST_MAIN(TestClass)                                                                                   \
