@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -19,13 +20,6 @@
 
 namespace resources {
 namespace {
-
-#ifdef Q_OS_WIN
-// Up to this size a Song face on Windows draws from its bitmap strikes, without
-// antialiasing (SimSun's 12-16 px); an outline face stands in there the same
-// way, because GDI antialiasing its thin strokes at these sizes leaves them grey.
-constexpr double kBitmapStrikesUpToPx = 16.0;
-#endif
 
 int g_dialogFontPointSize = kTemplateFontPointSize;
 constexpr int kIconSizePx = 32; // an icon control takes the size of the icon, not its template's
@@ -112,11 +106,39 @@ QFont dialogFont(int pointSize)
     QFont font(family, pointSize);
     font.setStyleHint(QFont::Serif);
 #ifdef Q_OS_WIN
-    if (const QScreen *screen = QGuiApplication::primaryScreen();
-        screen && pointSize * screen->logicalDotsPerInchY() / 72 * screen->devicePixelRatio() <= kBitmapStrikesUpToPx)
-        font.setStyleStrategy(QFont::NoAntialias);
+    // A Song face with bitmap strikes (SimSun's 12-16 px) draws from them on
+    // Windows, without antialiasing, as the original window does. An outline
+    // face standing in for it breaks up without antialiasing ("115200" as
+    // "]]5200") and goes grey under GDI's (thin Song strokes hinted to the
+    // pixel): it is drawn by DirectWrite, which vertical hinting selects, with
+    // whole strokes as dark as the bitmaps'.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int pixels = qRound(pointSize * screen->logicalDotsPerInchY() / 72 * screen->devicePixelRatio());
+        if (hasBitmapStrike(QRawFont::fromFont(font).fontTable("EBLC"), pixels))
+            font.setStyleStrategy(QFont::NoAntialias);
+        else
+            font.setHintingPreference(QFont::PreferVerticalHinting);
+    }
 #endif
     return font;
+}
+
+bool hasBitmapStrike(QByteArrayView eblc, int pixelSize)
+{
+    // The EBLC table: a version and a count (4 bytes each), then a record of
+    // 48 bytes for each strike, whose bytes 44 and 45 are its sizes in pixels.
+    const auto byteAt = [&](qsizetype at) { return static_cast<quint8>(eblc[at]); };
+    if (eblc.size() < 8)
+        return false;
+    const quint32 count = quint32(byteAt(4)) << 24 | quint32(byteAt(5)) << 16 | quint32(byteAt(6)) << 8 | byteAt(7);
+    for (quint32 strike = 0; strike < count; ++strike) {
+        const qsizetype record = 8 + qsizetype(strike) * 48;
+        if (record + 48 > eblc.size())
+            return false;
+        if (byteAt(record + 45) == pixelSize)
+            return true;
+    }
+    return false;
 }
 
 BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate, const WidgetFactories &factories)

@@ -26,6 +26,9 @@ constexpr int kTemplateFontPointSize = 9;
 // every locale gets the same face (fontconfig's CJK choice depends on the locale).
 QFont dialogFont();
 QFont dialogFont(int pointSize);
+// Whether a face whose EBLC table (empty: none) is eblc has a bitmap strike
+// of pixelSize pixels.
+bool hasBitmapStrike(QByteArrayView eblc, int pixelSize);
 
 // The size of the windows built from now on; set once at start, before any window.
 void setDialogFontPointSize(int pointSize);

@@ -12,8 +12,9 @@
 #include "tests/support/TestMain.h"
 
 #include <QLabel>
-#include <QScopeGuard>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace testing;
 using resources::ControlKind;
@@ -83,6 +84,8 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void onlyAFaceWithABitmapStrikeGoesWithoutAntialiasing_data();
+    void onlyAFaceWithABitmapStrikeGoesWithoutAntialiasing();
     void controlMatchesTemplate_data();
     void controlMatchesTemplate();
     void windowSizeFontAndCaption();
@@ -274,7 +277,6 @@ void LayoutTest::tabWalksTheTemplateOrder()
     QCOMPARE(walked, expected);
 }
 
-
 // Work areas in device-independent pixels (a scaled screen's size over its
 // scale, less a 40-pixel taskbar where there is one) and a Windows 10 frame.
 void LayoutTest::windowFitsTheWorkArea_data()
@@ -333,6 +335,55 @@ void LayoutTest::aSmallerFontKeepsTheTemplatesPlaces()
         QCOMPARE(widget->geometry(), units.toPixels(control.x, control.y, control.width, control.height));
     }
     QVERIFY(console.dlg().findChild<textview::MultiLineEdit *>()->font().pointSize() == 7);
+}
+
+namespace {
+
+// An EBLC table with strikes of these sizes (the bytes a font file holds).
+QByteArray eblcWithStrikes(const QList<int> &sizes)
+{
+    QByteArray table("\x00\x02\x00\x00", 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        table.append(char((sizes.size() >> shift) & 0xFF));
+    for (const int size : sizes) {
+        QByteArray record(48, '\0');
+        record[44] = char(size);
+        record[45] = char(size);
+        table += record;
+    }
+    return table;
+}
+
+} // namespace
+
+void LayoutTest::onlyAFaceWithABitmapStrikeGoesWithoutAntialiasing_data()
+{
+    QTest::addColumn<QByteArray>("eblc");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("strike");
+    const QByteArray simSun = eblcWithStrikes({12, 13, 14, 15, 16});
+    QTest::newRow("SimSun's 12 px") << simSun << 12 << true;
+    QTest::newRow("SimSun's 16 px") << simSun << 16 << true;
+    QTest::newRow("SimSun at 17 px: outlines") << simSun << 17 << false;
+    QTest::newRow("an outline face (Noto CJK)") << QByteArray() << 12 << false;
+    QTest::newRow("a table cut short") << simSun.first(60) << 16 << false;
+}
+
+void LayoutTest::onlyAFaceWithABitmapStrikeGoesWithoutAntialiasing()
+{
+    QFETCH(QByteArray, eblc);
+    QFETCH(int, pixels);
+    QFETCH(bool, strike);
+    QCOMPARE(resources::hasBitmapStrike(eblc, pixels), strike);
+    // The window's face here has no strikes: it is drawn antialiased, on Windows
+    // by DirectWrite (which vertical hinting selects there).
+    const QFont font = resources::dialogFont();
+    if (QRawFont::fromFont(font).fontTable("EBLC").isEmpty()) {
+        QVERIFY(!(font.styleStrategy() & QFont::NoAntialias));
+#ifdef Q_OS_WIN
+        QCOMPARE(font.hintingPreference(), QFont::PreferVerticalHinting);
+#endif
+    }
 }
 
 KELVARO_TEST_MAIN(LayoutTest)

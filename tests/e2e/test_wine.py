@@ -24,6 +24,9 @@ KELVARO_EXE, PRINT_LAYOUT = sys.argv[1:3]
 SCREENSHOTS = sys.argv[3] if len(sys.argv) > 3 else None
 WINE = "/usr/lib/wine/wine64"
 LOG = os.environ["KELVARO_WINE_SIM_LOG"]
+# The darkest pixel of an enabled button's label at most (0 black, 255 white);
+# a disabled one's is grey, above it.
+ENABLED_LABEL_AT_MOST = 60
 
 
 def run(*command, **kwargs):
@@ -125,14 +128,16 @@ class WineConsole(unittest.TestCase):
 
 class WindowsProgramUnderWine(WineConsole):
     def test_labels_are_dark_and_a_disabled_one_lighter(self):
-        # A Song face at 9 point draws without antialiasing on Windows, as
-        # SimSun's bitmap strikes do; antialiased by GDI its strokes were grey
-        # (打开 125, 关闭 122).
+        # SimSun at 9 point draws from its bitmap strikes on Windows, black; the
+        # outline face standing in for it here is drawn by DirectWrite, dark at
+        # 46 (its stems fall between pixels), the disabled 关闭 122. Antialiased
+        # by GDI its strokes were grey (打开 125); without antialiasing they were
+        # black (0) but its digits broke up ("115200" as "]]5200").
         png = os.path.join(SCREENSHOTS or "/tmp", "wine-labels.png")
         os.makedirs(os.path.dirname(png), exist_ok=True)
         subprocess.run(["import", "-window", "root", png], check=True)
         enabled, disabled = self.label_darkness(png, "OPEN"), self.label_darkness(png, "CLOSE")
-        self.assertLessEqual(enabled, 40)
+        self.assertLessEqual(enabled, ENABLED_LABEL_AT_MOST)
         self.assertGreaterEqual(disabled, enabled + 60)
 
     def test_an_error_box_names_the_port_once(self):
@@ -330,8 +335,8 @@ class UnpluggedDevice(WineConsole):
         os.write(self.master, b"last words")
         wait_for(lambda: self.read_box("RECEIVE") == b"last words", "the device's last words")
         opened, closed = self.screenshot_darkness()
-        self.assertGreaterEqual(opened, enabled_at_most := 40)  # 打开 greyed while the port is open
-        self.assertLessEqual(closed, enabled_at_most)
+        self.assertGreater(opened, ENABLED_LABEL_AT_MOST)  # 打开 greyed while the port is open
+        self.assertLessEqual(closed, ENABLED_LABEL_AT_MOST)
 
         self.close_master()
         box = wait_for(lambda: [w for w in run("xdotool", "search", "--onlyvisible", "--name", ".").split()
@@ -342,7 +347,7 @@ class UnpluggedDevice(WineConsole):
         copied = wait_for(lambda: clipboard() if b"COM2" in clipboard() else None, "the box's text").decode()
         self.assertRegex(copied, r"^串口设备 COM2 已断开连接（[^）]+），串口已关闭。\n请插回设备，再按“打开”。$")
         self.key("Return")
-        wait_for(lambda: self.screenshot_darkness()[0] <= 40, "打开 enabled again")
+        wait_for(lambda: self.screenshot_darkness()[0] <= ENABLED_LABEL_AT_MOST, "打开 enabled again")
         self.assertEqual(self.read_box("RECEIVE"), b"last words")
 
 
@@ -362,8 +367,10 @@ class WindowOnSmallAndScaledScreens(unittest.TestCase):
         # the scale factor is a whole one (the fonts follow the DPI), so that no
         # widget ends between device pixels with its last row cut: a
         # fractional 1.25 gave 963 x 885 at 1920 x 1080 and cut the bottom
-        # edge of 流控制's box, 723 x 676 at 1366 x 768 that of 数据位's.
-        for screen, dpi, client in (("1920x1080", 144, (1011, 999)), ("1920x1080", 120, (963, 874)),
+        # edge of 流控制's box, 723 x 676 at 1366 x 768 that of 数据位's. At
+        # 15 px the stand-in face is drawn by DirectWrite, whose advances are
+        # not rounded up as GDI's: 866 wide where GDI made it 963.
+        for screen, dpi, client in (("1920x1080", 144, (1011, 999)), ("1920x1080", 120, (866, 874)),
                                     ("1366x768", 120, (770, 708))):
             with self.subTest(screen=screen, dpi=dpi):
                 width, height = map(int, screen.split("x"))
