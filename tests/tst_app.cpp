@@ -12,6 +12,7 @@
 #include "resources/DialogUnits.h"
 #include "resources/Resources.h"
 #include "resources/resource.h"
+#include "resources/version.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/TestMain.h"
 #ifdef Q_OS_WIN
@@ -104,6 +105,8 @@ private slots:
     void noDisplaySaysSoInOneLine();
     void commandLineRefusesWhatItCannotTake_data();
     void commandLineRefusesWhatItCannotTake();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void aPipeToCaptureIntoIsRefusedAndTheConsoleRuns();
     void anUnsoundSettingsFileIsSetAside_data();
     void anUnsoundSettingsFileIsSetAside();
@@ -491,6 +494,59 @@ void AppTest::commandLineRefusesWhatItCannotTake_data()
                                   << QStringLiteral("--log is given once");
     QTest::newRow("a stray word") << QStringList{QStringLiteral("COM3")}
                                   << QStringLiteral("unexpected argument \"COM3\"");
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")}
+                                       << QStringLiteral("Unknown option 'bogus'");
+    QTest::newRow("--log without its file")
+        << QStringList{QStringLiteral("--log")} << QStringLiteral("Missing value after '--log'");
+}
+
+// A package build (help2man) and a server have no display: what the command
+// line asks for is said all the same, on standard output, with status 0; and
+// an unknown option is still refused with 2.
+void AppTest::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    const QString console = qEnvironmentVariable("KELVARO_EXECUTABLE");
+    const QString simulator = QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim");
+    QTest::newRow("Kelvaro --help") << console << QStringList{QStringLiteral("--help")} << 0
+                                    << QStringLiteral("--log <FILE>");
+    QTest::newRow("Kelvaro --version") << console << QStringList{QStringLiteral("--version")} << 0
+                                       << QStringLiteral("Kelvaro " KELVARO_VERSION "\n");
+    QTest::newRow("Kelvaro -v") << console << QStringList{QStringLiteral("-v")} << 0 << QStringLiteral("GPL");
+    QTest::newRow("Kelvaro --bogus") << console << QStringList{QStringLiteral("--bogus")} << 2
+                                     << QStringLiteral("Kelvaro: Unknown option 'bogus' (see --help)");
+    QTest::newRow("kelvaro-sim --help") << simulator << QStringList{QStringLiteral("--help")} << 0
+                                        << QStringLiteral("--replay <file>");
+    QTest::newRow("kelvaro-sim --version") << simulator << QStringList{QStringLiteral("--version")} << 0
+                                           << QStringLiteral("kelvaro-sim " KELVARO_VERSION "\n");
+}
+
+void AppTest::helpAndVersionNeedNoDisplay()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows always has its display, and a Windows program no standard output to read here");
+#endif
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    if (qEnvironmentVariableIsEmpty("KELVARO_EXECUTABLE"))
+        QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString out =
+        QString::fromUtf8(status == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
+    QVERIFY2(out.contains(said), qPrintable(out));
 }
 
 void AppTest::commandLineRefusesWhatItCannotTake()

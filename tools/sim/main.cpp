@@ -27,6 +27,7 @@ void onSignal(int)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
     QCommandLineParser options;
     options.setApplicationDescription(
         QStringLiteral("Plays the ZigBee module and the Kelvaro car behind it on a pseudo-terminal, published as\n"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
         + QString::fromLatin1(sim::carAnswersHelp())
         + QStringLiteral("\nAnything else: ERROR: not understood: neither an AT command nor a JSON car command"));
     options.addHelpOption();
+    options.addVersionOption();
     options.addOption({QStringLiteral("port"),
                        QStringLiteral("Publish as COM<n> (default: the first that names no device)."),
                        QStringLiteral("n")});
@@ -62,10 +64,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "kelvaro-sim: %s (see --help)\n", qUtf8Printable(why));
         return 2;
     };
-    if (!options.parse(app.arguments()))
-        return refuse(options.errorText());
+    if (!options.parse(app.arguments())) {
+        const QString error = options.errorText(); // "Unknown option 'x'." names it
+        return refuse(error.endsWith(u'.') ? error.chopped(1) : error);
+    }
     if (options.isSet(QStringLiteral("help")))
         options.showHelp(0);
+    if (options.isSet(QStringLiteral("version")))
+        options.showVersion();
     if (!options.positionalArguments().isEmpty())
         return refuse(QStringLiteral("unexpected argument \"%1\"").arg(options.positionalArguments().first()));
 
