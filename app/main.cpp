@@ -3,6 +3,7 @@
 #include "app/DisplayCheck.h"
 #include "app/QtTranslations.h"
 #include "app/ScaleRounding.h"
+#include "resources/version.h"
 
 #include <QApplication>
 
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     }
     app::chooseScaleRounding();
     QApplication application(argc, argv);
+    // Ties the window to its launcher and icon on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVARO_APP_ID));
     app::installQtTranslations(application);
     // Read after Qt took its own options (-platform, -style ...) out.
     if (const std::optional<int> status = commandLine.read(QCoreApplication::arguments()))

@@ -3,7 +3,6 @@
 include(GNUInstallDirs)
 
 if(UNIX AND NOT APPLE)
-    set(KELVARO_APP_ID org.example.Kelvaro)
     install(FILES resources/linux/${KELVARO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${CMAKE_BINARY_DIR}/generated/${KELVARO_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -17,12 +16,36 @@ if(UNIX AND NOT APPLE)
             RENAME ${KELVARO_APP_ID}.svg)
     # udev rules live under /lib (/usr/lib on merged-/usr systems), whatever the prefix.
     install(FILES resources/linux/70-kelvaro-modemmanager.rules DESTINATION lib/udev/rules.d)
+
+    # The manual pages and the package's changelog, compressed as Debian's
+    # policy wants them: gzip -9, with no name or time inside (reproducible).
+    set(compressed)
+    foreach(file man/Kelvaro.1 man/kelvaro-sim.1 debian/changelog)
+        get_filename_component(name ${file} NAME)
+        set(out ${CMAKE_BINARY_DIR}/generated/${name}.gz)
+        add_custom_command(OUTPUT ${out}
+            COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/resources/linux/${file} ${out}
+            DEPENDS resources/linux/${file} VERBATIM)
+        list(APPEND compressed ${out})
+    endforeach()
+    add_custom_target(kelvaro_compressed_docs ALL DEPENDS ${compressed})
+    install(FILES ${CMAKE_BINARY_DIR}/generated/Kelvaro.1.gz ${CMAKE_BINARY_DIR}/generated/kelvaro-sim.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz resources/linux/debian/copyright
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
+    # A stripped install drops the compilers' notes too (.comment), as dh_strip does.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(program Kelvaro kelvaro-sim)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()")
 endif()
 
 set(CPACK_PACKAGE_NAME kelvaro)
 set(CPACK_PACKAGE_VENDOR "Kelvaro 开发组")
-# No address of ours is real yet: the package names none.
-set(CPACK_PACKAGE_CONTACT "Kelvaro 开发组")
+set(CPACK_PACKAGE_CONTACT "Kelvaro 开发组 <kelvaro-dev@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 if(WIN32)
