@@ -22,7 +22,7 @@ if ! cmp -s "${debs[0]}" "${debs[1]}"; then
 fi
 echo "reproducible: $(basename "${debs[0]}") $(sha256sum <"${debs[0]}" | cut -c1-16) from both paths"
 
-said=$(lintian -I -E --pedantic --no-tag-display-limit "${debs[0]}" 2>&1 || true)
+said=$(lintian -I -E --pedantic --tag-display-limit 0 "${debs[0]}" 2>&1 || true)
 [[ -z $said ]] || echo "$said"
 if grep -qE '^[EW]: ' <<<"$said"; then
   echo "lintian finds errors or warnings in the package" >&2
