@@ -39,7 +39,7 @@ QIcon mainFrameIcon()
 
 QString copyrightNotice()
 {
-    return QStringLiteral(KELVARO_COPYRIGHT);
+    return QStringLiteral(KELVARO_ABOUT_NOTICE);
 }
 
 } // namespace resources

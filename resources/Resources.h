@@ -13,7 +13,7 @@ QString loadString(int id);
 // IDR_MAINFRAME: the Kelvaro car, in every size drawn from its SVG source.
 QIcon mainFrameIcon();
 
-// The copyright notice of the About box and the version block.
+// The About box's copyright line, which names the licence too.
 QString copyrightNotice();
 
 } // namespace resources

@@ -154,6 +154,16 @@ void AppTest::aboutBoxMatchesItsTemplate()
     QCOMPARE(qobject_cast<QLabel *>(rows[1])->text(), QStringLiteral("Kelvaro V1.0 版"));
     QCOMPARE(qobject_cast<QLabel *>(rows[1])->textFormat(), Qt::PlainText);
     QCOMPARE(qobject_cast<QLabel *>(rows[2])->text(), resources::copyrightNotice());
+    QVERIFY(resources::copyrightNotice().contains(QStringLiteral("GPLv3+")));
+    // Each line whole in its label, in the window's font.
+    for (const int row : {1, 2}) {
+        const auto *label = qobject_cast<QLabel *>(rows[size_t(row)]);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                .arg(label->text())
+                                .arg(label->fontMetrics().horizontalAdvance(label->text()))
+                                .arg(label->width())));
+    }
     auto *ok = qobject_cast<QPushButton *>(rows[3]);
     QCOMPARE(ok->text(), QStringLiteral("确定"));
     QVERIFY(ok->isDefault());
