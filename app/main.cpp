@@ -1,8 +1,8 @@
 #include "app/CTAMRIVOApp.h"
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
-#include "app/QtTranslations.h"
 #include "app/ScaleRounding.h"
+#include "app/Translations.h"
 #include "resources/version.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Ties the window to its launcher and icon on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVARO_APP_ID));
-    app::installQtTranslations(application);
+    app::installTranslations(application);
     // Read after Qt took its own options (-platform, -style ...) out.
     if (const std::optional<int> status = commandLine.read(QCoreApplication::arguments()))
         return *status;

@@ -5,6 +5,7 @@
 #include "resources/Resources.h"
 #include "resources/SelectorBox.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -24,18 +25,20 @@ namespace {
 int g_dialogFontPointSize = kTemplateFontPointSize;
 constexpr int kIconSizePx = 32; // an icon control takes the size of the icon, not its template's
 
-QString fromUtf8(const char *text)
+// A template's text in the user's language: the template's own (Chinese)
+// where no translation is installed.
+QString templateText(const char *text)
 {
-    return text ? QString::fromUtf8(text) : QString();
+    return text ? QCoreApplication::translate("resources::Template", text) : QString();
 }
 
 QWidget *makeWidget(const ControlTemplate &control, QWidget *parent, const WidgetFactories &factories)
 {
     switch (control.kind) {
     case ControlKind::GroupBox:
-        return new GroupFrame(fromUtf8(control.text), parent);
+        return new GroupFrame(templateText(control.text), parent);
     case ControlKind::Label: {
-        auto *label = new QLabel(fromUtf8(control.text), parent);
+        auto *label = new QLabel(templateText(control.text), parent);
         // Static text: shown as it stands (an ampersand is no access key),
         // left-aligned from the top, wrapped at its width.
         label->setTextFormat(Qt::PlainText);
@@ -44,7 +47,7 @@ QWidget *makeWidget(const ControlTemplate &control, QWidget *parent, const Widge
         return label;
     }
     case ControlKind::PushButton: {
-        auto *button = new QPushButton(fromUtf8(control.text), parent);
+        auto *button = new QPushButton(templateText(control.text), parent);
         button->setAutoDefault(false);
         button->setDefault(control.defaultButton);
         return button;
@@ -144,7 +147,7 @@ bool hasBitmapStrike(QByteArrayView eblc, int pixelSize)
 BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate, const WidgetFactories &factories)
 {
     dialog->setFont(dialogFont());
-    dialog->setWindowTitle(fromUtf8(dialogTemplate.caption));
+    dialog->setWindowTitle(templateText(dialogTemplate.caption));
     const DialogUnits units(dialog->font());
     dialog->setFixedSize(units.toPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size());
 
@@ -175,7 +178,7 @@ BuiltDialog buildDialog(QDialog *dialog, const DialogTemplate &dialogTemplate, c
     for (size_t row = 0; row < built.rows.size(); ++row) {
         const ControlTemplate &control = dialogTemplate.controls[row];
         if (control.name)
-            built.names.insert(control.id, fromUtf8(control.name));
+            built.names.insert(control.id, templateText(control.name));
         if (auto *label = qobject_cast<QLabel *>(built.rows[row]); label && control.buddyOf)
             label->setBuddy(built.byId.value(control.buddyOf));
     }

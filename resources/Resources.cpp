@@ -4,6 +4,10 @@
 #include "resources/resource.h"
 #include "resources/version.h"
 
+#include <QCoreApplication>
+
+#include <string_view>
+
 // The icons are compiled into the library; a static library's resources must be
 // registered by hand, once, before the first use.
 static void registerResources()
@@ -16,12 +20,20 @@ static void registerResources()
 }
 
 namespace resources {
+namespace {
+
+// lupdate reads only literals: the string table's text spelt again, for its
+// translation, and checked to be the same.
+constexpr char kAboutItem[] = QT_TRANSLATE_NOOP("resources::Strings", "关于 TAMRIVO(&A)...");
+static_assert(std::string_view(kAboutItem) == KELVARO_IDS_ABOUTBOX, "the item is spelt as the string table has it");
+
+} // namespace
 
 QString loadString(int id)
 {
     switch (id) {
     case IDS_ABOUTBOX:
-        return QString::fromUtf8(KELVARO_IDS_ABOUTBOX);
+        return QCoreApplication::translate("resources::Strings", kAboutItem);
     default:
         return {};
     }

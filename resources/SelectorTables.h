@@ -2,10 +2,13 @@
 // order with the value each stands for, the item selected when the window
 // opens, and how a message names the selector. The window's item lists, the
 // values the handlers read, the command texts' numbers and the simulator's
-// accepted values all come from here. Plain data, no Qt: the simulator uses it.
+// accepted values all come from here. Plain data (the names marked for
+// translation), no Qt types: the simulator uses it.
 #pragma once
 
 #include "resources/resource.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
@@ -60,15 +63,22 @@ inline constexpr SelectorRow kChannels[] = {
 
 } // namespace rows
 
-inline constexpr SelectorTable kPortSelector{IDC_PORT, "“串口控制”中的“串口号”", rows::kPorts, 0};
-inline constexpr SelectorTable kBaudSelector{IDC_BAUD, "“串口控制”中的“波特率”", rows::kBaudRates, 4};
-inline constexpr SelectorTable kDataBitsSelector{IDC_DATABITS, "“串口控制”中的“数据位”", rows::kDataBits, 3};
-inline constexpr SelectorTable kStopBitsSelector{IDC_STOPBITS, "“串口控制”中的“停止位”", rows::kStopBits, 0};
-inline constexpr SelectorTable kUartChannelSelector{IDC_UARTCHANNEL, "“配置ZigBee”中的“串口通道”", rows::kUartChannels,
-                                                    0};
-inline constexpr SelectorTable kModuleBaudSelector{IDC_MODULEBAUD, "“配置ZigBee”中的“波特率”", rows::kBaudRates, 4};
-inline constexpr SelectorTable kFlowControlSelector{IDC_FLOWCTRL, "“配置ZigBee”中的“流控制”", rows::kFlowControls, 0};
-inline constexpr SelectorTable kChannelSelector{IDC_CHANNEL, "“配置ZigBee”中的“信道”", rows::kChannels, 0};
+inline constexpr SelectorTable kPortSelector{IDC_PORT, QT_TRANSLATE_NOOP("Selectors", "“串口控制”中的“串口号”"),
+                                             rows::kPorts, 0};
+inline constexpr SelectorTable kBaudSelector{IDC_BAUD, QT_TRANSLATE_NOOP("Selectors", "“串口控制”中的“波特率”"),
+                                             rows::kBaudRates, 4};
+inline constexpr SelectorTable kDataBitsSelector{IDC_DATABITS, QT_TRANSLATE_NOOP("Selectors", "“串口控制”中的“数据位”"),
+                                                 rows::kDataBits, 3};
+inline constexpr SelectorTable kStopBitsSelector{IDC_STOPBITS, QT_TRANSLATE_NOOP("Selectors", "“串口控制”中的“停止位”"),
+                                                 rows::kStopBits, 0};
+inline constexpr SelectorTable kUartChannelSelector{
+    IDC_UARTCHANNEL, QT_TRANSLATE_NOOP("Selectors", "“配置ZigBee”中的“串口通道”"), rows::kUartChannels, 0};
+inline constexpr SelectorTable kModuleBaudSelector{
+    IDC_MODULEBAUD, QT_TRANSLATE_NOOP("Selectors", "“配置ZigBee”中的“波特率”"), rows::kBaudRates, 4};
+inline constexpr SelectorTable kFlowControlSelector{
+    IDC_FLOWCTRL, QT_TRANSLATE_NOOP("Selectors", "“配置ZigBee”中的“流控制”"), rows::kFlowControls, 0};
+inline constexpr SelectorTable kChannelSelector{IDC_CHANNEL, QT_TRANSLATE_NOOP("Selectors", "“配置ZigBee”中的“信道”"),
+                                                rows::kChannels, 0};
 
 // In the order of the window's template.
 inline constexpr std::array<const SelectorTable *, 8> kSelectors{

@@ -58,14 +58,15 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("LockFile", text);
+    return QCoreApplication::translate("serial", text);
 }
 
 } // namespace
 
 LockFileReading readLockFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
             return {};

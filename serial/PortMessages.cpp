@@ -7,7 +7,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("PortMessages", text);
+    return QCoreApplication::translate("serial::messages", text);
 }
 
 // The system's reason as it stands in brackets within a sentence: without the
@@ -100,7 +100,9 @@ QString unknownLock(const QString &device, const QString &lockFile, const QStrin
 
 QString notTerminal(int number, const QString &device, const QString &reason)
 {
-    return tr("COM%1 对应的 %2 不是串口设备（%3），没有打开它。\n请选择另一个串口号。").arg(number).arg(device, cause(reason));
+    return tr("COM%1 对应的 %2 不是串口设备（%3），没有打开它。\n请选择另一个串口号。")
+        .arg(number)
+        .arg(device, cause(reason));
 }
 
 QString openFailed(const QString &device, const QString &reason)

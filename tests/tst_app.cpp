@@ -3,22 +3,25 @@
 // window's icon, and starting without a display.
 #include "app/CAboutDlg.h"
 #include "app/ConsoleWindow.h"
-#include "app/QtTranslations.h"
+#include "app/Translations.h"
 #include "app/WindowMenu.h"
 #include "base/TextCodec.h"
 #include "console/Remembered.h"
 #include "console/SystemCommands.h"
 #include "resources/AboutTemplate.h"
 #include "resources/DialogUnits.h"
+#include "resources/GroupFrame.h"
 #include "resources/Resources.h"
 #include "resources/resource.h"
 #include "resources/version.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/MessageBoxes.h"
 #include "tests/support/TestMain.h"
 #ifdef Q_OS_WIN
 #include "tests/support/WindowsNative.h"
 #endif
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +103,9 @@ private slots:
     void windowShowsTheIcon();
     void missingChineseFontIsSaid();
     void qtsOwnTextsAreChinese();
+    void windowSpeaksTheLocalesLanguage_data();
+    void windowSpeaksTheLocalesLanguage();
+    void englishTextsAreWholeAndFitTheirControls();
     void windowFrameIsFixed();
     void noDisplaySaysSoInOneLine_data();
     void noDisplaySaysSoInOneLine();
@@ -386,6 +392,120 @@ void AppTest::windowShowsTheIcon()
 
 // A message box's button and an edit box's menu, the texts Qt itself gives,
 // are Chinese in a Chinese window.
+namespace {
+
+// The translations of a locale, installed for as long as it lives.
+struct InstalledTranslations {
+    explicit InstalledTranslations(const QLocale &locale)
+    {
+        app::installTranslations(*QCoreApplication::instance(), locale);
+    }
+    ~InstalledTranslations() { qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>()); }
+    Q_DISABLE_COPY_MOVE(InstalledTranslations)
+};
+
+bool hasChinese(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) || (c.unicode() >= 0x3000 && c.unicode() <= 0x303F)
+            || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+    });
+}
+
+// The texts a widget shows of its own: a label's, a button's, a group's title.
+QString shownText(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    if (const auto *group = qobject_cast<const resources::GroupFrame *>(widget))
+        return group->title();
+    return {};
+}
+
+} // namespace
+
+// English under an English locale; the specification's Chinese everywhere
+// else, C and a language without a translation among them.
+void AppTest::windowSpeaksTheLocalesLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("aboutItem");
+    QTest::addColumn<QString>("notOpen");
+    const QStringList english{QStringLiteral("Open"), QStringLiteral("ZigBee module"),
+                              QStringLiteral("&About TAMRIVO..."),
+                              QStringLiteral("The port is not open.\nChoose a port, press “Open”, then send.")};
+    const QStringList chinese{QStringLiteral("打开"), QStringLiteral("配置ZigBee"),
+                              QStringLiteral("关于 TAMRIVO(&A)..."),
+                              QStringLiteral("串口没有打开。\n请先选择串口号，按“打开”，再发送。")};
+    const auto row = [](const char *name, const QLocale &locale, const QStringList &texts) {
+        QTest::newRow(name) << locale << texts[0] << texts[1] << texts[2] << texts[3];
+    };
+    row("en_US", QLocale(QLocale::English, QLocale::UnitedStates), english);
+    row("en_GB", QLocale(QLocale::English, QLocale::UnitedKingdom), english);
+    row("zh_CN", QLocale(QLocale::Chinese, QLocale::China), chinese);
+    row("C", QLocale::c(), chinese);
+    row("de_DE: no translation", QLocale(QLocale::German, QLocale::Germany), chinese);
+}
+
+void AppTest::windowSpeaksTheLocalesLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, open);
+    QFETCH(QString, group);
+    QFETCH(QString, aboutItem);
+    QFETCH(QString, notOpen);
+    const InstalledTranslations translations(locale);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    QCOMPARE(console.button(IDC_OPEN)->text(), open);
+    QStringList groups;
+    for (const auto *frame : console.dlg().findChildren<resources::GroupFrame *>())
+        groups.append(frame->title());
+    QVERIFY2(groups.contains(group), qPrintable(groups.join(u'|')));
+    QCOMPARE(resources::loadString(IDS_ABOUTBOX), aboutItem);
+    console.click(IDC_SEND); // the port is closed
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, notOpen);
+}
+
+// Under English no Chinese is left in the console, the About box or the
+// receive view's menu (a text missed, or translated in the wrong context,
+// would show), and each text is whole in its control.
+void AppTest::englishTextsAreWholeAndFitTheirControls()
+{
+    const InstalledTranslations translations(QLocale(QLocale::English, QLocale::UnitedStates));
+    ConsoleFixture console;
+    CAboutDlg about(&console.dlg());
+    QVERIFY2(!hasChinese(console.dlg().windowTitle()), qPrintable(console.dlg().windowTitle()));
+    QList<QWidget *> widgets = console.dlg().findChildren<QWidget *>();
+    widgets += about.findChildren<QWidget *>();
+    for (const QWidget *widget : std::as_const(widgets)) {
+        const QString text = shownText(widget);
+        if (text.isEmpty() || !widget->isVisibleTo(widget->window()))
+            continue;
+        QVERIFY2(!hasChinese(text), qPrintable(text));
+        QVERIFY2(!hasChinese(widget->accessibleName()), qPrintable(widget->accessibleName()));
+        // A push button's label inside its frame, a label within its box.
+        const int room = qobject_cast<const QPushButton *>(widget) ? widget->width() - 4 : widget->width();
+        QVERIFY2(widget->fontMetrics().horizontalAdvance(QString(text).remove(u'&')) <= room,
+                 qPrintable(QStringLiteral("“%1” is %2 pixels wide in %3")
+                                .arg(text)
+                                .arg(widget->fontMetrics().horizontalAdvance(text))
+                                .arg(room)));
+    }
+    QStringList menuTexts;
+    for (const ConsoleFixture::MenuItem &item : console.windowMenu())
+        menuTexts.append(item.text);
+    menuTexts += testing::menuTexts(console);
+    QVERIFY(menuTexts.size() > 10);
+    for (const QString &text : std::as_const(menuTexts))
+        QVERIFY2(!hasChinese(text), qPrintable(text));
+}
+
 void AppTest::qtsOwnTextsAreChinese()
 {
     QVERIFY(app::installQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Chinese, QLocale::China)));

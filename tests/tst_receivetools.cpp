@@ -43,28 +43,6 @@ using namespace testing;
 
 namespace {
 
-// The texts of the receive view's context menu as a user opens it (the Menu key).
-QStringList menuTexts(ConsoleFixture &console)
-{
-    QStringList texts;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        for (const QAction *action : menu->actions()) {
-            QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
-            if (!action->shortcut().isEmpty())
-                text += u'\t' + action->shortcut().toString();
-            if (action->isCheckable())
-                text += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
-            texts.append(text);
-        }
-        menu->close();
-    });
-    console.receiveView()->setFocus();
-    QTest::keyClick(console.receiveView(), Qt::Key_Menu);
-    return texts;
-}
-
 QString selected(ConsoleFixture &console)
 {
     return console.receiveView()->selectedText();

@@ -8,8 +8,8 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace testing {
 
@@ -60,7 +60,8 @@ QList<ConsoleFixture::MenuItem> ConsoleFixture::windowMenu()
     QList<MenuItem> items;
     withWindowMenu(*m_dlg, [&](QMenu *menu) {
         for (const QAction *action : menu->actions())
-            items.append({action->isSeparator() ? QString() : action->text(), action->isEnabled(), action->isChecked()});
+            items.append(
+                {action->isSeparator() ? QString() : action->text(), action->isEnabled(), action->isChecked()});
         menu->close();
     });
     return items;
@@ -119,7 +120,8 @@ bool ConsoleFixture::shownOpen() const
     const bool openEnabled = button(IDC_OPEN)->isEnabled();
     const bool closeEnabled = button(IDC_CLOSE)->isEnabled();
     if (openEnabled == closeEnabled)
-        qWarning("the buttons show no port state: 打开 %s, 关闭 %s", openEnabled ? "on" : "off", closeEnabled ? "on" : "off");
+        qWarning("the buttons show no port state: 打开 %s, 关闭 %s", openEnabled ? "on" : "off",
+                 closeEnabled ? "on" : "off");
     return closeEnabled && !openEnabled;
 }
 
@@ -191,6 +193,27 @@ void ConsoleFixture::openPort(int number)
 void ConsoleFixture::settle(int ms)
 {
     QTest::qWait(ms);
+}
+
+QStringList menuTexts(ConsoleFixture &console)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        for (const QAction *action : menu->actions()) {
+            QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
+            if (!action->shortcut().isEmpty())
+                text += u'\t' + action->shortcut().toString();
+            if (action->isCheckable())
+                text += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+            texts.append(text);
+        }
+        menu->close();
+    });
+    console.receiveView()->setFocus();
+    QTest::keyClick(console.receiveView(), Qt::Key_Menu);
+    return texts;
 }
 
 } // namespace testing

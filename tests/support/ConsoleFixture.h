@@ -2,9 +2,9 @@
 // work it the way a user does.
 #pragma once
 
+#include "base/TextCodec.h"
 #include "console/CTAMRIVODlg.h"
 #include "textview/MultiLineEdit.h"
-#include "base/TextCodec.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -68,5 +68,9 @@ public:
 private:
     std::unique_ptr<CTAMRIVODlg> m_dlg;
 };
+
+// The texts of the receive view's context menu as a user opens it (the Menu
+// key): a separator as "-", a shortcut after a tab, a check as [x] or [ ].
+QStringList menuTexts(ConsoleFixture &console);
 
 } // namespace testing

@@ -44,7 +44,7 @@ qint64 now()
 // The device of a pseudo-terminal's near end (Unix98 majors 136 to 143).
 bool ptyDevice(int fd, dev_t *device)
 {
-    struct stat status{};
+    struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode))
         return false;
     const unsigned majorNumber = major(status.st_rdev);
@@ -98,7 +98,7 @@ namespace {
 
 dev_t deviceOf(const QString &devicePath)
 {
-    struct stat status{};
+    struct stat status { };
     return ::stat(devicePath.toLocal8Bit().constData(), &status) == 0 ? status.st_rdev : 0;
 }
 

@@ -1,10 +1,24 @@
-#include "app/QtTranslations.h"
+#include "app/Translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace app {
+
+void installTranslations(QCoreApplication &application, const QLocale &locale)
+{
+    // Only English has a translation of the program's texts; every other
+    // locale, C and POSIX among them, keeps them as they are, in Chinese.
+    if (locale.language() == QLocale::English) {
+        auto *ours = new QTranslator(&application);
+        if (ours->load(QStringLiteral(":/translations/kelvaro_en.qm")))
+            QCoreApplication::installTranslator(ours);
+        else
+            delete ours;
+    }
+    installQtTranslations(application, locale);
+}
 
 bool installQtTranslations(QCoreApplication &application, const QLocale &locale)
 {
