@@ -498,8 +498,10 @@ void AppTest::englishTextsAreWholeAndFitTheirControls()
                                 .arg(room)));
     }
     QStringList menuTexts;
+#ifndef Q_OS_WIN // there the window menu is the system's own
     for (const ConsoleFixture::MenuItem &item : console.windowMenu())
         menuTexts.append(item.text);
+#endif
     menuTexts += testing::menuTexts(console);
     QVERIFY(menuTexts.size() > 10);
     for (const QString &text : std::as_const(menuTexts))

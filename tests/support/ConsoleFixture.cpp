@@ -2,6 +2,7 @@
 
 #include "app/WindowMenu.h"
 #include "resources/resource.h"
+#include "textview/MultiLineEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -211,8 +212,17 @@ QStringList menuTexts(ConsoleFixture &console)
         }
         menu->close();
     });
-    console.receiveView()->setFocus();
-    QTest::keyClick(console.receiveView(), Qt::Key_Menu);
+    textview::MultiLineEdit *view = console.receiveView();
+    view->setFocus();
+#ifdef Q_OS_WIN
+    // There the system turns the Menu key into the context menu's message,
+    // which Qt takes as this event.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, view->rect().center(),
+                              view->mapToGlobal(view->rect().center()));
+    QApplication::sendEvent(view, &menuKey);
+#else
+    QTest::keyClick(view, Qt::Key_Menu);
+#endif
     return texts;
 }
 
