@@ -263,8 +263,8 @@ int appendCodePage(UINT codePage, QByteArrayView bytes, QString &text)
         return 0;
     const qsizetype oldSize = text.size();
     text.resize(oldSize + length);
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data() + oldSize),
-                        length);
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                        reinterpret_cast<wchar_t *>(text.data() + oldSize), length);
     return length;
 }
 

@@ -40,9 +40,9 @@ QByteArray endlessWorkload(qsizetype size)
 // marks, Devanagari, emoji), in UTF-8.
 QByteArray mixedScriptWorkload(qsizetype size)
 {
-    static const QStringList words{QStringLiteral("ά"),     QStringLiteral("مرحبا"), QStringLiteral("שלום"),
-                                   QStringLiteral("สวัสดี"), QStringLiteral("नमस्ते"), QStringLiteral("\U0001F600"),
-                                   QStringLiteral("OK"),    QStringLiteral("温度"),   QStringLiteral("value")};
+    static const QStringList words{QStringLiteral("ά"),    QStringLiteral("مرحبا"), QStringLiteral("שלום"),
+                                   QStringLiteral("สวัสดี"), QStringLiteral("नमस्ते"),  QStringLiteral("\U0001F600"),
+                                   QStringLiteral("OK"),   QStringLiteral("温度"),  QStringLiteral("value")};
     QByteArray data;
     data.reserve(size + 256);
     for (qint64 n = 0; data.size() < size; ++n) {

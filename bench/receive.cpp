@@ -7,15 +7,15 @@
 // whole receive text written to the view at every event) as a baseline.
 //
 //   build/default/bench_receive [--quick]
+#include "base/TextCodec.h"
+#include "bench/Workloads.h"
 #include "console/CTAMRIVODlg.h"
+#include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "console/Remembered.h"
-#include "bench/Workloads.h"
 #include "textview/MultiLineEdit.h"
-#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,8 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QSerialPort>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>

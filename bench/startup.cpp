@@ -4,10 +4,10 @@
 // started afresh several times; the median is printed.
 //
 //   build/default/bench_startup [runs]
+#include "base/TextCodec.h"
 #include "console/CTAMRIVODlg.h"
 #include "resources/DialogBuilder.h"
 #include "tests/support/TestMain.h"
-#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QCheckBox>

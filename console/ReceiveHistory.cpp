@@ -53,7 +53,8 @@ qsizetype ReceiveHistory::cutFor(QByteArrayView held, const base::TextCodec &cod
             continue;
         }
         const qsizetype needed = at + (excess - freed + kMemoryPerHeldByte - 1) / kMemoryPerHeldByte;
-        cut = lineBreak >= 0 && end - needed < near ? end : codec.completePrefix(held.first(std::min(needed, held.size())));
+        cut = lineBreak >= 0 && end - needed < near ? end
+                                                    : codec.completePrefix(held.first(std::min(needed, held.size())));
         break;
     }
     if (cut == 0)

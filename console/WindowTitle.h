@@ -11,7 +11,10 @@ namespace console {
 
 class WindowTitle {
 public:
-    enum class Note { Capture, Port };
+    enum class Note {
+        Capture,
+        Port
+    };
 
     explicit WindowTitle(QWidget *window);
     // An empty text removes the note.

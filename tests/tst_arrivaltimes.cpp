@@ -47,7 +47,8 @@ void ArrivalTimesTest::linesTakeTheTimeOfTheirFirstCharacter_data()
     QTest::newRow("lines in one arrival") << QList<Arrival>{{QStringLiteral("OK\r\n+CHN:11\r\n"), 100}}
                                           << QStringList{QStringLiteral("0@100"), QStringLiteral("4@100")};
     QTest::newRow("a line split across arrivals keeps its first time")
-        << QList<Arrival>{{QStringLiteral("+CH"), 100}, {QStringLiteral("+CHN:11\r\nO"), 200},
+        << QList<Arrival>{{QStringLiteral("+CH"), 100},
+                          {QStringLiteral("+CHN:11\r\nO"), 200},
                           {QStringLiteral("+CHN:11\r\nOK\r\n"), 300}}
         << QStringList{QStringLiteral("0@100"), QStringLiteral("9@200")};
     QTest::newRow("the line after a break begins with its first character")

@@ -1,8 +1,8 @@
 // Text in an encoding and back: bytes that arrive in pieces decode whole, bytes
 // that form no character show as replacements, and what an encoding cannot
 // hold is named.
-#include "tests/support/TestMain.h"
 #include "base/TextCodec.h"
+#include "tests/support/TestMain.h"
 
 using base::StreamDecoder;
 using base::TextCodec;
@@ -81,8 +81,8 @@ void CodecTest::encodeNamesWhatItCannotHold_data()
     QTest::newRow("latin-1 substitutes without an error")
         << QByteArray("ISO-8859-1") << QStringLiteral("é€中€") << QByteArray("\xe9???") << QStringLiteral("€中");
     // On Windows a code page other than the system's own goes through the system's conversion both ways.
-    QTest::newRow("a code page not the system's") << QByteArray("CP1252") << QStringLiteral("café €")
-                                                  << QByteArray("caf\xe9 \x80") << QString();
+    QTest::newRow("a code page not the system's")
+        << QByteArray("CP1252") << QStringLiteral("café €") << QByteArray("caf\xe9 \x80") << QString();
     QTest::newRow("a code page not the system's, lacking a character")
         << QByteArray("CP1252") << QStringLiteral("café 中") << QByteArray() << QStringLiteral("中");
     QTest::newRow("empty") << QByteArray("GBK") << QString() << QByteArray() << QString();

@@ -14,8 +14,8 @@
 #include "serial/PortOpening.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
-#include "tests/support/TestMain.h"
 #include "tests/support/PortHelpers.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 
@@ -139,8 +139,8 @@ void ComPortsTest::consoleTalksToTheSimulator()
     console.openPort(1);
     QCOMPARE(boxes.count(), 0);
     console.click(IDC_READCFG);
-    QTRY_COMPARE_WITH_TIMEOUT(console.received(),
-                              QByteArray("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(console.received(), QByteArray("+CFG:UART=0,115200,0;CHN=11;PANID=0x1000\r\nOK\r\n"),
+                              10000);
     QCOMPARE(console.sendBox()->text(), QStringLiteral("AT+GETCFG"));
     console.click(IDC_CLOSE);
 }

@@ -11,8 +11,8 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
-#include "tests/support/TestMain.h"
 #include "tests/support/TestData.h"
+#include "tests/support/TestMain.h"
 
 #include "console/ReceiveLimit.h"
 
@@ -29,14 +29,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <utility>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace testing;
 namespace msg = serial::messages;
@@ -134,8 +134,9 @@ void FaultsTest::openedAndClosedAHundredTimes()
     // descriptor that another thread holds for a moment is no leak; one kept
     // by every round would be 99 more.
     constexpr int kTransientDescriptors = 3;
-    QTRY_VERIFY2(openDescriptors() < descriptors + kTransientDescriptors,
-                 qPrintable(QStringLiteral("%1 open, %2 after the first round").arg(openDescriptors()).arg(descriptors)));
+    QTRY_VERIFY2(
+        openDescriptors() < descriptors + kTransientDescriptors,
+        qPrintable(QStringLiteral("%1 open, %2 after the first round").arg(openDescriptors()).arg(descriptors)));
     QVERIFY(console.received().startsWith("round 0;round 1;"));
     QVERIFY(console.received().endsWith("round 99;"));
 }

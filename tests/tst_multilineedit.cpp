@@ -6,11 +6,11 @@
 #ifdef Q_OS_WIN
 #include "tests/support/WindowsNative.h"
 #endif
+#include "base/TextCodec.h"
 #include "textview/EditModel.h"
 #include "textview/MultiLineEdit.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
-#include "base/TextCodec.h"
 #include "textview/WrappedText.h"
 
 #include <QAccessible>
@@ -24,10 +24,10 @@
 
 #include <functional>
 
-using textview::CharWidths;
-using textview::MultiLineEdit;
 using base::StreamDecoder;
 using base::TextCodec;
+using textview::CharWidths;
+using textview::MultiLineEdit;
 using textview::WrappedText;
 
 using namespace testing;

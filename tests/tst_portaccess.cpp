@@ -8,9 +8,9 @@
 #include "serial/PortMessages.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
+#include "tests/support/PortHelpers.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/PortHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,7 +56,6 @@ private slots:
     void permissionAdviceFitsTheCause();
     void deviceAccessIsReadFromTheDevice();
 };
-
 
 void PortAccessTest::cleanup()
 {

@@ -8,9 +8,9 @@
 #include "serial/PortMessages.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
+#include "tests/support/PortHelpers.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/PortHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,12 +131,12 @@ void PortLocksTest::lockFilesOfOtherProgramsAreHonoured_data()
     }
     QTest::newRow("empty") << QByteArray() << QStringLiteral("file") << true << unknown;
     QTest::newRow("no number") << QByteArray("minicom\n") << QStringLiteral("file") << true << unknown;
-    QTest::newRow("a number too large for a PID") << QByteArray("99999999999\n") << QStringLiteral("file") << true
-                                                   << unknown;
+    QTest::newRow("a number too large for a PID")
+        << QByteArray("99999999999\n") << QStringLiteral("file") << true << unknown;
     QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("fifo") << true << unknown;
     QTest::newRow("64 GB") << QByteArray() << QStringLiteral("huge") << true << unknown;
-    QTest::newRow("a link to a live holder's lock") << QByteArray("%10d\n") << QStringLiteral("link") << true
-                                                     << unknown;
+    QTest::newRow("a link to a live holder's lock")
+        << QByteArray("%10d\n") << QStringLiteral("link") << true << unknown;
 }
 
 void PortLocksTest::lockFilesOfOtherProgramsAreHonoured()

@@ -1,17 +1,17 @@
 // What the console receives on a real serial line: every byte exactly,
 // characters split across reads shown whole (also in GBK), bytes that form no
 // character kept through a send, typed boxes left alone, the view at the end.
+#include "base/TextCodec.h"
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "base/TextCodec.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 

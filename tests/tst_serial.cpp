@@ -7,9 +7,9 @@
 #include "serial/CommError.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
+#include "tests/support/PortHelpers.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/PortHelpers.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -79,7 +79,6 @@ class SerialTest : public QObject {
 
 private slots:
     void cleanup();
-
 
     void everyByteCrossesBothWays();
     void readsStayWithinTheReceiveBuffer();

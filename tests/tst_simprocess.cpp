@@ -208,15 +208,14 @@ void SimProcessTest::badArgumentsAreRefused_data()
                                          << QStringLiteral("not \"17\"");
     QTest::newRow("telemetry that is no number") << QStringList{QStringLiteral("--telemetry"), QStringLiteral("abc")}
                                                  << QStringLiteral("--telemetry takes a number of milliseconds");
-    QTest::newRow("--times without --replay") << QStringList{QStringLiteral("--times")}
-                                              << QStringLiteral("--times and --baud go with --replay FILE");
-    QTest::newRow("a rate that is no number")
-        << QStringList{QStringLiteral("--replay"), QStringLiteral("/dev/null"), QStringLiteral("--baud"), QStringLiteral("fast")}
-        << QStringLiteral("--baud takes a rate from 50 to 4000000, not \"fast\"");
-    QTest::newRow("a rate with times")
-        << QStringList{QStringLiteral("--replay"), QStringLiteral("/dev/null"), QStringLiteral("--times"),
-                       QStringLiteral("--baud"), QStringLiteral("9600")}
-        << QStringLiteral("--times plays at the recorded times");
+    QTest::newRow("--times without --replay")
+        << QStringList{QStringLiteral("--times")} << QStringLiteral("--times and --baud go with --replay FILE");
+    QTest::newRow("a rate that is no number") << QStringList{QStringLiteral("--replay"), QStringLiteral("/dev/null"),
+                                                             QStringLiteral("--baud"), QStringLiteral("fast")}
+                                              << QStringLiteral("--baud takes a rate from 50 to 4000000, not \"fast\"");
+    QTest::newRow("a rate with times") << QStringList{
+        QStringLiteral("--replay"), QStringLiteral("/dev/null"), QStringLiteral("--times"), QStringLiteral("--baud"),
+        QStringLiteral("9600")} << QStringLiteral("--times plays at the recorded times");
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << QStringLiteral("bogus");
     QTest::newRow("a stray argument") << QStringList{QStringLiteral("COM3")}
                                       << QStringLiteral("unexpected argument \"COM3\"");
@@ -285,9 +284,10 @@ void SimProcessTest::aFullDiskCutsNoLogLine()
 {
     QTemporaryDir mountPoint;
     const QByteArray where = QFile::encodeName(mountPoint.path());
-    if (::getuid() != 0 || QProcess::execute(QStringLiteral("mount"),
-                                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=4k"), QStringLiteral("tmpfs"), mountPoint.path()})
+    if (::getuid() != 0
+        || QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=4k"), QStringLiteral("tmpfs"), mountPoint.path()})
             != 0)
         QSKIP("no small file system can be mounted here");
     const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });

@@ -1,17 +1,17 @@
 // The console on a real serial line: opening and closing with the chosen
 // settings, receiving every byte exactly, sending the send box, clearing, and a
 // device that goes away, all through the window as a user works it.
+#include "base/TextCodec.h"
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "base/TextCodec.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -376,7 +376,8 @@ void TerminalTest::closingWithASendQueuedSaysWhatWasNotSent()
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
     QCOMPARE(boxes.count(), 1);
-    static const QRegularExpression unsent(QStringLiteral("^串口设备 (.+) 已关闭，还有 (\\d+) 字节没有发出，已被丢弃。$"));
+    static const QRegularExpression unsent(
+        QStringLiteral("^串口设备 (.+) 已关闭，还有 (\\d+) 字节没有发出，已被丢弃。$"));
     const QRegularExpressionMatch match = unsent.match(boxes.last().text);
     QVERIFY2(match.hasMatch(), qPrintable(boxes.last().text));
     QCOMPARE(match.captured(1), device);

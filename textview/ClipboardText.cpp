@@ -16,8 +16,8 @@ namespace {
 // clipboard open or it has none.
 bool systemClipboardText(QString *text)
 {
-    if (QGuiApplication::platformName() != QStringLiteral("windows")
-        || !IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr))
+    if (QGuiApplication::platformName() != QStringLiteral("windows") || !IsClipboardFormatAvailable(CF_UNICODETEXT)
+        || !OpenClipboard(nullptr))
         return false;
     bool found = false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {

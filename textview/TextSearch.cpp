@@ -40,7 +40,8 @@ void TextSearch::slice(QStringView text, qsizetype budget)
         const qsizetype limit = m_wrapped ? m_start : text.size();
         const qsizetype to = std::min(limit, m_next + budget);
         const qsizetype window = std::min(text.size(), to + length - 1) - m_next;
-        const qsizetype at = window >= length ? text.sliced(m_next, window).indexOf(m_query.needle, 0, m_query.sensitivity) : -1;
+        const qsizetype at =
+            window >= length ? text.sliced(m_next, window).indexOf(m_query.needle, 0, m_query.sensitivity) : -1;
         if (at >= 0 && m_next + at < limit) {
             m_found = m_next + at;
             m_running = false;

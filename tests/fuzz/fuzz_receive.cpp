@@ -8,11 +8,11 @@
 // Input: a list of steps. A step's first byte chooses it: 0-3 a chunk (the next
 // byte gives its length, the bytes after it its content), 4 a pull, 5 a push,
 // 6 a Send, 7 a typed character (the next byte).
+#include "base/TextCodec.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
-#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
