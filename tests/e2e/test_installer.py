@@ -16,6 +16,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 from waiting import wait_for
@@ -123,10 +124,18 @@ class SetupProgram(unittest.TestCase):
                                    stderr=subprocess.DEVNULL)
         window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Kelvaro ").stdout.split(),
                           "the console's window", 60)[0]
-        run("xdotool", "windowfocus", "--sync", window)
-        run("xdotool", "key", "--clearmodifiers", "alt+F4")
-        wait_for(lambda: not run("xdotool", "search", "--onlyvisible", "--name", "^Kelvaro ").stdout.split(),
-                 "the console to close", 30)
+        # A window that has just come up may not take keys yet: Alt+F4 again,
+        # every two seconds, until it has closed.
+        last_press = [0.0]
+        def closed():
+            if not run("xdotool", "search", "--onlyvisible", "--name", "^Kelvaro ").stdout.split():
+                return True
+            if time.monotonic() - last_press[0] >= 2:
+                last_press[0] = time.monotonic()
+                run("xdotool", "windowfocus", "--sync", window)
+                run("xdotool", "key", "--clearmodifiers", "alt+F4")
+            return False
+        wait_for(closed, "the console to close", 30)
         started.wait(30)
 
         # A silent uninstall keeps what is the user's, and nothing of its own.

@@ -270,7 +270,18 @@ class CaptureAndHexSend(WineConsole):
         before = screen()
         self.key("shift+F10")
         wait_for_settled_change(screen, before, "the menu of " + name)
-        self.key(accelerator)
+        opened = screen()
+        # A menu drawn a moment ago may not take keys yet (a CI run once lost
+        # the key): pressed again until the menu has gone, which it does at once.
+        for _ in range(3):
+            self.key(accelerator)
+            try:
+                wait_for(lambda: screen() != opened, "the menu of " + name + " to take " + accelerator, 3)
+                return
+            except AssertionError:
+                pass
+        self.screenshot("wine-menu-" + name + ".png")
+        raise AssertionError("the menu of " + name + " did not take " + accelerator)
 
     def test_a_capture_holds_the_answer_to_a_hex_send(self):
         captured = "/tmp/kelvaro-wine-capture.log"
@@ -278,8 +289,12 @@ class CaptureAndHexSend(WineConsole):
             os.remove(captured)
         self.click("OPEN")
         self.menu("RECEIVE", "g")  # 记录到文件(&G)…
-        dialog = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^记录到文件$").split(),
-                          "the capture's file dialog", 30)[0]
+        try:
+            dialog = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^记录到文件$").split(),
+                              "the capture's file dialog", 30)[0]
+        except AssertionError:
+            self.screenshot("wine-no-capture-dialog.png")  # what came instead
+            raise
         run("xdotool", "windowfocus", "--sync", dialog)
         self.key("Home", "shift+End", "Delete")
         run("xdotool", "type", "--delay", "30", "Z:" + captured.replace("/", "\\"))
