@@ -223,8 +223,9 @@ void CTAMRIVODlg::DispatchFromPort(const std::function<void()> &handler)
     Guarded(handler, Source::Port);
 }
 
-// A box opened inside the port's readyRead would run its own event loop there,
-// where QSerialPort reads until its buffer is full and then stops for good.
+// A box opened inside another object's signal (the port control's event, a
+// tool's notice) would run its own event loop there, and that object would be
+// entered again before its handler returned: the box waits for the handler's end.
 void CTAMRIVODlg::ReportLater(const QString &message)
 {
     QTimer::singleShot(0, this, [this, message] { ReportError(message); });

@@ -5,14 +5,13 @@
 // second instead of hundreds or a thousand; a full read buffer is taken at once,
 // so that bursts run at full speed.
 //
-// Why that is safe for a real UART: the bytes of the wait collect in
-// QSerialPort's read buffer (InBufferSize bytes), which it keeps filling from the
-// descriptor. Only when that buffer is full does QSerialPort stop reading and the
-// kernel hold the bytes (about 4 KiB in the line discipline of a UART, then the
-// driver throttles or drops). The wait is a quarter of the time the line needs to
-// fill the read buffer, so at every baud rate the buffer is at most a quarter
-// full when it is taken: four times short of making QSerialPort stop, sixteen
-// times short of the kernel's 4 KiB (at 1024 bytes).
+// Why that is safe for a real UART: the wait delays only when the window's
+// thread is told, never the reading. The reader thread (PortReader) takes
+// every arrival off the device at once into its inbox (up to 64 MiB), so the
+// kernel's buffer (about 4 KiB in the line discipline of a UART) does not fill
+// while the window waits. The wait is a quarter of the time the line needs to
+// fill the control's read buffer (InBufferSize bytes), so a piece handed over
+// is at most a quarter of that size, as the original control hands them over.
 #pragma once
 
 #include <QtGlobal>
