@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSerialPort>
-#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -244,10 +243,8 @@ int main(int argc, char *argv[])
     // As the receive view's menu leaves it for the next console.
     const QString shown = options.value(QStringLiteral("shown"));
     const QString capturePath = options.value(QStringLiteral("capture"));
-    QSettings remembered = console::remembered();
-    remembered.setValue(QStringLiteral("receive/hex"), shown == QStringLiteral("hex"));
-    remembered.setValue(QStringLiteral("receive/times"), shown == QStringLiteral("times"));
-    remembered.sync();
+    console::remembered().setHexView(shown == QStringLiteral("hex"));
+    console::remembered().setShowTimes(shown == QStringLiteral("times"));
     const QString only = options.value(QStringLiteral("only"));
 
     testing::Pty line;

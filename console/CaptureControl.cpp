@@ -31,9 +31,8 @@ CaptureControl::CaptureControl(QWidget *window, WindowTitle &title,
                                             tr("记录文件 (*.log *.txt);;所有文件 (*)"));
     };
     m_withTimes->setCheckable(true);
-    m_withTimes->setChecked(remembered().value(QStringLiteral("capture/withTimes"), false).toBool());
-    connect(m_withTimes, &QAction::toggled, this,
-            [](bool on) { remembered().setValue(QStringLiteral("capture/withTimes"), on); });
+    m_withTimes->setChecked(remembered().captureWithTimes());
+    connect(m_withTimes, &QAction::toggled, this, [](bool on) { remembered().setCaptureWithTimes(on); });
     connect(m_start, &QAction::triggered, this, [this] {
         const QString path = m_choose();
         if (!path.isEmpty())

@@ -5,30 +5,14 @@
 #include "serial/CMSComm.h"
 
 namespace console {
-namespace {
-
-const QString kDtrKey = QStringLiteral("line/dtr");
-const QString kRtsKey = QStringLiteral("line/rts");
-
-std::optional<bool> rememberedLine(const QString &key)
-{
-    const QString value = remembered().value(key).toString();
-    if (value == QLatin1String("on"))
-        return true;
-    if (value == QLatin1String("off"))
-        return false;
-    return std::nullopt;
-}
-
-} // namespace
 
 ControlLines::ControlLines(CMSComm &comm, QObject *parent)
     : QObject(parent)
     , m_comm(comm)
 {
-    if (const std::optional<bool> dtr = rememberedLine(kDtrKey))
+    if (const std::optional<bool> dtr = remembered().dtr())
         m_comm.SetDTREnable(*dtr);
-    if (const std::optional<bool> rts = rememberedLine(kRtsKey))
+    if (const std::optional<bool> rts = remembered().rts())
         m_comm.SetRTSEnable(*rts);
 }
 
@@ -47,10 +31,9 @@ QList<WindowCommand> ControlLines::commands() const
 
 bool ControlLines::run(quint32 id)
 {
-    const auto asked = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
     if (id == IDM_DTRPULSE) {
         m_comm.PulseDTR(kPulseMs);
-        remembered().setValue(kDtrKey, asked(true));
+        remembered().setDtr(true);
         return true;
     }
     if (id != IDM_DTR && id != IDM_RTS)
@@ -63,7 +46,10 @@ bool ControlLines::run(quint32 id)
         m_comm.SetDTREnable(on);
     else
         m_comm.SetRTSEnable(on);
-    remembered().setValue(dtr ? kDtrKey : kRtsKey, asked(on));
+    if (dtr)
+        remembered().setDtr(on);
+    else
+        remembered().setRts(on);
     return true;
 }
 

@@ -55,9 +55,9 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
         addAction(tr("查找上一个(&V)"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findAgain(true); });
     m_followEnd = addAction(tr("自动滚动(&L)"), {}, [] {});
     m_followEnd->setCheckable(true);
-    m_followEnd->setChecked(remembered().value(QStringLiteral("receive/followEnd"), true).toBool());
+    m_followEnd->setChecked(remembered().followEnd());
     connect(m_followEnd, &QAction::toggled, this, [this](bool on) {
-        remembered().setValue(QStringLiteral("receive/followEnd"), on);
+        remembered().setFollowEnd(on);
         if (on) {
             m_view->setSelection(-1, -1);
             m_view->ensureCaretVisible();
@@ -87,15 +87,15 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     m_hexView->addActions(m_view->actions());
     connect(m_hexView, &textview::HexView::contextMenuAboutToShow, this, &ReceiveTools::addItems);
     connect(m_hex, &QAction::toggled, this, [this](bool on) {
-        remembered().setValue(QStringLiteral("receive/hex"), on);
+        remembered().setHexView(on);
         showHex(on);
     });
-    m_hex->setChecked(remembered().value(QStringLiteral("receive/hex"), false).toBool());
+    m_hex->setChecked(remembered().hexView());
     connect(m_showTimes, &QAction::toggled, this, [this](bool on) {
-        remembered().setValue(QStringLiteral("receive/times"), on);
+        remembered().setShowTimes(on);
         showTimes(on);
     });
-    m_showTimes->setChecked(remembered().value(QStringLiteral("receive/times"), false).toBool());
+    m_showTimes->setChecked(remembered().showTimes());
     connect(m_view, &textview::MultiLineEdit::zoomed, this, [this] { updateGutter(); });
 
     m_encodings = new QMenu(tr("编码(&E)"), m_view);
@@ -112,9 +112,8 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, QWidget *window, Hooks
     }
 
     m_view->setZoomable(true);
-    m_view->zoom(remembered().value(QStringLiteral("receive/zoom"), 0).toInt());
-    connect(m_view, &textview::MultiLineEdit::zoomed, this,
-            [](int steps) { remembered().setValue(QStringLiteral("receive/zoom"), steps); });
+    m_view->zoom(remembered().zoomSteps());
+    connect(m_view, &textview::MultiLineEdit::zoomed, this, [](int steps) { remembered().setZoomSteps(steps); });
     connect(m_view, &textview::MultiLineEdit::contextMenuAboutToShow, this, &ReceiveTools::addItems);
     connect(m_view, &textview::MultiLineEdit::frontReplaced, this, [this](qsizetype removed, qsizetype inserted) {
         m_search.frontReplaced(removed, inserted);
@@ -224,7 +223,7 @@ void ReceiveTools::chooseEncoding(const QByteArray &name)
     if (!offeredEncodings().contains(name))
         return;
     const QByteArray locale = base::TextCodec::forLocale().name();
-    remembered().setValue(QStringLiteral("receive/encoding"), name == locale ? QByteArray() : name);
+    remembered().setEncoding(name == locale ? QByteArray() : name);
     for (QAction *choice : m_encodings->actions())
         choice->setChecked(choice->data().toByteArray() == name);
     // Remembered across runs: the menu says which, so that a device's garbled
@@ -237,7 +236,7 @@ void ReceiveTools::chooseEncoding(const QByteArray &name)
 
 void ReceiveTools::applySavedEncoding()
 {
-    const QByteArray saved = remembered().value(QStringLiteral("receive/encoding")).toByteArray();
+    const QByteArray saved = remembered().encoding();
     if (!saved.isEmpty())
         chooseEncoding(saved);
 }

@@ -1,24 +1,67 @@
-// Where the console remembers the choices made in its menus (the receive
-// view's and the send box's tools, the capture's times, the line's DTR, RTS
-// and reopening): the user's settings for Kelvaro, in the system's own place
-// for them.
+// What the console remembers between runs: each choice made in its menus (the
+// receive view's and the send box's tools, the capture's times, the line's
+// DTR, RTS and reopening), with its type and its default, which is the
+// specified behaviour: a first run, or one after the settings were cleared,
+// is the specified console. They live in the user's settings for Kelvaro, in
+// the system's own place for them (a file on Unix, the registry on Windows).
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QString>
+
+#include <optional>
 
 namespace console {
 
 // Where QSettings keeps them on Unix (the user's configuration folder).
-inline QString rememberedFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Kelvaro/Kelvaro.conf");
-}
+QString rememberedFilePath();
 
-inline QSettings remembered()
+class Remembered {
+public:
+    Remembered();
+
+    bool followEnd() const;
+    void setFollowEnd(bool on);
+    bool hexView() const;
+    void setHexView(bool on);
+    bool showTimes() const;
+    void setShowTimes(bool on);
+    int zoomSteps() const;
+    void setZoomSteps(int steps);
+    // Empty: the locale's.
+    QByteArray encoding() const;
+    void setEncoding(const QByteArray &name);
+
+    bool hexSend() const;
+    void setHexSend(bool on);
+    // What 发送 appends, kept by name (CR, LF, CRLF) so that the file is readable.
+    QByteArray lineEnd() const;
+    void setLineEnd(const QByteArray &end);
+
+    bool captureWithTimes() const;
+    void setCaptureWithTimes(bool on);
+
+    // Empty until the user set the line: it stays as the system opens it.
+    std::optional<bool> dtr() const;
+    void setDtr(bool on);
+    std::optional<bool> rts() const;
+    void setRts(bool on);
+    bool reopenOnReplug() const;
+    void setReopenOnReplug(bool on);
+
+    // Everything back to its default (the tests' fresh start).
+    void clear();
+
+private:
+    QSettings m_store;
+};
+
+// The remembered choices: a handle on the one store (Qt shares the file among
+// handles), cheap to make where a choice is read or set.
+inline Remembered remembered()
 {
-    return QSettings(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"));
+    return {};
 }
 
 } // namespace console

@@ -8,18 +8,13 @@
 #include <QTime>
 
 namespace console {
-namespace {
-
-const QString kKey = QStringLiteral("line/reopenOnReplug");
-
-} // namespace
 
 ReplugWatch::ReplugWatch(CMSComm &comm, WindowTitle &title, std::function<bool(int)> reopen, QObject *parent)
     : QObject(parent)
     , m_comm(comm)
     , m_title(title)
     , m_reopen(std::move(reopen))
-    , m_on(remembered().value(kKey, false).toBool())
+    , m_on(remembered().reopenOnReplug())
 {
     m_look.setInterval(kLookEveryMs);
     connect(&m_look, &QTimer::timeout, this, &ReplugWatch::look);
@@ -28,7 +23,7 @@ ReplugWatch::ReplugWatch(CMSComm &comm, WindowTitle &title, std::function<bool(i
 void ReplugWatch::setOn(bool on)
 {
     m_on = on;
-    remembered().setValue(kKey, on);
+    remembered().setReopenOnReplug(on);
     if (!on && waiting())
         endWait({});
 }

@@ -15,14 +15,6 @@
 namespace console {
 namespace {
 
-QByteArray lineEndOf(const QString &name)
-{
-    return name == QStringLiteral("CR")  ? QByteArray("\r")
-        : name == QStringLiteral("LF")   ? QByteArray("\n")
-        : name == QStringLiteral("CRLF") ? QByteArray("\r\n")
-                                         : QByteArray();
-}
-
 } // namespace
 
 QByteArray bytesFromHex(const QString &text)
@@ -71,7 +63,7 @@ SendTools::SendTools(textview::MultiLineEdit *box)
     , m_hexSend(new QAction(tr("按十六进制发送(&H)"), this))
 {
     // Kept by name, readable in the settings file.
-    const QByteArray saved = lineEndOf(remembered().value(QStringLiteral("send/lineEnd")).toString());
+    const QByteArray saved = remembered().lineEnd();
     const std::pair<QString, QByteArray> ends[] = {{tr("无"), QByteArray()},
                                                    {QStringLiteral("CR"), "\r"},
                                                    {QStringLiteral("LF"), "\n"},
@@ -85,9 +77,9 @@ SendTools::SendTools(textview::MultiLineEdit *box)
         connect(choice, &QAction::triggered, this, [this, end = end] { setLineEnd(end); });
     }
     m_hexSend->setCheckable(true);
-    m_hexSend->setChecked(remembered().value(QStringLiteral("send/hex"), false).toBool());
+    m_hexSend->setChecked(remembered().hexSend());
     connect(m_hexSend, &QAction::toggled, this, [this](bool on) {
-        remembered().setValue(QStringLiteral("send/hex"), on);
+        remembered().setHexSend(on);
         showMark();
     });
     connect(m_box, &textview::MultiLineEdit::contextMenuAboutToShow, this, &SendTools::addItems);
@@ -122,11 +114,7 @@ void SendTools::addItems(QMenu *menu)
 
 void SendTools::setLineEnd(const QByteArray &end)
 {
-    remembered().setValue(QStringLiteral("send/lineEnd"),
-                          end == "\r"         ? QStringLiteral("CR")
-                              : end == "\n"   ? QStringLiteral("LF")
-                              : end == "\r\n" ? QStringLiteral("CRLF")
-                                              : QString());
+    remembered().setLineEnd(end);
     for (QAction *choice : m_lineEndGroup->actions())
         choice->setChecked(choice->data().toByteArray() == end);
     showMark();

@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -160,7 +159,7 @@ void CaptureTest::theCaptureGoesOnAcrossAReopenAndATrim()
 
 void CaptureTest::linesGetTheirArrivalTime()
 {
-    console::remembered().setValue(QStringLiteral("capture/withTimes"), true);
+    console::remembered().setCaptureWithTimes(true);
     Capturing c;
     QVERIFY(c.started);
     Pty &line = c.line;
@@ -451,8 +450,8 @@ void CaptureTest::theFileIsSyncedWithinASecondOfTheLastBytes()
 // their own times, in the capture and in the view's gutter.
 void CaptureTest::timesAreWhenBytesArrivedWhileTheWindowWasBlocked()
 {
-    console::remembered().setValue(QStringLiteral("capture/withTimes"), true);
-    console::remembered().setValue(QStringLiteral("receive/times"), true);
+    console::remembered().setCaptureWithTimes(true);
+    console::remembered().setShowTimes(true);
     Capturing c;
     QVERIFY(c.started);
     constexpr int kApartMs = 400;

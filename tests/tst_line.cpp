@@ -169,7 +169,7 @@ void LineTest::thePulseDropsDtrForAMoment()
 // so, and a remembered DTR does not keep the port from opening.
 void LineTest::aDeviceWithoutTheLinesSaysSo()
 {
-    console::remembered().setValue(QStringLiteral("line/dtr"), QStringLiteral("off"));
+    console::remembered().setDtr(false);
     Pty line;
     line.publishAs(1);
     ConsoleFixture console;

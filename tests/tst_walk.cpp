@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <array>

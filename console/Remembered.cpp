@@ -1,0 +1,171 @@
+#include "console/Remembered.h"
+
+#include <QStandardPaths>
+
+namespace console {
+namespace {
+
+// The settings' keys, as the settings file shows them.
+const QString kFollowEnd = QStringLiteral("receive/followEnd");
+const QString kHexView = QStringLiteral("receive/hex");
+const QString kShowTimes = QStringLiteral("receive/times");
+const QString kZoom = QStringLiteral("receive/zoom");
+const QString kEncoding = QStringLiteral("receive/encoding");
+const QString kHexSend = QStringLiteral("send/hex");
+const QString kLineEnd = QStringLiteral("send/lineEnd");
+const QString kCaptureWithTimes = QStringLiteral("capture/withTimes");
+const QString kDtr = QStringLiteral("line/dtr");
+const QString kRts = QStringLiteral("line/rts");
+const QString kReopenOnReplug = QStringLiteral("line/reopenOnReplug");
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+std::optional<bool> onOffOf(const QString &value)
+{
+    if (value == QLatin1String("on"))
+        return true;
+    if (value == QLatin1String("off"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString rememberedFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Kelvaro/Kelvaro.conf");
+}
+
+Remembered::Remembered()
+    : m_store(QStringLiteral("Kelvaro"), QStringLiteral("Kelvaro"))
+{
+}
+
+bool Remembered::followEnd() const
+{
+    return m_store.value(kFollowEnd, true).toBool();
+}
+
+void Remembered::setFollowEnd(bool on)
+{
+    m_store.setValue(kFollowEnd, on);
+}
+
+bool Remembered::hexView() const
+{
+    return m_store.value(kHexView, false).toBool();
+}
+
+void Remembered::setHexView(bool on)
+{
+    m_store.setValue(kHexView, on);
+}
+
+bool Remembered::showTimes() const
+{
+    return m_store.value(kShowTimes, false).toBool();
+}
+
+void Remembered::setShowTimes(bool on)
+{
+    m_store.setValue(kShowTimes, on);
+}
+
+int Remembered::zoomSteps() const
+{
+    return m_store.value(kZoom, 0).toInt();
+}
+
+void Remembered::setZoomSteps(int steps)
+{
+    m_store.setValue(kZoom, steps);
+}
+
+QByteArray Remembered::encoding() const
+{
+    return m_store.value(kEncoding).toByteArray();
+}
+
+void Remembered::setEncoding(const QByteArray &name)
+{
+    m_store.setValue(kEncoding, name);
+}
+
+bool Remembered::hexSend() const
+{
+    return m_store.value(kHexSend, false).toBool();
+}
+
+void Remembered::setHexSend(bool on)
+{
+    m_store.setValue(kHexSend, on);
+}
+
+QByteArray Remembered::lineEnd() const
+{
+    const QString name = m_store.value(kLineEnd).toString();
+    return name == QLatin1String("CR")  ? QByteArray("\r")
+        : name == QLatin1String("LF")   ? QByteArray("\n")
+        : name == QLatin1String("CRLF") ? QByteArray("\r\n")
+                                        : QByteArray();
+}
+
+void Remembered::setLineEnd(const QByteArray &end)
+{
+    m_store.setValue(kLineEnd,
+                     end == "\r"         ? QStringLiteral("CR")
+                         : end == "\n"   ? QStringLiteral("LF")
+                         : end == "\r\n" ? QStringLiteral("CRLF")
+                                         : QString());
+}
+
+bool Remembered::captureWithTimes() const
+{
+    return m_store.value(kCaptureWithTimes, false).toBool();
+}
+
+void Remembered::setCaptureWithTimes(bool on)
+{
+    m_store.setValue(kCaptureWithTimes, on);
+}
+
+std::optional<bool> Remembered::dtr() const
+{
+    return onOffOf(m_store.value(kDtr).toString());
+}
+
+void Remembered::setDtr(bool on)
+{
+    m_store.setValue(kDtr, onOff(on));
+}
+
+std::optional<bool> Remembered::rts() const
+{
+    return onOffOf(m_store.value(kRts).toString());
+}
+
+void Remembered::setRts(bool on)
+{
+    m_store.setValue(kRts, onOff(on));
+}
+
+bool Remembered::reopenOnReplug() const
+{
+    return m_store.value(kReopenOnReplug, false).toBool();
+}
+
+void Remembered::setReopenOnReplug(bool on)
+{
+    m_store.setValue(kReopenOnReplug, on);
+}
+
+void Remembered::clear()
+{
+    m_store.clear();
+}
+
+} // namespace console
