@@ -1,13 +1,9 @@
 #include "base/TextCodec.h"
 
+#include "base/SystemCodePages.h"
+
 #include <QList>
 #include <QtGlobal>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <langinfo.h>
-#endif
 
 namespace base {
 namespace {
@@ -25,43 +21,6 @@ TextCodec::Structure structureOf(const QByteArray &name)
     if (n == "SHIFTJIS" || n == "SJIS" || n == "CP932")
         return TextCodec::Structure::ShiftJis;
     return TextCodec::Structure::SingleByte;
-}
-
-#ifdef Q_OS_WIN
-// The Windows code page that a name stands for, 0 for none known: a Qt without
-// ICU converts only through the system's ANSI code page, by number.
-UINT codePageOf(const QByteArray &name)
-{
-    const QByteArray n = name.toUpper().replace('-', "").replace('_', "");
-    if (n.startsWith("CP"))
-        return n.mid(2).toUInt();
-    if (n == "GBK" || n == "GB2312" || n == "EUCCN")
-        return 936;
-    if (n == "GB18030")
-        return 54936;
-    if (n == "BIG5" || n == "BIG5HKSCS")
-        return 950;
-    if (n == "SHIFTJIS" || n == "SJIS")
-        return 932;
-    if (n == "EUCKR")
-        return 949;
-    return 0;
-}
-#endif
-
-QByteArray localeCodesetName()
-{
-#ifdef Q_OS_WIN
-    const UINT codePage = GetACP();
-    return codePage == CP_UTF8 ? QByteArray("UTF-8") : "CP" + QByteArray::number(codePage);
-#else
-    QByteArray name = nl_langinfo(CODESET);
-    // The C locale's ASCII says nothing about bytes above 0x7F; like Qt itself,
-    // take UTF-8 there, which also shows the window's own texts.
-    if (name.isEmpty() || name == "ANSI_X3.4-1968" || name == "ASCII" || name == "646")
-        name = "UTF-8";
-    return name;
-#endif
 }
 
 bool isUtf8Continuation(uchar b)
@@ -147,26 +106,26 @@ qsizetype multiByteCompletePrefix(QByteArrayView bytes, TextCodec::Structure str
 
 TextCodec TextCodec::forLocale()
 {
-    return TextCodec(localeCodesetName());
+    return TextCodec(system::localeCodesetName());
 }
 
 TextCodec::TextCodec(const QByteArray &name)
     : m_name(name)
     , m_structure(structureOf(name))
 {
-#ifdef Q_OS_WIN
-    const UINT codePage = codePageOf(name);
-    if (m_structure != Structure::Utf8 && codePage == GetACP()) {
-        m_encoder = QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-        m_decoder = QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-        m_systemCodePage = GetACP();
-    } else if (m_structure != Structure::Utf8 && codePage != 0 && IsValidCodePage(codePage)) {
-        // Another code page the system has: converted by the system both ways.
-        m_systemCodePage = codePage;
-        m_otherCodePage = true;
-        return;
+    // Where the system converts a code page itself (Windows, with a Qt
+    // without ICU): its own ANSI one through Qt's System converter, another
+    // it has by the system's calls both ways.
+    if (const system::CodePage codePage = system::codePageFor(name); m_structure != Structure::Utf8 && codePage) {
+        m_systemCodePage = codePage.number;
+        if (codePage.ansi) {
+            m_encoder = QStringEncoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+            m_decoder = QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+        } else {
+            m_otherCodePage = true;
+            return;
+        }
     }
-#endif
     if (!m_encoder.isValid())
         m_encoder = QStringEncoder(name.constData(), QStringConverter::Flag::Stateless);
     if (!m_decoder.isValid())
@@ -179,35 +138,10 @@ TextCodec::TextCodec(const QByteArray &name)
     }
 }
 
-#ifdef Q_OS_WIN
-namespace {
-
-// The code page's bytes for text; the default character ('?') where it has none.
-QByteArray encodeCodePage(UINT codePage, QStringView text, bool *failed)
-{
-    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
-    const int size = int(text.size());
-    // GB18030 and the other code pages without a best-fit table take no flags.
-    const DWORD flags = codePage == 54936 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL *defaultUsed = codePage == 54936 ? nullptr : &usedDefault;
-    const int length = WideCharToMultiByte(codePage, flags, wide, size, nullptr, 0, nullptr, defaultUsed);
-    QByteArray bytes(length > 0 ? length : 0, Qt::Uninitialized);
-    if (length > 0)
-        WideCharToMultiByte(codePage, flags, wide, size, bytes.data(), length, nullptr, defaultUsed);
-    *failed = (size > 0 && length <= 0) || usedDefault;
-    return bytes;
-}
-
-} // namespace
-#endif
-
 QByteArray TextCodec::encodeOnce(QStringView text, bool *failed) const
 {
-#ifdef Q_OS_WIN
     if (m_otherCodePage)
-        return encodeCodePage(m_systemCodePage, text, failed);
-#endif
+        return system::encode(m_systemCodePage, text, failed);
     m_encoder.resetState();
     QByteArray bytes = m_encoder.encode(text);
     *failed = m_encoder.hasError();
@@ -250,58 +184,14 @@ QString TextCodec::decode(QByteArrayView bytes) const
     return text;
 }
 
-#ifdef Q_OS_WIN
-namespace {
-
-// The characters of bytes in the code page, appended to text; 0 where bytes form
-// none (then nothing is appended).
-int appendCodePage(UINT codePage, QByteArrayView bytes, QString &text)
-{
-    const int size = int(bytes.size());
-    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (length <= 0)
-        return 0;
-    const qsizetype oldSize = text.size();
-    text.resize(oldSize + length);
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
-                        reinterpret_cast<wchar_t *>(text.data() + oldSize), length);
-    return length;
-}
-
-// The system's conversion without MB_ERR_INVALID_CHARS drops bytes that form no
-// character; here each of them shows as U+FFFD, as ICU's decoders give it.
-void decodeCodePage(UINT codePage, QByteArrayView bytes, QString &text)
-{
-    if (appendCodePage(codePage, bytes, text) > 0)
-        return; // the whole piece at once: the usual case
-    for (qsizetype at = 0; at < bytes.size();) {
-        const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[at])) && at + 1 < bytes.size();
-        const qsizetype gb18030Four = codePage == 54936 && at + 3 < bytes.size() ? 4 : 0;
-        if (lead && appendCodePage(codePage, bytes.sliced(at, 2), text) > 0) {
-            at += 2;
-        } else if (lead && gb18030Four && appendCodePage(codePage, bytes.sliced(at, 4), text) > 0) {
-            at += 4;
-        } else {
-            if (appendCodePage(codePage, bytes.sliced(at, 1), text) == 0)
-                text.append(QChar::ReplacementCharacter);
-            ++at;
-        }
-    }
-}
-
-} // namespace
-#endif
-
 void TextCodec::decodeAppend(QByteArrayView bytes, QString &text) const
 {
     if (bytes.isEmpty())
         return;
-#ifdef Q_OS_WIN
     if (m_systemCodePage != 0) {
-        decodeCodePage(m_systemCodePage, bytes, text);
+        system::decodeAppend(m_systemCodePage, bytes, text);
         return;
     }
-#endif
     const qsizetype oldSize = text.size();
     text.resize(oldSize + m_decoder.requiredSpace(bytes.size()));
     QChar *end = m_decoder.appendToBuffer(text.data() + oldSize, bytes);

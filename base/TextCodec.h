@@ -55,12 +55,10 @@ private:
 
     QByteArray m_name;
     Structure m_structure;
-#ifdef Q_OS_WIN
-    // The code page that this codec converts through the system itself (the
-    // ANSI one, or another the system has); 0 for none.
+    // The code page that this codec converts through the system itself (on
+    // Windows the ANSI one, or another the system has); 0 for none.
     unsigned m_systemCodePage = 0;
     bool m_otherCodePage = false; // not the system's own: no QStringConverter for it
-#endif
     mutable QStringEncoder m_encoder;
     mutable QStringDecoder m_decoder;
 };
