@@ -1,4 +1,4 @@
-// The window's language. Its texts are the specification's Chinese; under an
+// The window's language. Its texts are its own Chinese; under an
 // English locale they are English (the program's own translation, compiled
 // in), and Qt's own texts (the buttons of message boxes, the edit boxes'
 // context menus, the file dialogs) follow the locale: from the system's Qt

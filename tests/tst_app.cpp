@@ -426,7 +426,7 @@ QString shownText(const QWidget *widget)
 
 } // namespace
 
-// English under an English locale; the specification's Chinese everywhere
+// English under an English locale; the window's own Chinese everywhere
 // else, C and a language without a translation among them.
 void AppTest::windowSpeaksTheLocalesLanguage_data()
 {
