@@ -85,7 +85,7 @@ def plant_user_data():
     history = os.path.join(windows_folder("APPDATA"), "Kelvaro")
     os.makedirs(history, exist_ok=True)
     with open(os.path.join(history, "send-history.json"), "w") as file:
-        file.write('{"entries":["AT+GETCFG"]}')
+        file.write('["AT+GETCFG"]')  # as the console writes it
     return history
 
 
@@ -99,7 +99,9 @@ class SetupProgram(unittest.TestCase):
             shutil.rmtree(folder, ignore_errors=True)
         for shortcut in shortcuts() + shortcuts("卸载 Kelvaro.lnk"):
             os.remove(shortcut)
+        # Nor does it leave the user's data it planted for the tests that follow.
         self.addCleanup(run, WINE, "reg", "delete", r"HKCU\Software\Kelvaro", "/f")
+        self.addCleanup(shutil.rmtree, os.path.join(windows_folder("APPDATA"), "Kelvaro"), True)
 
     def test_install_start_uninstall(self):
         self.assertEqual(install(), 0)

@@ -11,9 +11,11 @@ simulator's log.
     test_wine.py KELVARO_EXE PRINT_LAYOUT [SCREENSHOT_FOLDER]
 """
 
+import glob
 import json
 import os
 import pty
+import shutil
 import subprocess
 import sys
 import unittest
@@ -70,8 +72,12 @@ class WineConsole(unittest.TestCase):
         # The layout as the same builder and fonts place it on Linux: the
         # Windows build draws the same template with the same font.
         self.layout = json.loads(run(PRINT_LAYOUT, env=dict(os.environ, LC_ALL="C.UTF-8")))
-        # What the console remembers (in the registry) starts afresh for each test.
+        # What the console remembers (in the registry) and its send history
+        # start afresh for each test, whatever another test left in the prefix.
         subprocess.run([WINE, "reg", "delete", r"HKCU\Software\Kelvaro", "/f"], capture_output=True)
+        for history in glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*", "AppData",
+                                              "Roaming", "Kelvaro")):
+            shutil.rmtree(history, ignore_errors=True)
         env = dict(os.environ)
         for name in ("WINEPATH", "WINEQT_PLUGIN_PATH", "WINEQT_QPA_PLATFORM"):
             env.pop(name, None)  # the deployed folder must be enough
