@@ -20,6 +20,15 @@ int say(const QString &text)
     return 0;
 }
 
+// The program and its version, the copyright and the licence, as --version says them.
+QString versionText()
+{
+    return QStringLiteral("Kelvaro " KELVARO_VERSION "\n" KELVARO_COPYRIGHT "\n"
+                          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 } // namespace
 
 CommandLine::CommandLine()
@@ -51,14 +60,6 @@ std::optional<int> CommandLine::read(const QStringList &arguments)
     if (!m_parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("unexpected argument \"%1\"").arg(m_parser.positionalArguments().first()));
     return std::nullopt;
-}
-
-QString CommandLine::versionText()
-{
-    return QStringLiteral("Kelvaro " KELVARO_VERSION "\n" KELVARO_COPYRIGHT "\n"
-                          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-                          "This is free software: you are free to change and redistribute it.\n"
-                          "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 } // namespace app

@@ -24,9 +24,6 @@ public:
     // The file named by --log, empty when none.
     QString captureFile() const { return m_parser.value(m_log); }
 
-    // The program and its version, the copyright and the licence, as --version says them.
-    static QString versionText();
-
 private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;

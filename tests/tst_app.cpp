@@ -394,6 +394,15 @@ void AppTest::windowShowsTheIcon()
 // are Chinese in a Chinese window.
 namespace {
 
+// This test's environment with no display of any kind named in it.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
 // The translations of a locale, installed for as long as it lives.
 struct InstalledTranslations {
     explicit InstalledTranslations(const QLocale &locale)
@@ -598,9 +607,7 @@ void AppTest::noDisplaySaysSoInOneLine()
     const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
     if (program.isEmpty())
         QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
+    QProcessEnvironment environment = withoutDisplay();
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     if (!wayland.isEmpty())
@@ -667,9 +674,7 @@ void AppTest::helpAndVersionNeedNoDisplay()
     QFETCH(QString, said);
     if (qEnvironmentVariableIsEmpty("KELVARO_EXECUTABLE"))
         QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
+    QProcessEnvironment environment = withoutDisplay();
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
