@@ -41,9 +41,9 @@ Found timeFind(CTAMRIVODlg &dlg, const QString &needle, bool caseSensitive)
     console::ReceiveTools &tools = dlg.receiveTools();
     textview::MultiLineEdit *view = qobject_cast<textview::MultiLineEdit *>(dlg.GetDlgItem(1001));
     view->setSelection(0, 0);
-    tools.openFindWindow();
-    tools.findWindow()->needleBox()->setText(needle);
-    tools.findWindow()->findChild<QCheckBox *>()->setChecked(caseSensitive);
+    tools.find().openFindWindow();
+    tools.find().findWindow()->needleBox()->setText(needle);
+    tools.find().findWindow()->findChild<QCheckBox *>()->setChecked(caseSensitive);
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
     double worst = 0;
@@ -56,9 +56,9 @@ Found timeFind(CTAMRIVODlg &dlg, const QString &needle, bool caseSensitive)
     ticks.start();
     sinceTick.start();
     clock.start();
-    tools.findAgain(false);
+    tools.find().findAgain(false);
     const auto searching = [&] {
-        const QString said = tools.findWindow()->status();
+        const QString said = tools.find().findWindow()->status();
         return said == QStringLiteral("正在查找…")
             || (said.isEmpty() && view->selectionEnd() == view->selectionStart());
     };
@@ -105,13 +105,13 @@ int main(int argc, char *argv[])
     for (const char *name : {"GBK", "UTF-8"}) {
         QElapsedTimer clock;
         clock.start();
-        dlg.receiveTools().chooseEncoding(name);
+        dlg.receiveTools().encoding().choose(name);
         std::printf("encoding %-6s chosen with %lld MiB held: %7.1f ms\n", name, static_cast<long long>(mib),
                     clock.nsecsElapsed() / 1e6);
     }
 
     // A frame of the hex view: the lines in sight computed from their offsets.
-    dlg.receiveTools().showHex(true);
+    dlg.receiveTools().hex().show(true);
     textview::HexView *hex = dlg.receiveTools().hexView();
     for (const qsizetype held : {qsizetype(1024), size}) {
         dlg.m_strReceive = lines.first(held);
@@ -135,7 +135,7 @@ int main(int argc, char *argv[])
     // and, for comparison, built whole first as the save once did.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("hex.txt"));
-    dlg.receiveTools().setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+    dlg.receiveTools().saving().setChooser([&](const QString &, const QStringList &kinds, int *kind) {
         *kind = int(kinds.size()) - 1;
         return path;
     });
@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
         run();
         return std::pair{clock.nsecsElapsed() / 1e6, (testing::statusBytes("VmHWM") - before) / 1048576.0};
     };
-    const auto [savedMs, savedMiB] = peakGrowth([&] { dlg.receiveTools().save(); });
+    const auto [savedMs, savedMiB] = peakGrowth([&] { dlg.receiveTools().saving().save(); });
     std::printf("hex save, %lld MiB held: %7.0f ms, peak resident growth %6.1f MiB, file %lld MiB\n",
                 static_cast<long long>(mib), savedMs, savedMiB, static_cast<long long>(QFileInfo(path).size() >> 20));
     const auto [wholeMs, wholeMiB] = peakGrowth([&] {

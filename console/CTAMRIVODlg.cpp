@@ -58,20 +58,13 @@ int selected(const QComboBox *selector, const resources::SelectorTable &table)
     return console::requireValue(*selector, table);
 }
 
-// Bytes of value 0 never enter the receive text.
-QByteArray withoutZeroBytes(QByteArray bytes)
-{
-    if (bytes.contains('\0'))
-        bytes.removeIf([](char c) { return c == '\0'; });
-    return bytes;
-}
-
 } // namespace
 
 CTAMRIVODlg::CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent)
     : QDialog(parent)
     , m_hIcon(resources::mainFrameIcon())
     , m_exchange(codec)
+    , m_receiveLog(m_strReceive, m_exchange)
 {
     setWindowFlags(kFrameFlags);
     resources::WidgetFactories factories;
@@ -106,20 +99,14 @@ void CTAMRIVODlg::OnInitDialog()
     m_cboPort = selector(IDC_PORT);
 
     m_exchange.bind(m_editReceive, m_strReceive);
-    m_receiveTools = new console::ReceiveTools(m_editReceive, this,
-                                               // What the view holds, an edit of it included.
-                                               {[this]() -> const QByteArray & {
-                                                    m_exchange.pull(m_strReceive);
-                                                    return m_strReceive.bytes();
-                                                },
-                                                [this](const QString &message) { ReportError(message); },
-                                                {},
-                                                &m_exchange.codec(),
-                                                [this](const QByteArray &name) { SetEncoding(name); }});
-    m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
-    connect(m_sendTools, &console::SendTools::historySetAside, this, &CTAMRIVODlg::ReportLater);
     m_title = std::make_unique<console::WindowTitle>(this);
     m_capture = new console::CaptureControl(this, *m_title, [this](const QString &message) { ReportLater(message); });
+    // The capture first: it takes every byte before anything else sees it.
+    connect(&m_receiveLog, &console::ReceiveLog::received, m_capture, &console::CaptureControl::received);
+    m_receiveTools = new console::ReceiveTools(m_editReceive, m_receiveLog, *m_capture, this,
+                                               [this](const QString &message) { ReportError(message); });
+    m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
+    connect(m_sendTools, &console::SendTools::historySetAside, this, &CTAMRIVODlg::ReportLater);
     m_controlLines = new console::ControlLines(m_comm, this);
     connect(&m_comm, &CMSComm::controlLinesChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     m_replug = new console::ReplugWatch(
@@ -128,18 +115,14 @@ void CTAMRIVODlg::OnInitDialog()
         ShowCloseState();
         emit windowCommandsChanged();
     });
-    connect(m_replug, &console::ReplugWatch::said, this, &CTAMRIVODlg::AppendNotice);
-    connect(m_editReceive, &textview::MultiLineEdit::contextMenuAboutToShow, m_capture,
-            &console::CaptureControl::addItems);
-    connect(m_receiveTools->hexView(), &textview::HexView::contextMenuAboutToShow, m_capture,
-            &console::CaptureControl::addItems);
+    connect(m_replug, &console::ReplugWatch::said, &m_receiveLog, &console::ReceiveLog::notice);
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_LEFTSPEED)), m_strLeftSpeed);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_RIGHTSPEED)), m_strRightSpeed);
     PushFields();
-    m_receiveTools->applySavedEncoding(); // the fields and their boxes agree now
+    m_receiveTools->encoding().applySaved(); // the fields and their boxes agree now
 
     // The icon as the window's big and small one. (The application adds the
     // About item to the window menu.)
@@ -293,23 +276,9 @@ const QByteArray &CTAMRIVODlg::Writable(const console::TextField &field, int box
     return field.bytes();
 }
 
-void CTAMRIVODlg::SetEncoding(const QByteArray &name)
-{
-    // Under a second with 100 MiB held: the busy cursor says it is at work.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    m_exchange.setCodec(base::TextCodec(name), m_strReceive);
-    // Shown anew from the start: to the end with nothing selected (the follow
-    // from the start would select it all).
-    m_editReceive->setSelection(-1, -1);
-    m_editReceive->ensureCaretVisible();
-}
-
 void CTAMRIVODlg::ScrollReceiveToEnd()
 {
-    m_editReceive->setSelection(m_editReceive->selectionEnd(), -1);
-    m_editReceive->ensureCaretVisible();
-    m_receiveTools->followedTo();
+    m_receiveTools->toEnd();
 }
 
 void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)
@@ -445,60 +414,16 @@ void CTAMRIVODlg::OnCommEvent()
         break;
     case CMSComm::comEventDisconnected:
         OnDeviceGone();
-        return;
+        break;
     default:
         break;
     }
-    ReceiveShown();
 }
 
+// Every byte waiting, into the receive text.
 void CTAMRIVODlg::ReceiveWaiting()
 {
-    const QByteArray received = m_comm.GetInput();
-    m_capture->received(received, m_comm.inputArrivals()); // every byte, before anything else sees it
-    AppendReceived(withoutZeroBytes(received));
-    m_receiveTools->received(received, m_comm.inputArrivals());
-}
-
-// Bytes at the end of what the receive view holds, shown, within the limit.
-void CTAMRIVODlg::AppendReceived(const QByteArray &bytes)
-{
-    m_strReceive.append(bytes);
-    m_receiveHistory.appended(bytes);
-    PushFields();
-    KeepReceiveWithinLimit();
-}
-
-// The view's tools told, and the end followed as the user has it.
-void CTAMRIVODlg::ReceiveShown()
-{
-    m_receiveTools->bytesChanged();
-    if (m_receiveTools->followsEnd())
-        ScrollReceiveToEnd();
-}
-
-void CTAMRIVODlg::KeepReceiveWithinLimit()
-{
-    const qsizetype cut = m_receiveHistory.cutFor(m_strReceive.bytes(), m_exchange.codec());
-    if (cut == 0)
-        return;
-    const QByteArray notice =
-        m_exchange.codec().encode(
-            tr("【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】").arg(m_receiveHistory.dropped()))
-        + "\r\n";
-    m_exchange.replaceFront(m_strReceive, cut, notice);
-    m_receiveHistory.headedBy(notice.size());
-}
-
-// A line of the console's own in the receive view, as the trim notice is, on
-// a line of its own; not received, so not captured.
-void CTAMRIVODlg::AppendNotice(const QString &text)
-{
-    const QByteArray &held = m_strReceive.bytes();
-    const QByteArray notice = (held.isEmpty() || held.endsWith('\n') ? QByteArray() : QByteArray("\r\n"))
-        + m_exchange.codec().encode(tr("【%1】").arg(text)) + "\r\n";
-    AppendReceived(notice);
-    ReceiveShown();
+    m_receiveLog.receive(m_comm.GetInput(), m_comm.inputArrivals());
 }
 
 void CTAMRIVODlg::OnSend()
@@ -511,8 +436,5 @@ void CTAMRIVODlg::OnSend()
 
 void CTAMRIVODlg::OnClear()
 {
-    m_strReceive = QByteArray();
-    m_receiveHistory.cleared();
-    PushFields();
-    m_receiveTools->bytesChanged();
+    m_receiveLog.clear();
 }

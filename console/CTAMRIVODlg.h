@@ -6,7 +6,7 @@
 #include "console/CaptureControl.h"
 #include "console/ControlLines.h"
 #include "console/FieldExchange.h"
-#include "console/ReceiveHistory.h"
+#include "console/ReceiveLog.h"
 #include "console/ReceiveTools.h"
 #include "console/ReplugWatch.h"
 #include "console/SendTools.h"
@@ -75,10 +75,9 @@ public:
     void IssueCommand(const QByteArray &command);
     // Brings the end of the receive text into sight.
     void ScrollReceiveToEnd();
-    // The device's encoding: the held bytes are shown anew in it, and what the
-    // boxes hold is written in it from now on.
-    void SetEncoding(const QByteArray &name);
-    // The receive view's find, follow-the-end, zoom and save.
+    // What was received: the one writer of m_strReceive.
+    console::ReceiveLog &receiveLog() { return m_receiveLog; }
+    // The receive view's find, hex, times, encoding, follow-the-end, zoom and save.
     console::ReceiveTools &receiveTools() const { return *m_receiveTools; }
     // The send box's history, line end and hex send.
     console::SendTools &sendTools() const { return *m_sendTools; }
@@ -153,17 +152,10 @@ private:
     void ReportError(const QString &message);
     void ReportLater(const QString &message);
     void ShowCloseState();
-    void AppendNotice(const QString &text);
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
     void UpdatePortToolTips();
-    // Every byte waiting into the receive text, and the boxes shown anew.
     void ReceiveWaiting();
-    void AppendReceived(const QByteArray &bytes);
-    void ReceiveShown();
-    // Past the limit the oldest received lines go, and the first line of the
-    // receive text says how much went.
-    void KeepReceiveWithinLimit();
 
     // Serial port (open and close).
     void OnOpenPort();
@@ -200,7 +192,6 @@ private:
     // The device went: said in a box, unless the port waits for it to come back.
     void OnDeviceGone();
 
-    console::ReceiveHistory m_receiveHistory;
     console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
     console::CaptureControl *m_capture = nullptr;
     console::SendTools *m_sendTools = nullptr; // the send box's
@@ -209,5 +200,6 @@ private:
     console::ReplugWatch *m_replug = nullptr;
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
+    console::ReceiveLog m_receiveLog;
     Decorations m_decorations;
 };

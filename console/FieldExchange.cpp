@@ -36,10 +36,13 @@ public:
         agree(shown);
     }
 
-    void replaceFront(qsizetype bytes, QByteArrayView with) override
+    FrontReplaced replaceFront(qsizetype bytes, QByteArrayView with) override
     {
+        const FrontReplaced replaced{m_codec.decode(QByteArrayView(m_field.bytes()).first(bytes)).size(),
+                                     m_codec.decode(with).size()};
         m_field.replaceFront(bytes, with);
         push();
+        return replaced;
     }
 
     void recode(bool) override
@@ -49,13 +52,14 @@ public:
         agree(shown);
     }
 
-    void push() override
+    Shown push() override
     {
         if (m_field.revision() == m_agreedRevision)
-            return;
+            return Shown::Unchanged;
         m_box->setText(m_codec.decode(m_field.bytes()));
         m_lost.clear();
         agree(m_box->text());
+        return Shown::Anew;
     }
 
 private:
@@ -87,15 +91,17 @@ public:
     {
     }
 
-    void replaceFront(qsizetype bytes, QByteArrayView with) override
+    FrontReplaced replaceFront(qsizetype bytes, QByteArrayView with) override
     {
         push();
         // The view shows the field: it drops the characters of those bytes.
         const QByteArrayView front = QByteArrayView(m_field.bytes()).first(bytes);
         const qsizetype characters = shownLength(front);
+        const QString inserted = m_codec.decode(with);
         m_field.replaceFront(bytes, with);
-        m_view->replaceFront(characters, m_codec.decode(with));
+        m_view->replaceFront(characters, inserted);
         agree(true);
+        return {characters, inserted.size()};
     }
 
     void recode(bool keepBytes) override
@@ -132,10 +138,10 @@ public:
         agree(false);
     }
 
-    void push() override
+    Shown push() override
     {
         if (m_field.revision() == m_agreedRevision)
-            return;
+            return Shown::Unchanged;
         // What the user typed into the box since is replaced by the field whole.
         const bool appendedOnly = m_agreedRevision != kNeverAgreed && m_field.lastReplacement() <= m_agreedRevision
             && m_field.size() >= m_agreedSize && !m_view->isEdited();
@@ -145,6 +151,7 @@ public:
             m_view->setBytes(m_field.bytes());
         m_lost.clear();
         agree(appendedOnly);
+        return appendedOnly ? Shown::Appended : Shown::Anew;
     }
 
 private:
@@ -224,19 +231,29 @@ void FieldExchange::pull(const TextField &field)
     }
 }
 
+Shown FieldExchange::push(const TextField &field)
+{
+    for (const auto &binding : m_bindings) {
+        if (&binding->field() == &field)
+            return binding->push();
+    }
+    return Shown::Unchanged;
+}
+
 void FieldExchange::pushAll()
 {
     for (const auto &binding : m_bindings)
         binding->push();
 }
 
-void FieldExchange::replaceFront(TextField &field, qsizetype bytes, QByteArrayView with)
+FrontReplaced FieldExchange::replaceFront(TextField &field, qsizetype bytes, QByteArrayView with)
 {
     for (const auto &binding : m_bindings) {
         if (&binding->field() == &field)
             return binding->replaceFront(bytes, with);
     }
     field.replaceFront(bytes, with);
+    return {bytes, with.size()};
 }
 
 QString FieldExchange::lostCharacters(const TextField &field) const

@@ -22,6 +22,20 @@ class MultiLineEdit;
 
 namespace console {
 
+// How a push left a box: as it was, with the field's new end appended, or
+// given the whole field anew.
+enum class Shown {
+    Unchanged,
+    Appended,
+    Anew
+};
+
+// The front of a field replaced, in the characters its box shows.
+struct FrontReplaced {
+    qsizetype removedCharacters = 0;
+    qsizetype insertedCharacters = 0;
+};
+
 class FieldBinding {
 public:
     explicit FieldBinding(const TextField &field)
@@ -30,10 +44,10 @@ public:
     }
     virtual ~FieldBinding() = default;
     virtual void pull() = 0;
-    virtual void push() = 0;
+    virtual Shown push() = 0;
     // Replaces the field's first bytes and what its box shows of them, without
     // showing the rest anew where the box can help it.
-    virtual void replaceFront(qsizetype bytes, QByteArrayView with) = 0;
+    virtual FrontReplaced replaceFront(qsizetype bytes, QByteArrayView with) = 0;
     // The exchange's encoding changed: the field takes its box's text in the
     // new one, or, where keepBytes, the box shows the field's bytes decoded anew.
     virtual void recode(bool keepBytes) = 0;
@@ -52,6 +66,9 @@ private:
 
 class FieldExchange {
 public:
+    using Shown = console::Shown;
+    using FrontReplaced = console::FrontReplaced;
+
     explicit FieldExchange(const base::TextCodec &codec);
     ~FieldExchange();
 
@@ -63,13 +80,14 @@ public:
     void pushAll();
     // Only the field's box: what a tool reads of one box, with no handler run.
     void pull(const TextField &field);
+    Shown push(const TextField &field);
 
     const base::TextCodec &codec() const { return *m_codec; }
     // From now on the fields hold text in codec's encoding: what the boxes
     // show is taken in it, but for keptAsBytes, whose bytes are shown decoded anew.
     void setCodec(const base::TextCodec &codec, const TextField &keptAsBytes);
     // The field's first bytes replaced, and its box brought up to date.
-    void replaceFront(TextField &field, qsizetype bytes, QByteArrayView with);
+    FrontReplaced replaceFront(TextField &field, qsizetype bytes, QByteArrayView with);
     // What the box bound to field held at the last pull that its field lacks.
     QString lostCharacters(const TextField &field) const;
 

@@ -476,7 +476,7 @@ void CaptureTest::timesAreWhenBytesArrivedWhileTheWindowWasBlocked()
                             .arg(captured[1].msecsTo(captured[2]))));
     // And so does the gutter.
     c.console.settle();
-    const console::ArrivalTimes &times = c.console.dlg().receiveTools().times();
+    const console::ArrivalTimes &times = c.console.dlg().receiveTools().times().times();
     const QString shown = c.console.receiveView()->layout().text();
     const qint64 first = times.timeOfLineAt(0);
     const qint64 second = times.timeOfLineAt(shown.indexOf(QStringLiteral("second")));

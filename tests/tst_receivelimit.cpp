@@ -355,17 +355,17 @@ void ReceiveLimitTest::hexSaveAndCopyStayWithinTheBudgetHere()
     console.openPort(1);
     flood(line, console, sent);
     console::ReceiveTools &tools = console.dlg().receiveTools();
-    tools.showHex(true);
+    tools.hex().show(true);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("hex.txt"));
-    tools.setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+    tools.saving().setChooser([&](const QString &, const QStringList &kinds, int *kind) {
         *kind = kinds.indexOf(QStringLiteral("显示的十六进制文本"));
         return path;
     });
     // The whole hex text would take more than 300 MiB more.
     QVERIFY(limitAddressSpace(160ULL * 1024 * 1024));
 
-    tools.save();
+    tools.saving().save();
     QCOMPARE(boxes.count(), 0);
     textview::HexLines expected(console.heldBytes(), 1.0);
     expected.setBytesPerLine(16); // whatever the view shows

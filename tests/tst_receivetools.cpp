@@ -170,7 +170,7 @@ void ReceiveToolsTest::notFoundIsSaidInTheFindWindow()
 // selected and in sight as they arrive.
 void ReceiveToolsTest::findSearchesTextThatKeepsArriving()
 {
-    const QByteArray filler = QByteArray("0123456789abcdef").repeated(console::ReceiveTools::kSearchSlice / 16 * 3);
+    const QByteArray filler = QByteArray("0123456789abcdef").repeated(console::FindTool::kSearchSlice / 16 * 3);
     Pty line;
     line.publishAs(1);
     ConsoleFixture console;
@@ -253,7 +253,7 @@ void ReceiveToolsTest::theFindWindowShowsWhatItFound()
     QApplication::setActiveWindow(&console.dlg());
 
     console::ReceiveTools &tools = console.dlg().receiveTools();
-    tools.showHex(true);
+    tools.hex().show(true);
     textview::HexView *hex = tools.hexView();
     const textview::HexLines &lines = hex->lines();
     const int perLine = lines.bytesPerLine();
@@ -287,11 +287,11 @@ void ReceiveToolsTest::noToolLeavesTheTextSelected()
     view->setFocus();
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     if (tool == QStringLiteral("hex")) {
-        tools.showHex(true);
-        tools.showHex(false);
+        tools.hex().show(true);
+        tools.hex().show(false);
         QVERIFY(view->hasFocus());
     } else {
-        tools.chooseEncoding("ISO-8859-1");
+        tools.encoding().choose("ISO-8859-1");
     }
     QCOMPARE(view->selectionStart(), view->selectionEnd());
 }
@@ -309,10 +309,10 @@ void ReceiveToolsTest::anEditOfTheReceiveViewIsUndoneInOneStep()
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(view, QStringLiteral("ZY"));
     QCOMPARE(view->text(), QStringLiteral("ZY"));
-    tools.showHex(true); // shows what the field holds now: the edit
+    tools.hex().show(true); // shows what the field holds now: the edit
     QCOMPARE(tools.hexView()->lines().lineCount(), 1);
     QVERIFY(tools.hexView()->lines().text(0, tools.hexView()->lines().size()).contains(QStringLiteral("5A 59")));
-    tools.showHex(false);
+    tools.hex().show(false);
     r.line.write("later\r\n");
     QTRY_VERIFY(view->text().endsWith(QStringLiteral("later\r\n")));
     view->setFocus();
@@ -372,7 +372,7 @@ void ReceiveToolsTest::aSelectionTheUserMadeIsKeptAsBytesArrive()
     r.line.write("fourth\r\n");
     QTRY_VERIFY(console.heldBytes().endsWith("fourth\r\n"));
     QCOMPARE(view->caretPosition(), view->length()); // following again, as specified
-    QVERIFY(!console.dlg().receiveTools().userHoldsSelection()); // what it selected there is not the user's
+    QVERIFY(!console.dlg().receiveTools().follow().userHoldsSelection()); // what it selected there is not the user's
     QVERIFY(console.dlg().receiveTools().followsEnd());
 }
 
@@ -386,7 +386,7 @@ void ReceiveToolsTest::saveWritesTheBytesExactly()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("saved.txt"));
     QString suggested;
-    r.console.dlg().receiveTools().setSaveChooser([&](const QString &name, const QStringList &, int *) {
+    r.console.dlg().receiveTools().saving().setChooser([&](const QString &name, const QStringList &, int *) {
         suggested = name;
         return path;
     });
@@ -403,7 +403,7 @@ void ReceiveToolsTest::saveWritesTheBytesExactly()
     // Saving again replaces the file whole.
     r.line.write("more");
     QTRY_VERIFY(r.console.heldBytes().endsWith("more"));
-    r.console.dlg().receiveTools().save();
+    r.console.dlg().receiveTools().saving().save();
     saved.close();
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes + "more");
@@ -415,8 +415,8 @@ void ReceiveToolsTest::aCancelledOrRefusedSaveLeavesNoFile()
     MessageBoxes boxes;
     QTemporaryDir folder;
     console::ReceiveTools &tools = r.console.dlg().receiveTools();
-    tools.setSaveChooser([](const QString &, const QStringList &, int *) { return QString(); });
-    tools.save();
+    tools.saving().setChooser([](const QString &, const QStringList &, int *) { return QString(); });
+    tools.saving().save();
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 
@@ -430,8 +430,8 @@ void ReceiveToolsTest::aCancelledOrRefusedSaveLeavesNoFile()
         refused.append(closed + QStringLiteral("/saved.txt"));
     for (const QString &path : refused) {
         boxes.clear();
-        tools.setSaveChooser([&](const QString &, const QStringList &, int *) { return path; });
-        tools.save();
+        tools.saving().setChooser([&](const QString &, const QStringList &, int *) { return path; });
+        tools.saving().save();
         QCOMPARE(boxes.count(), 1);
         QVERIFY2(boxes.last().text.startsWith(QStringLiteral("接收内容没有保存到“%1”：").arg(path)),
                  qPrintable(boxes.last().text));
@@ -478,8 +478,8 @@ void ReceiveToolsTest::aSaveThatFailsMidwayIsSaidOverItsProgress()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("saved.txt"));
     console::ReceiveTools &tools = r.console.dlg().receiveTools();
-    tools.showHex(true); // its text is made as it is saved: the save takes its time
-    tools.setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+    tools.hex().show(true); // its text is made as it is saved: the save takes its time
+    tools.saving().setChooser([&](const QString &, const QStringList &kinds, int *kind) {
         *kind = int(kinds.size()) - 1;
         return path;
     });
@@ -489,7 +489,7 @@ void ReceiveToolsTest::aSaveThatFailsMidwayIsSaidOverItsProgress()
     small.rlim_cur = 200 * 1024 * 1024;
     std::signal(SIGXFSZ, SIG_IGN); // as the console does
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    tools.save();
+    tools.saving().save();
     ::setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, SIG_DFL);
     QCOMPARE(boxes.count(), 1);

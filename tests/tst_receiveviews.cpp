@@ -225,10 +225,10 @@ void ReceiveViewsTest::timesShowInAGutterAndTheTextStaysAsReceived()
     const qint64 after2 = QDateTime::currentMSecsSinceEpoch();
     const QString text = QStringLiteral("held before\r\nfirst\r\nsecond\r\nthird\r\n");
     QCOMPARE(view->text(), text);
-    QCOMPARE(tools.times().timeOfLineAt(0), -1); // held before the times were shown
-    const qint64 first = tools.times().timeOfLineAt(13);
-    const qint64 second = tools.times().timeOfLineAt(20);
-    const qint64 third = tools.times().timeOfLineAt(28);
+    QCOMPARE(tools.times().times().timeOfLineAt(0), -1); // held before the times were shown
+    const qint64 first = tools.times().times().timeOfLineAt(13);
+    const qint64 second = tools.times().times().timeOfLineAt(20);
+    const qint64 third = tools.times().times().timeOfLineAt(28);
     QVERIFY(first >= before1 && first <= after1);
     QVERIFY(second >= before1 && second <= after1); // its first byte came with the first piece
     QVERIFY(third >= before2 && third <= after2);
@@ -252,17 +252,17 @@ void ReceiveViewsTest::timesShowInAGutterAndTheTextStaysAsReceived()
     QTemporaryDir folder;
     QStringList offered;
     int choice = 1;
-    tools.setSaveChooser([&](const QString &, const QStringList &kinds, int *kind) {
+    tools.saving().setChooser([&](const QString &, const QStringList &kinds, int *kind) {
         offered = kinds;
         *kind = choice;
         return folder.filePath(QStringLiteral("saved%1.txt").arg(choice));
     });
-    tools.save();
+    tools.saving().save();
     QCOMPARE(offered,
              (QStringList{QStringLiteral("接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）"),
                           QStringLiteral("显示的文本，带时间")}));
     choice = 0;
-    tools.save();
+    tools.saving().save();
     QFile withTimesFile(folder.filePath(QStringLiteral("saved1.txt")));
     QVERIFY(withTimesFile.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(withTimesFile.readAll()), withTimes);
@@ -273,7 +273,7 @@ void ReceiveViewsTest::timesShowInAGutterAndTheTextStaysAsReceived()
     // Off: the gutter goes, and the times with it.
     menuAction(console, QStringLiteral("显示时间"))->trigger();
     QCOMPARE(view->gutterWidth(), 0);
-    QCOMPARE(tools.times().lines(), 0);
+    QCOMPARE(tools.times().times().lines(), 0);
 }
 
 void ReceiveViewsTest::theDevicesEncodingShowsAndWrites_data()
@@ -295,7 +295,7 @@ void ReceiveViewsTest::theDevicesEncodingShowsAndWrites()
     QFETCH(QByteArray, encoding);
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    if (!console::ReceiveTools::offeredEncodings().contains(encoding))
+    if (!console::EncodingTool::offeredEncodings().contains(encoding))
         QSKIP("this system converts no text of that encoding");
     MessageBoxes boxes;
     {
@@ -307,7 +307,7 @@ void ReceiveViewsTest::theDevicesEncodingShowsAndWrites()
         line.write(bytes + "\r\n");
         QTRY_COMPARE(console.heldBytes(), bytes + "\r\n");
         console.type(console.sendBox(), text);
-        console.dlg().receiveTools().chooseEncoding(encoding);
+        console.dlg().receiveTools().encoding().choose(encoding);
         QCOMPARE(console.receiveView()->text(), text + QStringLiteral("\r\n"));
         QCOMPARE(console.heldBytes(), bytes + "\r\n");
         // What arrives after, a character split across two reads included.
@@ -342,7 +342,7 @@ void ReceiveViewsTest::theDevicesEncodingShowsAndWrites()
         titles.append(menu->title());
     const QString expected = encoding == base::TextCodec::forLocale().name()
         ? QStringLiteral("编码(&E)")
-        : QStringLiteral("编码（%1）(&E)").arg(console::ReceiveTools::labelOf(encoding));
+        : QStringLiteral("编码（%1）(&E)").arg(console::EncodingTool::labelOf(encoding));
     QVERIFY2(titles.contains(expected), qPrintable(titles.join(u'|')));
 }
 

@@ -286,35 +286,35 @@ private:
             const QString needle = needles[which];
             if (!tools.hexView()->isHidden() && which >= 4)
                 m_model.pullReceive();
-            tools.openFindWindow();
-            tools.findWindow()->needleBox()->setText(needle);
-            tools.findAgain(bounded(2) == 0);
-            (void)QTest::qWaitFor([&] { return tools.findWindow()->status() != QStringLiteral("正在查找…"); }, 5000);
-            const bool found = tools.findWindow()->status().isEmpty();
+            tools.find().openFindWindow();
+            tools.find().findWindow()->needleBox()->setText(needle);
+            tools.find().findAgain(bounded(2) == 0);
+            (void)QTest::qWaitFor([&] { return tools.find().findWindow()->status() != QStringLiteral("正在查找…"); }, 5000);
+            const bool found = tools.find().findWindow()->status().isEmpty();
             const QString selected = !tools.hexView()->isHidden() ? QString() : m_console.receiveView()->selectedText();
             if (found && tools.hexView()->isHidden() && selected.compare(needle, Qt::CaseInsensitive) != 0)
                 m_toolFault = QStringLiteral("find \"%1\" selected \"%2\"").arg(needle, selected);
             if (bounded(2) == 0)
-                tools.findWindow()->hide();
+                tools.find().findWindow()->hide();
             return QStringLiteral("find \"%1\"").arg(needle);
         }
         case 1:
             m_model.pullReceive();
-            tools.showHex(tools.hexView()->isHidden());
+            tools.hex().show(tools.hexView()->isHidden());
             return QStringLiteral("hex view %1")
                 .arg(tools.hexView()->isHidden() ? QStringLiteral("off") : QStringLiteral("on"));
         case 2:
-            tools.showTimes(m_console.receiveView()->gutterWidth() == 0);
+            tools.times().show(m_console.receiveView()->gutterWidth() == 0);
             return QStringLiteral("times %1")
                 .arg(m_console.receiveView()->gutterWidth() > 0 ? QStringLiteral("on") : QStringLiteral("off"));
         case 3: {
             const QString path = m_folder.filePath(QStringLiteral("saved.txt"));
-            tools.setSaveChooser([&](const QString &, const QStringList &, int *kind) {
+            tools.saving().setChooser([&](const QString &, const QStringList &, int *kind) {
                 *kind = 0;
                 return path;
             });
             m_model.pullReceive();
-            tools.save();
+            tools.saving().save();
             QFile saved(path);
             if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != m_console.heldBytes())
                 m_toolFault = QStringLiteral("the saved file differs from the bytes held");

@@ -1,837 +1,858 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
-  <context>
+<context>
     <name>CTAMRIVODlg</name>
     <message>
-      <source>程序内部出错：%1
+        <source>程序内部出错：%1
 窗口中的内容都还在；如果再次出现，请报告这条消息。</source>
-      <translation>Internal error: %1
+        <translation>Internal error: %1
 Everything in the window is still there; if it happens again, please report this message.</translation>
     </message>
     <message>
-      <source>接收时程序内部出错：%1
+        <source>接收时程序内部出错：%1
 串口已关闭，窗口中的内容都还在。请再按“打开”；如果再次出现，请报告这条消息。</source>
-      <translation>Internal error while receiving: %1
+        <translation>Internal error while receiving: %1
 The port is closed; everything in the window is still there. Press “Open” again; if it happens again, please report this message.</translation>
     </message>
     <message>
-      <source>%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。
+        <source>%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。
 请删去或换掉这些字符后再试。</source>
-      <translation>The characters “%2” in %1 cannot be written in this computer’s text encoding (%3); nothing was sent.
+        <translation>The characters “%2” in %1 cannot be written in this computer’s text encoding (%3); nothing was sent.
 Remove or replace them and try again.</translation>
     </message>
-    <message>
-      <source>【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】</source>
-      <translation>【The receive window keeps only what arrived last: %1 earlier bytes were dropped so that memory does not run out】</translation>
-    </message>
-    <message>
-      <source>【%1】</source>
-      <translation>【%1】</translation>
-    </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>Capture</name>
     <message>
-      <source>记录文件“%1”写入失败：%2
+        <source>记录文件“%1”写入失败：%2
 记录已停止；接收窗口照常接收。</source>
-      <translation>Writing the capture file “%1” failed: %2
+        <translation>Writing the capture file “%1” failed: %2
 The capture has stopped; the receive window goes on receiving.</translation>
     </message>
     <message>
-      <source>记录文件“%1”已被删除或被另一个文件替换，记录已停止；此后接收的内容不再记录到文件。</source>
-      <translation>The capture file “%1” was deleted or replaced by another file, and the capture has stopped; what arrives from now on is not captured.</translation>
+        <source>记录文件“%1”已被删除或被另一个文件替换，记录已停止；此后接收的内容不再记录到文件。</source>
+        <translation>The capture file “%1” was deleted or replaced by another file, and the capture has stopped; what arrives from now on is not captured.</translation>
     </message>
     <message>
-      <source>记录文件“%1”所在的磁盘已有 %2 秒没有写完；记录仍在进行，接收窗口照常接收。</source>
-      <translation>The disk of the capture file “%1” has not finished a write for %2 seconds; the capture goes on, and so does the receive window.</translation>
+        <source>记录文件“%1”所在的磁盘已有 %2 秒没有写完；记录仍在进行，接收窗口照常接收。</source>
+        <translation>The disk of the capture file “%1” has not finished a write for %2 seconds; the capture goes on, and so does the receive window.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>CaptureFile</name>
     <message>
-      <source>%1，进程 %2</source>
-      <translation>%1, process %2</translation>
+        <source>%1，进程 %2</source>
+        <translation>%1, process %2</translation>
     </message>
     <message>
-      <source>未知程序</source>
-      <translation>an unknown program</translation>
+        <source>未知程序</source>
+        <translation>an unknown program</translation>
     </message>
     <message>
-      <source>无法记录到“%1”：它不是普通文件（是管道、设备或文件夹）。记录只写入普通文件，请另选一个文件。</source>
-      <translation>Cannot capture into “%1”: it is not a regular file (it is a pipe, a device or a folder). A capture writes only regular files; please choose another file.</translation>
+        <source>无法记录到“%1”：它不是普通文件（是管道、设备或文件夹）。记录只写入普通文件，请另选一个文件。</source>
+        <translation>Cannot capture into “%1”: it is not a regular file (it is a pipe, a device or a folder). A capture writes only regular files; please choose another file.</translation>
     </message>
     <message>
-      <source>无法记录到文件“%1”：%2</source>
-      <translation>Cannot capture into the file “%1”: %2</translation>
+        <source>无法记录到文件“%1”：%2</source>
+        <translation>Cannot capture into the file “%1”: %2</translation>
     </message>
     <message>
-      <source>无法记录到文件“%1”：另一个程序（%2）正在记录到这个文件，两处同时写入会把行混在一起。请另选一个文件。</source>
-      <translation>Cannot capture into the file “%1”: another program (%2) is capturing into it, and two writers would mix their lines. Please choose another file.</translation>
+        <source>无法记录到文件“%1”：另一个程序（%2）正在记录到这个文件，两处同时写入会把行混在一起。请另选一个文件。</source>
+        <translation>Cannot capture into the file “%1”: another program (%2) is capturing into it, and two writers would mix their lines. Please choose another file.</translation>
     </message>
     <message>
-      <source>无法记录到文件“%1”：另一个程序正在使用这个文件，两处同时写入会把行混在一起。请另选一个文件。</source>
-      <translation>Cannot capture into the file “%1”: another program is using it, and two writers would mix their lines. Please choose another file.</translation>
+        <source>无法记录到文件“%1”：另一个程序正在使用这个文件，两处同时写入会把行混在一起。请另选一个文件。</source>
+        <translation>Cannot capture into the file “%1”: another program is using it, and two writers would mix their lines. Please choose another file.</translation>
     </message>
     <message>
-      <source>无法记录到“%1”：它不是普通文件（是管道或设备）。记录只写入普通文件，请另选一个文件。</source>
-      <translation>Cannot capture into “%1”: it is not a regular file (it is a pipe or a device). A capture writes only regular files; please choose another file.</translation>
+        <source>无法记录到“%1”：它不是普通文件（是管道或设备）。记录只写入普通文件，请另选一个文件。</source>
+        <translation>Cannot capture into “%1”: it is not a regular file (it is a pipe or a device). A capture writes only regular files; please choose another file.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PortDirectory</name>
     <message>
-      <source>COM%1：没有设备（原来的 %2 已不存在）</source>
-      <translation>COM%1: no device (%2, which it was, is gone)</translation>
+        <source>COM%1：没有设备（原来的 %2 已不存在）</source>
+        <translation>COM%1: no device (%2, which it was, is gone)</translation>
     </message>
     <message>
-      <source>COM%1：没有设备</source>
-      <translation>COM%1: no device</translation>
+        <source>COM%1：没有设备</source>
+        <translation>COM%1: no device</translation>
     </message>
     <message>
-      <source>，由链接 %1 指定</source>
-      <translation>, named by the link %1</translation>
+        <source>，由链接 %1 指定</source>
+        <translation>, named by the link %1</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>Selectors</name>
     <message>
-      <source>%1没有选中列表中的项：“%2”不是列表中的值。
+        <source>%1没有选中列表中的项：“%2”不是列表中的值。
 请从列表中选择一项。</source>
-      <translation>%1 has no item of its list selected: “%2” is not one of its values.
+        <translation>%1 has no item of its list selected: “%2” is not one of its values.
 Please choose an item from the list.</translation>
     </message>
     <message>
-      <source>%1中选中的项“%2”没有对应的值。</source>
-      <translation>The item “%2” selected in %1 stands for no value.</translation>
+        <source>%1中选中的项“%2”没有对应的值。</source>
+        <translation>The item “%2” selected in %1 stands for no value.</translation>
     </message>
     <message>
-      <source>“串口控制”中的“串口号”</source>
-      <translation>“Port” in “Serial port”</translation>
+        <source>“串口控制”中的“串口号”</source>
+        <translation>“Port” in “Serial port”</translation>
     </message>
     <message>
-      <source>“串口控制”中的“波特率”</source>
-      <translation>“Baud” in “Serial port”</translation>
+        <source>“串口控制”中的“波特率”</source>
+        <translation>“Baud” in “Serial port”</translation>
     </message>
     <message>
-      <source>“串口控制”中的“数据位”</source>
-      <translation>“Data” in “Serial port”</translation>
+        <source>“串口控制”中的“数据位”</source>
+        <translation>“Data” in “Serial port”</translation>
     </message>
     <message>
-      <source>“串口控制”中的“停止位”</source>
-      <translation>“Stop” in “Serial port”</translation>
+        <source>“串口控制”中的“停止位”</source>
+        <translation>“Stop” in “Serial port”</translation>
     </message>
     <message>
-      <source>“配置ZigBee”中的“串口通道”</source>
-      <translation>“UART” in “ZigBee module”</translation>
+        <source>“配置ZigBee”中的“串口通道”</source>
+        <translation>“UART” in “ZigBee module”</translation>
     </message>
     <message>
-      <source>“配置ZigBee”中的“波特率”</source>
-      <translation>“Baud” in “ZigBee module”</translation>
+        <source>“配置ZigBee”中的“波特率”</source>
+        <translation>“Baud” in “ZigBee module”</translation>
     </message>
     <message>
-      <source>“配置ZigBee”中的“流控制”</source>
-      <translation>“Flow” in “ZigBee module”</translation>
+        <source>“配置ZigBee”中的“流控制”</source>
+        <translation>“Flow” in “ZigBee module”</translation>
     </message>
     <message>
-      <source>“配置ZigBee”中的“信道”</source>
-      <translation>“Ch.” in “ZigBee module”</translation>
+        <source>“配置ZigBee”中的“信道”</source>
+        <translation>“Ch.” in “ZigBee module”</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SendHistory</name>
     <message>
-      <source>不是普通文件</source>
-      <translation>is not a regular file</translation>
+        <source>不是普通文件</source>
+        <translation>is not a regular file</translation>
     </message>
     <message>
-      <source>有 %1 字节，超过历史记录应有的大小</source>
-      <translation>has %1 bytes, more than a history can have</translation>
+        <source>有 %1 字节，超过历史记录应有的大小</source>
+        <translation>has %1 bytes, more than a history can have</translation>
     </message>
     <message>
-      <source>内容已损坏</source>
-      <translation>is damaged</translation>
+        <source>内容已损坏</source>
+        <translation>is damaged</translation>
     </message>
     <message>
-      <source>发送历史文件“%1”%2，已移到“%3”；历史从空开始。</source>
-      <translation>The send history file “%1” %2 and was moved to “%3”; the history starts empty.</translation>
+        <source>发送历史文件“%1”%2，已移到“%3”；历史从空开始。</source>
+        <translation>The send history file “%1” %2 and was moved to “%3”; the history starts empty.</translation>
     </message>
     <message>
-      <source>发送历史文件“%1”%2，也无法移开；本次的历史不会保存。</source>
-      <translation>The send history file “%1” %2 and cannot be moved away either; this run’s history will not be saved.</translation>
+        <source>发送历史文件“%1”%2，也无法移开；本次的历史不会保存。</source>
+        <translation>The send history file “%1” %2 and cannot be moved away either; this run’s history will not be saved.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>console</name>
     <message>
-      <source>有 %1 字节，远超设置应有的大小</source>
-      <translation>has %1 bytes, far more than settings can have</translation>
+        <source>有 %1 字节，远超设置应有的大小</source>
+        <translation>has %1 bytes, far more than settings can have</translation>
     </message>
     <message>
-      <source>不是普通文件</source>
-      <translation>is not a regular file</translation>
+        <source>不是普通文件</source>
+        <translation>is not a regular file</translation>
     </message>
     <message>
-      <source>设置文件“%1”%2，无法读取，也无法移开；本次以默认设置运行，所做的选择不会被记住。</source>
-      <translation>The settings file “%1” %2, cannot be read and cannot be moved away; this run uses the default settings, and the choices made in it will not be remembered.</translation>
+        <source>设置文件“%1”%2，无法读取，也无法移开；本次以默认设置运行，所做的选择不会被记住。</source>
+        <translation>The settings file “%1” %2, cannot be read and cannot be moved away; this run uses the default settings, and the choices made in it will not be remembered.</translation>
     </message>
     <message>
-      <source>设置文件“%1”%2，已移到“%3”；本次以默认设置运行。</source>
-      <translation>The settings file “%1” %2 and was moved to “%3”; this run uses the default settings.</translation>
+        <source>设置文件“%1”%2，已移到“%3”；本次以默认设置运行。</source>
+        <translation>The settings file “%1” %2 and was moved to “%3”; this run uses the default settings.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>console::CaptureControl</name>
     <message>
-      <source>记录到文件(&amp;G)…</source>
-      <translation>Capture to &amp;File…</translation>
+        <source>记录到文件(&amp;G)…</source>
+        <translation>Capture to &amp;File…</translation>
     </message>
     <message>
-      <source>停止记录(&amp;K)</source>
-      <translation>Stop Capture (&amp;K)</translation>
+        <source>停止记录(&amp;K)</source>
+        <translation>Stop Capture (&amp;K)</translation>
     </message>
     <message>
-      <source>记录时带时间(&amp;W)</source>
-      <translation>Capture &amp;With Times</translation>
+        <source>记录时带时间(&amp;W)</source>
+        <translation>Capture &amp;With Times</translation>
     </message>
     <message>
-      <source>记录-%1.log</source>
-      <translation>capture-%1.log</translation>
+        <source>记录-%1.log</source>
+        <translation>capture-%1.log</translation>
     </message>
     <message>
-      <source>记录到文件</source>
-      <translation>Capture to File</translation>
+        <source>记录到文件</source>
+        <translation>Capture to File</translation>
     </message>
     <message>
-      <source>记录文件 (*.log *.txt);;所有文件 (*)</source>
-      <translation>Capture files (*.log *.txt);;All files (*)</translation>
+        <source>记录文件 (*.log *.txt);;所有文件 (*)</source>
+        <translation>Capture files (*.log *.txt);;All files (*)</translation>
     </message>
     <message>
-      <source>正在记录到 %1</source>
-      <translation>Capturing to %1</translation>
+        <source>正在记录到 %1</source>
+        <translation>Capturing to %1</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>console::ControlLines</name>
     <message>
-      <source>（此设备没有）</source>
-      <translation> (this device has none)</translation>
+        <source>（此设备没有）</source>
+        <translation> (this device has none)</translation>
     </message>
     <message>
-      <source>DTR(&amp;D)</source>
-      <translation>&amp;DTR</translation>
+        <source>DTR(&amp;D)</source>
+        <translation>&amp;DTR</translation>
     </message>
     <message>
-      <source>RTS(&amp;T)</source>
-      <translation>R&amp;TS</translation>
+        <source>RTS(&amp;T)</source>
+        <translation>R&amp;TS</translation>
     </message>
     <message>
-      <source>复位（DTR 脉冲）(&amp;E)</source>
-      <translation>R&amp;eset (DTR Pulse)</translation>
+        <source>复位（DTR 脉冲）(&amp;E)</source>
+        <translation>R&amp;eset (DTR Pulse)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
+    <name>console::EncodingTool</name>
+    <message>
+        <source>编码(&amp;E)</source>
+        <translation>&amp;Encoding</translation>
+    </message>
+    <message>
+        <source>系统默认（%1）</source>
+        <translation>System Default (%1)</translation>
+    </message>
+    <message>
+        <source>编码（%1）(&amp;E)</source>
+        <translation>&amp;Encoding (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>console::FindTool</name>
+    <message>
+        <source>查找(&amp;F)…</source>
+        <translation>&amp;Find…</translation>
+    </message>
+    <message>
+        <source>查找下一个(&amp;N)</source>
+        <translation>Find &amp;Next</translation>
+    </message>
+    <message>
+        <source>查找上一个(&amp;V)</source>
+        <translation>Find Pre&amp;vious</translation>
+    </message>
+    <message>
+        <source>正在查找…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>找不到“%1”</source>
+        <translation>“%1” not found</translation>
+    </message>
+    <message>
+        <source>已到开头，从末尾继续查找</source>
+        <translation>Reached the start; searching on from the end</translation>
+    </message>
+    <message>
+        <source>已到末尾，从开头继续查找</source>
+        <translation>Reached the end; searching on from the start</translation>
+    </message>
+    <message>
+        <source>十六进制显示中请输入十六进制字节，如“41 54 0D”</source>
+        <translation>In the hex view, enter hex bytes, such as “41 54 0D”</translation>
+    </message>
+</context>
+<context>
     <name>console::FindWindow</name>
     <message>
-      <source>区分大小写(&amp;C)</source>
-      <translation>Match &amp;case</translation>
+        <source>区分大小写(&amp;C)</source>
+        <translation>Match &amp;case</translation>
     </message>
     <message>
-      <source>向上(&amp;U)</source>
-      <translation>&amp;Up</translation>
+        <source>向上(&amp;U)</source>
+        <translation>&amp;Up</translation>
     </message>
     <message>
-      <source>向下(&amp;D)</source>
-      <translation>&amp;Down</translation>
+        <source>向下(&amp;D)</source>
+        <translation>&amp;Down</translation>
     </message>
     <message>
-      <source>查找</source>
-      <translation>Find</translation>
+        <source>查找</source>
+        <translation>Find</translation>
     </message>
     <message>
-      <source>查找内容(&amp;N):</source>
-      <translation>Fi&amp;nd what:</translation>
+        <source>查找内容(&amp;N):</source>
+        <translation>Fi&amp;nd what:</translation>
     </message>
     <message>
-      <source>方向</source>
-      <translation>Direction</translation>
+        <source>方向</source>
+        <translation>Direction</translation>
     </message>
     <message>
-      <source>查找下一个(&amp;F)</source>
-      <translation>&amp;Find Next</translation>
+        <source>查找下一个(&amp;F)</source>
+        <translation>&amp;Find Next</translation>
     </message>
     <message>
-      <source>取消</source>
-      <translation>Cancel</translation>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
     <message>
-      <source>查找结果</source>
-      <translation>Find result</translation>
+        <source>查找结果</source>
+        <translation>Find result</translation>
     </message>
-  </context>
-  <context>
-    <name>console::ReceiveTools</name>
+</context>
+<context>
+    <name>console::FollowEnd</name>
     <message>
-      <source>所有文件 (*)</source>
-      <translation>All files (*)</translation>
-    </message>
-    <message>
-      <source>保存接收内容</source>
-      <translation>Save Received</translation>
+        <source>自动滚动(&amp;L)</source>
+        <translation>Fo&amp;llow the End</translation>
     </message>
     <message>
-      <source>查找(&amp;F)…</source>
-      <translation>&amp;Find…</translation>
+        <source>自动滚动(&amp;L)（选中内容时暂停）</source>
+        <translation>Fo&amp;llow the End (Paused While Text Is Selected)</translation>
+    </message>
+</context>
+<context>
+    <name>console::HexTool</name>
+    <message>
+        <source>十六进制显示(&amp;H)</source>
+        <translation>Show as &amp;Hex</translation>
+    </message>
+</context>
+<context>
+    <name>console::ReceiveLog</name>
+    <message>
+        <source>【%1】</source>
+        <translation>【%1】</translation>
     </message>
     <message>
-      <source>查找下一个(&amp;N)</source>
-      <translation>Find &amp;Next</translation>
+        <source>【接收窗口只保留最近接收的内容：较早的 %1 字节已丢弃，以免内存耗尽】</source>
+        <translation>【The receive window keeps only what arrived last: %1 earlier bytes were dropped so that memory does not run out】</translation>
     </message>
-    <message>
-      <source>查找上一个(&amp;V)</source>
-      <translation>Find Pre&amp;vious</translation>
-    </message>
-    <message>
-      <source>自动滚动(&amp;L)</source>
-      <translation>Fo&amp;llow the End</translation>
-    </message>
-    <message>
-      <source>放大(&amp;I)</source>
-      <translation>Zoom &amp;In</translation>
-    </message>
-    <message>
-      <source>缩小(&amp;O)</source>
-      <translation>Zoom &amp;Out</translation>
-    </message>
-    <message>
-      <source>原始大小(&amp;Z)</source>
-      <translation>Actual Si&amp;ze</translation>
-    </message>
-    <message>
-      <source>保存接收内容(&amp;S)…</source>
-      <translation>&amp;Save Received…</translation>
-    </message>
-    <message>
-      <source>十六进制显示(&amp;H)</source>
-      <translation>Show as &amp;Hex</translation>
-    </message>
-    <message>
-      <source>显示时间(&amp;M)</source>
-      <translation>Show Ti&amp;mes</translation>
-    </message>
-    <message>
-      <source>复制（带时间）(&amp;Y)</source>
-      <translation>Cop&amp;y With Times</translation>
-    </message>
-    <message>
-      <source>编码(&amp;E)</source>
-      <translation>&amp;Encoding</translation>
-    </message>
-    <message>
-      <source>系统默认（%1）</source>
-      <translation>System Default (%1)</translation>
-    </message>
-    <message>
-      <source>自动滚动(&amp;L)（选中内容时暂停）</source>
-      <translation>Fo&amp;llow the End (Paused While Text Is Selected)</translation>
-    </message>
-    <message>
-      <source>编码（%1）(&amp;E)</source>
-      <translation>&amp;Encoding (%1)</translation>
-    </message>
-    <message>
-      <source>正在查找…</source>
-      <translation>Searching…</translation>
-    </message>
-    <message>
-      <source>找不到“%1”</source>
-      <translation>“%1” not found</translation>
-    </message>
-    <message>
-      <source>已到开头，从末尾继续查找</source>
-      <translation>Reached the start; searching on from the end</translation>
-    </message>
-    <message>
-      <source>已到末尾，从开头继续查找</source>
-      <translation>Reached the end; searching on from the start</translation>
-    </message>
-    <message>
-      <source>十六进制显示中请输入十六进制字节，如“41 54 0D”</source>
-      <translation>In the hex view, enter hex bytes, such as “41 54 0D”</translation>
-    </message>
-    <message>
-      <source>接收内容-%1.txt</source>
-      <translation>received-%1.txt</translation>
-    </message>
-    <message>
-      <source>接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）</source>
-      <translation>The receive window’s bytes, as they are (for every byte received, use “Capture to File”)</translation>
-    </message>
-    <message>
-      <source>显示的十六进制文本</source>
-      <translation>The hex text shown</translation>
-    </message>
-    <message>
-      <source>显示的文本，带时间</source>
-      <translation>The text shown, with times</translation>
-    </message>
-    <message>
-      <source>正在保存接收内容…</source>
-      <translation>Saving what was received…</translation>
-    </message>
-    <message>
-      <source>取消</source>
-      <translation>Cancel</translation>
-    </message>
-    <message>
-      <source>接收内容没有保存到“%1”：%2
-窗口中的内容都还在。</source>
-      <translation>What was received was not saved to “%1”: %2
-Everything in the window is still there.</translation>
-    </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>console::ReplugWatch</name>
     <message>
-      <source>设备重新插上后自动打开(&amp;O)</source>
-      <translation>Re&amp;open When the Device Is Back</translation>
+        <source>设备重新插上后自动打开(&amp;O)</source>
+        <translation>Re&amp;open When the Device Is Back</translation>
     </message>
     <message>
-      <source>%1（%2）</source>
-      <translation>%1 (%2)</translation>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
     <message>
-      <source>
+        <source>
 无法辨认这个设备（没有序列号、by-id 名称或 COM 链接），设备重新插上后不会自动打开。</source>
-      <translation>
+        <translation>
 This device cannot be recognised (it has no serial number, by-id name or COM link), so it will not reopen when plugged back in.</translation>
     </message>
     <message>
-      <source>COM%1 已断开，等待设备重新插上</source>
-      <translation>COM%1 is disconnected, waiting for the device to be plugged back in</translation>
+        <source>COM%1 已断开，等待设备重新插上</source>
+        <translation>COM%1 is disconnected, waiting for the device to be plugged back in</translation>
     </message>
     <message>
-      <source>COM%1 已于 %2 重新打开</source>
-      <translation>COM%1 reopened at %2</translation>
+        <source>COM%1 已于 %2 重新打开</source>
+        <translation>COM%1 reopened at %2</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
+    <name>console::SaveTool</name>
+    <message>
+        <source>保存接收内容(&amp;S)…</source>
+        <translation>&amp;Save Received…</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>保存接收内容</source>
+        <translation>Save Received</translation>
+    </message>
+    <message>
+        <source>接收内容-%1.txt</source>
+        <translation>received-%1.txt</translation>
+    </message>
+    <message>
+        <source>接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）</source>
+        <translation>The receive window’s bytes, as they are (for every byte received, use “Capture to File”)</translation>
+    </message>
+    <message>
+        <source>显示的十六进制文本</source>
+        <translation>The hex text shown</translation>
+    </message>
+    <message>
+        <source>显示的文本，带时间</source>
+        <translation>The text shown, with times</translation>
+    </message>
+    <message>
+        <source>正在保存接收内容…</source>
+        <translation>Saving what was received…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>接收内容没有保存到“%1”：%2
+窗口中的内容都还在。</source>
+        <translation>What was received was not saved to “%1”: %2
+Everything in the window is still there.</translation>
+    </message>
+</context>
+<context>
     <name>console::SendTools</name>
     <message>
-      <source>按十六进制发送：发送窗口中第 %1 个字符“%2”不是十六进制数字，没有发送。</source>
-      <translation>Send as hex: character %1 of the send window, “%2”, is not a hex digit; nothing was sent.</translation>
+        <source>按十六进制发送：发送窗口中第 %1 个字符“%2”不是十六进制数字，没有发送。</source>
+        <translation>Send as hex: character %1 of the send window, “%2”, is not a hex digit; nothing was sent.</translation>
     </message>
     <message>
-      <source>按十六进制发送：发送窗口中有 %1 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。</source>
-      <translation>Send as hex: the send window holds %1 hex digits, an odd number, so the last byte is incomplete; nothing was sent.</translation>
+        <source>按十六进制发送：发送窗口中有 %1 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。</source>
+        <translation>Send as hex: the send window holds %1 hex digits, an odd number, so the last byte is incomplete; nothing was sent.</translation>
     </message>
     <message>
-      <source>行尾(&amp;E)</source>
-      <translation>Line &amp;End</translation>
+        <source>行尾(&amp;E)</source>
+        <translation>Line &amp;End</translation>
     </message>
     <message>
-      <source>按十六进制发送(&amp;H)</source>
-      <translation>Send as &amp;Hex</translation>
+        <source>按十六进制发送(&amp;H)</source>
+        <translation>Send as &amp;Hex</translation>
     </message>
     <message>
-      <source>无</source>
-      <translation>None</translation>
+        <source>无</source>
+        <translation>None</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
+    <name>console::TimesTool</name>
+    <message>
+        <source>显示时间(&amp;M)</source>
+        <translation>Show Ti&amp;mes</translation>
+    </message>
+    <message>
+        <source>复制（带时间）(&amp;Y)</source>
+        <translation>Cop&amp;y With Times</translation>
+    </message>
+</context>
+<context>
+    <name>console::ZoomTool</name>
+    <message>
+        <source>放大(&amp;I)</source>
+        <translation>Zoom &amp;In</translation>
+    </message>
+    <message>
+        <source>缩小(&amp;O)</source>
+        <translation>Zoom &amp;Out</translation>
+    </message>
+    <message>
+        <source>原始大小(&amp;Z)</source>
+        <translation>Actual Si&amp;ze</translation>
+    </message>
+</context>
+<context>
     <name>resources::Strings</name>
     <message>
-      <source>关于 TAMRIVO(&amp;A)...</source>
-      <translation>&amp;About TAMRIVO...</translation>
+        <source>关于 TAMRIVO(&amp;A)...</source>
+        <translation>&amp;About TAMRIVO...</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>resources::Template</name>
     <message>
-      <source>Kelvaro V1.0 版</source>
-      <translation>Kelvaro V1.0</translation>
+        <source>Kelvaro V1.0 版</source>
+        <translation>Kelvaro V1.0</translation>
     </message>
     <message>
-      <source>© 2026 Kelvaro 开发组 GPLv3+</source>
-      <translation>© 2026 Kelvaro team GPLv3+</translation>
+        <source>© 2026 Kelvaro 开发组 GPLv3+</source>
+        <translation>© 2026 Kelvaro team GPLv3+</translation>
     </message>
     <message>
-      <source>确定</source>
-      <translation>OK</translation>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
     <message>
-      <source>关于 Kelvaro</source>
-      <translation>About Kelvaro</translation>
+        <source>关于 Kelvaro</source>
+        <translation>About Kelvaro</translation>
     </message>
     <message>
-      <source>Kelvaro                                         Kelvaro 开发组                                  https://kelvaro.example.org</source>
-      <translation>Kelvaro                                         Kelvaro team                                    https://kelvaro.example.org</translation>
+        <source>Kelvaro                                         Kelvaro 开发组                                  https://kelvaro.example.org</source>
+        <translation>Kelvaro                                         Kelvaro team                                    https://kelvaro.example.org</translation>
     </message>
     <message>
-      <source>“接收窗口”</source>
-      <translation>the receive window</translation>
+        <source>“接收窗口”</source>
+        <translation>the receive window</translation>
     </message>
     <message>
-      <source>“发送窗口”</source>
-      <translation>the send window</translation>
+        <source>“发送窗口”</source>
+        <translation>the send window</translation>
     </message>
     <message>
-      <source>接收窗口</source>
-      <translation>Received</translation>
+        <source>接收窗口</source>
+        <translation>Received</translation>
     </message>
     <message>
-      <source>发送窗口</source>
-      <translation>To send</translation>
+        <source>发送窗口</source>
+        <translation>To send</translation>
     </message>
     <message>
-      <source>发送</source>
-      <translation>Send</translation>
+        <source>发送</source>
+        <translation>Send</translation>
     </message>
     <message>
-      <source>读取设置</source>
-      <translation>Read all</translation>
+        <source>读取设置</source>
+        <translation>Read all</translation>
     </message>
     <message>
-      <source>清空</source>
-      <translation>Clear</translation>
+        <source>清空</source>
+        <translation>Clear</translation>
     </message>
     <message>
-      <source>串口号</source>
-      <translation>Port</translation>
+        <source>串口号</source>
+        <translation>Port</translation>
     </message>
     <message>
-      <source>波特率</source>
-      <translation>Baud</translation>
+        <source>波特率</source>
+        <translation>Baud</translation>
     </message>
     <message>
-      <source>数据位</source>
-      <translation>Data</translation>
+        <source>数据位</source>
+        <translation>Data</translation>
     </message>
     <message>
-      <source>停止位</source>
-      <translation>Stop</translation>
+        <source>停止位</source>
+        <translation>Stop</translation>
     </message>
     <message>
-      <source>打开</source>
-      <translation>Open</translation>
+        <source>打开</source>
+        <translation>Open</translation>
     </message>
     <message>
-      <source>关闭</source>
-      <translation>Close</translation>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
     <message>
-      <source>读取信道</source>
-      <translation>Get ch.</translation>
+        <source>读取信道</source>
+        <translation>Get ch.</translation>
     </message>
     <message>
-      <source>读取串口</source>
-      <translation>Get UART</translation>
+        <source>读取串口</source>
+        <translation>Get UART</translation>
     </message>
     <message>
-      <source>读取PANID</source>
-      <translation>Get PANID</translation>
+        <source>读取PANID</source>
+        <translation>Get PANID</translation>
     </message>
     <message>
-      <source>Kelvaro控制指令</source>
-      <translation>Kelvaro commands</translation>
+        <source>Kelvaro控制指令</source>
+        <translation>Kelvaro commands</translation>
     </message>
     <message>
-      <source>原厂设置</source>
-      <translation>Factory</translation>
+        <source>原厂设置</source>
+        <translation>Factory</translation>
     </message>
     <message>
-      <source>重启模块</source>
-      <translation>Restart</translation>
+        <source>重启模块</source>
+        <translation>Restart</translation>
     </message>
     <message>
-      <source>流控制</source>
-      <translation>Flow</translation>
+        <source>流控制</source>
+        <translation>Flow</translation>
     </message>
     <message>
-      <source>信道</source>
-      <translation>Ch.</translation>
+        <source>信道</source>
+        <translation>Ch.</translation>
     </message>
     <message>
-      <source>PANID</source>
-      <translation>PANID</translation>
+        <source>PANID</source>
+        <translation>PANID</translation>
     </message>
     <message>
-      <source>取值  [0x0000-0x3FFE]</source>
-      <translation>Range  [0x0000-0x3FFE]</translation>
+        <source>取值  [0x0000-0x3FFE]</source>
+        <translation>Range  [0x0000-0x3FFE]</translation>
     </message>
     <message>
-      <source>设置串口</source>
-      <translation>Set UART</translation>
+        <source>设置串口</source>
+        <translation>Set UART</translation>
     </message>
     <message>
-      <source>设置信道</source>
-      <translation>Set ch.</translation>
+        <source>设置信道</source>
+        <translation>Set ch.</translation>
     </message>
     <message>
-      <source>设置PANID</source>
-      <translation>Set PANID</translation>
+        <source>设置PANID</source>
+        <translation>Set PANID</translation>
     </message>
     <message>
-      <source>配置ZigBee</source>
-      <translation>ZigBee module</translation>
+        <source>配置ZigBee</source>
+        <translation>ZigBee module</translation>
     </message>
     <message>
-      <source>“配置ZigBee”中的“PANID”</source>
-      <translation>“PANID” in “ZigBee module”</translation>
+        <source>“配置ZigBee”中的“PANID”</source>
+        <translation>“PANID” in “ZigBee module”</translation>
     </message>
     <message>
-      <source>串口控制</source>
-      <translation>Serial port</translation>
+        <source>串口控制</source>
+        <translation>Serial port</translation>
     </message>
     <message>
-      <source>串口通道</source>
-      <translation>UART</translation>
+        <source>串口通道</source>
+        <translation>UART</translation>
     </message>
     <message>
-      <source>取值  [11-16]</source>
-      <translation>Range  [11-16]</translation>
+        <source>取值  [11-16]</source>
+        <translation>Range  [11-16]</translation>
     </message>
     <message>
-      <source>前进</source>
-      <translation>Fwd</translation>
+        <source>前进</source>
+        <translation>Fwd</translation>
     </message>
     <message>
-      <source>后退</source>
-      <translation>Back</translation>
+        <source>后退</source>
+        <translation>Back</translation>
     </message>
     <message>
-      <source>刹车</source>
-      <translation>Brake</translation>
+        <source>刹车</source>
+        <translation>Brake</translation>
     </message>
     <message>
-      <source>左转</source>
-      <translation>Left</translation>
+        <source>左转</source>
+        <translation>Left</translation>
     </message>
     <message>
-      <source>右转</source>
-      <translation>Right</translation>
+        <source>右转</source>
+        <translation>Right</translation>
     </message>
     <message>
-      <source>“Kelvaro控制指令”中的“动作持续时间设置”</source>
-      <translation>“Duration” in “Kelvaro commands”</translation>
+        <source>“Kelvaro控制指令”中的“动作持续时间设置”</source>
+        <translation>“Duration” in “Kelvaro commands”</translation>
     </message>
     <message>
-      <source>(单位/ms)</source>
-      <translation>(ms)</translation>
+        <source>(单位/ms)</source>
+        <translation>(ms)</translation>
     </message>
     <message>
-      <source>设置速度</source>
-      <translation>Set speed</translation>
+        <source>设置速度</source>
+        <translation>Set speed</translation>
     </message>
     <message>
-      <source>左轮速度</source>
-      <translation>L wheel</translation>
+        <source>左轮速度</source>
+        <translation>L wheel</translation>
     </message>
     <message>
-      <source>右轮速度</source>
-      <translation>R wheel</translation>
+        <source>右轮速度</source>
+        <translation>R wheel</translation>
     </message>
     <message>
-      <source>[0-255]</source>
-      <translation>[0-255]</translation>
+        <source>[0-255]</source>
+        <translation>[0-255]</translation>
     </message>
     <message>
-      <source>“Kelvaro控制指令”中的“右轮速度”</source>
-      <translation>“R wheel” in “Kelvaro commands”</translation>
+        <source>“Kelvaro控制指令”中的“右轮速度”</source>
+        <translation>“R wheel” in “Kelvaro commands”</translation>
     </message>
     <message>
-      <source>“Kelvaro控制指令”中的“左轮速度”</source>
-      <translation>“L wheel” in “Kelvaro commands”</translation>
+        <source>“Kelvaro控制指令”中的“左轮速度”</source>
+        <translation>“L wheel” in “Kelvaro commands”</translation>
     </message>
     <message>
-      <source>动作持续时间设置</source>
-      <translation>Duration</translation>
+        <source>动作持续时间设置</source>
+        <translation>Duration</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>serial</name>
     <message>
-      <source>它是一个符号链接</source>
-      <translation>it is a symbolic link</translation>
+        <source>它是一个符号链接</source>
+        <translation>it is a symbolic link</translation>
     </message>
     <message>
-      <source>它不是普通文件</source>
-      <translation>it is not a regular file</translation>
+        <source>它不是普通文件</source>
+        <translation>it is not a regular file</translation>
     </message>
     <message>
-      <source>它有 %1 字节，锁文件最多 %2 字节</source>
-      <translation>it has %1 bytes, and a lock file has at most %2</translation>
+        <source>它有 %1 字节，锁文件最多 %2 字节</source>
+        <translation>it has %1 bytes, and a lock file has at most %2</translation>
     </message>
     <message>
-      <source>其中没有进程号</source>
-      <translation>it holds no process number</translation>
+        <source>其中没有进程号</source>
+        <translation>it holds no process number</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>serial::messages</name>
     <message>
-      <source>串口没有打开。
+        <source>串口没有打开。
 请先选择串口号，按“打开”，再发送。</source>
-      <translation>The port is not open.
+        <translation>The port is not open.
 Choose a port, press “Open”, then send.</translation>
     </message>
     <message>
-      <source>串口已经打开。
+        <source>串口已经打开。
 要换串口或改设置，请先按“关闭”。</source>
-      <translation>The port is already open.
+        <translation>The port is already open.
 To change the port or its settings, press “Close” first.</translation>
     </message>
     <message>
-      <source>串口设置“%1”无效。</source>
-      <translation>The port settings “%1” are not valid.</translation>
+        <source>串口设置“%1”无效。</source>
+        <translation>The port settings “%1” are not valid.</translation>
     </message>
     <message>
-      <source>COM%1 没有对应的串口设备。
+        <source>COM%1 没有对应的串口设备。
 请插上设备后再按“打开”，或选择另一个串口号。</source>
-      <translation>COM%1 names no serial device.
+        <translation>COM%1 names no serial device.
 Plug the device in and press “Open” again, or choose another port.</translation>
     </message>
     <message>
-      <source>COM%1 不存在（%2）。
+        <source>COM%1 不存在（%2）。
 请插上设备后再按“打开”，或选择另一个串口号。</source>
-      <translation>COM%1 does not exist (%2).
+        <translation>COM%1 does not exist (%2).
 Plug the device in and press “Open” again, or choose another port.</translation>
     </message>
     <message>
-      <source>COM%1 对应的设备 %2 不存在（%3）。
+        <source>COM%1 对应的设备 %2 不存在（%3）。
 请插上设备后再按“打开”，或选择另一个串口号。</source>
-      <translation>The device %2 of COM%1 does not exist (%3).
+        <translation>The device %2 of COM%1 does not exist (%3).
 Plug the device in and press “Open” again, or choose another port.</translation>
     </message>
     <message>
-      <source>没有权限打开串口设备 %1（%2）。
+        <source>没有权限打开串口设备 %1（%2）。
 </source>
-      <translation>No permission to open the serial device %1 (%2).
+        <translation>No permission to open the serial device %1 (%2).
 </translation>
     </message>
     <message>
-      <source>它属于 %1 组。请把当前用户加入该组（sudo usermod -aG %1 $USER），注销并重新登录后再试。</source>
-      <translation>It belongs to the group %1. Add yourself to that group (sudo usermod -aG %1 $USER), log out and in again, and retry.</translation>
+        <source>它属于 %1 组。请把当前用户加入该组（sudo usermod -aG %1 $USER），注销并重新登录后再试。</source>
+        <translation>It belongs to the group %1. Add yourself to that group (sudo usermod -aG %1 $USER), log out and in again, and retry.</translation>
     </message>
     <message>
-      <source>它属于用户 %1、组 %2，权限 %3：组 %2 的成员也不能读写它，加入哪个组都没有用。
-请让管理员用 udev 规则把它交给 dialout 组并允许组读写（GROUP="dialout", MODE="0660"），或以它的所有者身份使用它。</source>
-      <translation>It belongs to the user %1 and the group %2, with permissions %3: members of %2 cannot read and write it either, so joining a group does not help.
-Ask an administrator for a udev rule that gives it to the dialout group with group read and write (GROUP="dialout", MODE="0660"), or use it as its owner.</translation>
+        <source>它属于用户 %1、组 %2，权限 %3：组 %2 的成员也不能读写它，加入哪个组都没有用。
+请让管理员用 udev 规则把它交给 dialout 组并允许组读写（GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;），或以它的所有者身份使用它。</source>
+        <translation>It belongs to the user %1 and the group %2, with permissions %3: members of %2 cannot read and write it either, so joining a group does not help.
+Ask an administrator for a udev rule that gives it to the dialout group with group read and write (GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;), or use it as its owner.</translation>
     </message>
     <message>
-      <source>当前用户已在它所属的 %1 组中（权限 %2），拒绝来自别处（ACL 或安全策略）。请询问管理员。</source>
-      <translation>You are already in its group %1 (permissions %2): the refusal comes from elsewhere (an ACL or a security policy). Please ask an administrator.</translation>
+        <source>当前用户已在它所属的 %1 组中（权限 %2），拒绝来自别处（ACL 或安全策略）。请询问管理员。</source>
+        <translation>You are already in its group %1 (permissions %2): the refusal comes from elsewhere (an ACL or a security policy). Please ask an administrator.</translation>
     </message>
     <message>
-      <source>串口设备 %1 已被另一个程序占用（%2）。
+        <source>串口设备 %1 已被另一个程序占用（%2）。
 请先关闭占用它的程序（例如另一个本程序或串口终端），再按“打开”。</source>
-      <translation>The serial device %1 is in use by another program (%2).
+        <translation>The serial device %1 is in use by another program (%2).
 Close that program (another copy of this one or a serial terminal, say), then press “Open”.</translation>
     </message>
     <message>
-      <source>串口设备 %1 没有被占用，但留下了失效的锁文件 %2：写下它的进程已经不在了，而当前用户无法删除它（%3）。
+        <source>串口设备 %1 没有被占用，但留下了失效的锁文件 %2：写下它的进程已经不在了，而当前用户无法删除它（%3）。
 请删除它（sudo rm %2），再按“打开”。</source>
-      <translation>The serial device %1 is not in use, but a stale lock file %2 is left: the process that wrote it is gone, and you cannot delete it (%3).
+        <translation>The serial device %1 is not in use, but a stale lock file %2 is left: the process that wrote it is gone, and you cannot delete it (%3).
 Delete it (sudo rm %2), then press “Open”.</translation>
     </message>
     <message>
-      <source>锁文件 %1 属于正在运行的进程 %2</source>
-      <translation>the lock file %1 belongs to the running process %2</translation>
+        <source>锁文件 %1 属于正在运行的进程 %2</source>
+        <translation>the lock file %1 belongs to the running process %2</translation>
     </message>
     <message>
-      <source>串口设备 %1 的锁文件 %2 不是串口程序写的锁文件（%3），无法判断谁占用着它，没有打开。
+        <source>串口设备 %1 的锁文件 %2 不是串口程序写的锁文件（%3），无法判断谁占用着它，没有打开。
 如果确定没有程序在用这个串口，请删除它（sudo rm %2），再按“打开”。</source>
-      <translation>The lock file %2 of the serial device %1 was not written by a serial program (%3), so who holds the device cannot be told; it was not opened.
+        <translation>The lock file %2 of the serial device %1 was not written by a serial program (%3), so who holds the device cannot be told; it was not opened.
 If you are sure no program uses this port, delete it (sudo rm %2), then press “Open”.</translation>
     </message>
     <message>
-      <source>COM%1 对应的 %2 不是串口设备（%3），没有打开它。
+        <source>COM%1 对应的 %2 不是串口设备（%3），没有打开它。
 请选择另一个串口号。</source>
-      <translation>%2, which COM%1 names, is not a serial device (%3); it was not opened.
+        <translation>%2, which COM%1 names, is not a serial device (%3); it was not opened.
 Please choose another port.</translation>
     </message>
     <message>
-      <source>无法打开串口设备 %1（%2）。</source>
-      <translation>Cannot open the serial device %1 (%2).</translation>
+        <source>无法打开串口设备 %1（%2）。</source>
+        <translation>Cannot open the serial device %1 (%2).</translation>
     </message>
     <message>
-      <source>串口设备 %1 不能设置 %2 线（%3）。
+        <source>串口设备 %1 不能设置 %2 线（%3）。
 有些设备没有这根线，例如伪终端和网络串口。</source>
-      <translation>The serial device %1 cannot set its %2 line (%3).
+        <translation>The serial device %1 cannot set its %2 line (%3).
 Some devices have no such line, such as pseudo-terminals and network serial ports.</translation>
     </message>
     <message>
-      <source>串口设备 %1 已断开连接（%2），串口已关闭。
+        <source>串口设备 %1 已断开连接（%2），串口已关闭。
 请插回设备，再按“打开”。</source>
-      <translation>The serial device %1 was disconnected (%2), and the port is closed.
+        <translation>The serial device %1 was disconnected (%2), and the port is closed.
 Plug the device back in, then press “Open”.</translation>
     </message>
     <message>
-      <source>发送中断：串口设备 %1 已断开连接（%2），串口已关闭。
+        <source>发送中断：串口设备 %1 已断开连接（%2），串口已关闭。
 要发送的 %3 字节中，对方最多收到了 %4 字节，至少还有 %5 字节没有发出。请插回设备，再按“打开”，然后重新发送。</source>
-      <translation>Sending was cut off: the serial device %1 was disconnected (%2), and the port is closed.
+        <translation>Sending was cut off: the serial device %1 was disconnected (%2), and the port is closed.
 Of the %3 bytes to send, the other end got %4 at most, and at least %5 were not sent. Plug the device back in, press “Open”, then send again.</translation>
     </message>
     <message>
-      <source>串口设备 %1 已关闭，还有 %2 字节没有发出，已被丢弃。</source>
-      <translation>The serial device %1 was closed with %2 bytes not yet sent; they were dropped.</translation>
+        <source>串口设备 %1 已关闭，还有 %2 字节没有发出，已被丢弃。</source>
+        <translation>The serial device %1 was closed with %2 bytes not yet sent; they were dropped.</translation>
     </message>
     <message>
-      <source>向串口设备 %1 发送失败（%2）。</source>
-      <translation>Sending to the serial device %1 failed (%2).</translation>
+        <source>向串口设备 %1 发送失败（%2）。</source>
+        <translation>Sending to the serial device %1 failed (%2).</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>textview::HexView</name>
     <message>
-      <source>接收窗口（十六进制）</source>
-      <translation>the receive window (hex)</translation>
+        <source>接收窗口（十六进制）</source>
+        <translation>the receive window (hex)</translation>
     </message>
     <message>
-      <source>要复制的十六进制文本有 %1，复制要占用几倍于此的内存，剪贴板也会一直占着它。
+        <source>要复制的十六进制文本有 %1，复制要占用几倍于此的内存，剪贴板也会一直占着它。
 仍要复制吗？（保存接收内容可把它写入文件，不占内存。）</source>
-      <translation>The hex text to copy is %1; copying takes several times that in memory, and the clipboard keeps holding it.
+        <translation>The hex text to copy is %1; copying takes several times that in memory, and the clipboard keeps holding it.
 Copy anyway? (Save Received writes it to a file without using memory.)</translation>
     </message>
     <message>
-      <source>内存不足，没有复制。请选择少一些，或用保存接收内容把它写入文件。</source>
-      <translation>Not enough memory; nothing was copied. Select less, or write it to a file with Save Received.</translation>
+        <source>内存不足，没有复制。请选择少一些，或用保存接收内容把它写入文件。</source>
+        <translation>Not enough memory; nothing was copied. Select less, or write it to a file with Save Received.</translation>
     </message>
     <message>
-      <source>复制(&amp;C)</source>
-      <translation>&amp;Copy</translation>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
-      <source>全选(&amp;A)</source>
-      <translation>Select &amp;All</translation>
+        <source>全选(&amp;A)</source>
+        <translation>Select &amp;All</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>textview::MultiLineEdit</name>
     <message>
-      <source>撤消(&amp;U)</source>
-      <translation>&amp;Undo</translation>
+        <source>撤消(&amp;U)</source>
+        <translation>&amp;Undo</translation>
     </message>
     <message>
-      <source>剪切(&amp;T)</source>
-      <translation>Cu&amp;t</translation>
+        <source>剪切(&amp;T)</source>
+        <translation>Cu&amp;t</translation>
     </message>
     <message>
-      <source>复制(&amp;C)</source>
-      <translation>&amp;Copy</translation>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
-      <source>粘贴(&amp;P)</source>
-      <translation>&amp;Paste</translation>
+        <source>粘贴(&amp;P)</source>
+        <translation>&amp;Paste</translation>
     </message>
     <message>
-      <source>删除(&amp;D)</source>
-      <translation>&amp;Delete</translation>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
-      <source>全选(&amp;A)</source>
-      <translation>Select &amp;All</translation>
+        <source>全选(&amp;A)</source>
+        <translation>Select &amp;All</translation>
     </message>
-  </context>
+</context>
 </TS>

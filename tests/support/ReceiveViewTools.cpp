@@ -22,7 +22,7 @@ QAction *menuAction(ConsoleFixture &console, const QString &textStart)
 
 console::FindWindow *findWindow(ConsoleFixture &console)
 {
-    return console.dlg().receiveTools().findWindow();
+    return console.dlg().receiveTools().find().findWindow();
 }
 
 void findInWindow(ConsoleFixture &console, const QString &text, bool up, bool matchCase)
