@@ -11,6 +11,7 @@
 #include "console/CTAMRIVODlg.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/TestMain.h"
 #include "textview/HexLines.h"
@@ -90,7 +91,7 @@ int main(int argc, char *argv[])
         QByteArray held = lines;
         if (place.at >= 0)
             held.replace(place.at, 6, "Needle");
-        dlg.m_strReceive = held;
+        testing::fields(dlg).m_strReceive = held;
         dlg.PushFields();
         for (const bool sensitive : {false, true}) {
             const Found found = timeFind(dlg, QStringLiteral("Needle"), sensitive);
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
     }
 
     // The device's encoding chosen anew with it all held: the bytes decoded and laid out again.
-    dlg.m_strReceive = lines;
+    testing::fields(dlg).m_strReceive = lines;
     dlg.PushFields();
     for (const char *name : {"GBK", "UTF-8"}) {
         QElapsedTimer clock;
@@ -114,7 +115,7 @@ int main(int argc, char *argv[])
     dlg.receiveTools().hex().show(true);
     textview::HexView *hex = dlg.receiveTools().hexView();
     for (const qsizetype held : {qsizetype(1024), size}) {
-        dlg.m_strReceive = lines.first(held);
+        testing::fields(dlg).m_strReceive = lines.first(held);
         dlg.PushFields();
         dlg.receiveTools().bytesChanged();
         hex->showEnd();
@@ -154,7 +155,7 @@ int main(int argc, char *argv[])
     std::printf("hex save, %lld MiB held: %7.0f ms, peak resident growth %6.1f MiB, file %lld MiB\n",
                 static_cast<long long>(mib), savedMs, savedMiB, static_cast<long long>(QFileInfo(path).size() >> 20));
     const auto [wholeMs, wholeMiB] = peakGrowth([&] {
-        textview::HexLines whole(dlg.m_strReceive.bytes(), 1.0);
+        textview::HexLines whole(testing::fields(dlg).m_strReceive.bytes(), 1.0);
         whole.setBytesPerLine(16);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))

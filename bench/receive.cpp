@@ -12,6 +12,7 @@
 #include "console/CTAMRIVODlg.h"
 #include "console/Remembered.h"
 #include "resources/resource.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -112,7 +113,7 @@ Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, 
                   bool measureStalls = true)
 {
     StallMeter stalls;
-    const qsizetype before = dlg.m_strReceive.size();
+    const qsizetype before = testing::fields(dlg).m_strReceive.size();
     const qsizetype target = before + expectedHeld(data);
     Result result;
     const double cpu = testing::processCpuSeconds();
@@ -121,8 +122,9 @@ Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, 
     if (measureStalls)
         stalls.start();
     const pid_t feeder = feed(line.masterFd(), data, bytesPerSecond);
-    result.complete = runUntil([&] { return dlg.m_strReceive.size(); }, target, 600000, bytesPerSecond > 0 ? 200 : 10);
-    result.done = dlg.m_strReceive.size() - before;
+    result.complete = runUntil([&] { return testing::fields(dlg).m_strReceive.size(); }, target, 600000,
+                               bytesPerSecond > 0 ? 200 : 10);
+    result.done = testing::fields(dlg).m_strReceive.size() - before;
     result.wall = wall.nsecsElapsed() / 1e9;
     idleFor(50); // the view draws its last frame before the clock stops
     result.cpu = testing::processCpuSeconds() - cpu;
@@ -189,8 +191,8 @@ void printRow(const char *workload, qsizetype bytes, const Result &ours, const R
 // character not finished yet) and has its last line in sight.
 bool viewShowsTheEnd(CTAMRIVODlg &dlg)
 {
-    textview::MultiLineEdit *view = dlg.m_editReceive;
-    const QString all = base::TextCodec::forLocale().decode(dlg.m_strReceive.bytes());
+    textview::MultiLineEdit *view = testing::fields(dlg).m_editReceive;
+    const QString all = base::TextCodec::forLocale().decode(testing::fields(dlg).m_strReceive.bytes());
     const QString shown = view->text();
     const bool lastLineInSight = view->firstVisibleLine() + view->visibleLineCount() >= view->lineCount();
     return lastLineInSight && all.startsWith(shown) && all.size() - shown.size() <= 1;
@@ -259,15 +261,17 @@ int main(int argc, char *argv[])
     const auto consoleRun = [&](const char *name, const QByteArray &data, int baselineMs, double rate = 0,
                                 bool measureStalls = true, bool drawView = true) {
         CTAMRIVODlg dlg(base::TextCodec::forLocale());
-        dlg.m_editReceive->setVisible(drawView); // hidden: what drawing the stream costs, by difference
+        testing::fields(dlg).m_editReceive->setVisible(
+            drawView); // hidden: what drawing the stream costs, by difference
         dlg.show();
         (void)QTest::qWaitForWindowExposed(&dlg);
         qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
         if (!capturePath.isEmpty())
             dlg.capture().start(capturePath, true);
         const Result ours = runConsole(dlg, line, data, rate, measureStalls);
-        if (!ours.complete || dlg.m_strReceive.size() != expectedHeld(data))
-            std::printf("INCOMPLETE: %lld of %lld bytes held\n", static_cast<long long>(dlg.m_strReceive.size()),
+        if (!ours.complete || testing::fields(dlg).m_strReceive.size() != expectedHeld(data))
+            std::printf("INCOMPLETE: %lld of %lld bytes held\n",
+                        static_cast<long long>(testing::fields(dlg).m_strReceive.size()),
                         static_cast<long long>(expectedHeld(data)));
         if (drawView && !viewShowsTheEnd(dlg))
             std::printf("THE VIEW DOES NOT SHOW THE END of %s\n", name);
@@ -293,7 +297,8 @@ int main(int argc, char *argv[])
             const double cpu = testing::processCpuSeconds();
             const QByteArray tail = data.right(256);
             const pid_t feeder = feed(line.masterFd(), data);
-            runUntil([&] { return qsizetype(dlg.m_strReceive.bytes().endsWith(tail)); }, 1, 600000, 10);
+            runUntil([&] { return qsizetype(testing::fields(dlg).m_strReceive.bytes().endsWith(tail)); }, 1, 600000,
+                     10);
             idleFor(50);
             waitpid(feeder, nullptr, 0);
             stalls.stop();
@@ -315,7 +320,7 @@ int main(int argc, char *argv[])
         const auto [at, atStall] = through(next(8 * kMiB));
         std::printf("at the limit (%.1f MiB held, 50 MiB received): %.2f us CPU per KiB, worst stall %.1f ms; "
                     "ratio %.2f\n",
-                    dlg.m_strReceive.size() / double(kMiB), at, atStall, at / below);
+                    testing::fields(dlg).m_strReceive.size() / double(kMiB), at, atStall, at / below);
         std::printf("resident memory: %.0f MiB more than before the first byte\n",
                     (testing::residentBytes() - residentBefore) / double(kMiB));
         return 0;
@@ -379,8 +384,8 @@ int main(int argc, char *argv[])
             idleFor(1000);
             QElapsedTimer sinceWrite;
             bool painted = false;
-            PaintWatch watch(dlg.m_editReceive->viewport(), [&] {
-                if (!painted && dlg.m_editReceive->text().endsWith(QStringLiteral("OK\r\n"))) {
+            PaintWatch watch(testing::fields(dlg).m_editReceive->viewport(), [&] {
+                if (!painted && testing::fields(dlg).m_editReceive->text().endsWith(QStringLiteral("OK\r\n"))) {
                     painted = true;
                     latencies.push_back(sinceWrite.nsecsElapsed() / 1e6);
                 }
@@ -443,7 +448,7 @@ int main(int argc, char *argv[])
                 continue;
             if (mark - 3 * kMiB > held) {
                 runConsole(dlg, line, make(mark - 3 * kMiB - held));
-                held = dlg.m_strReceive.size();
+                held = testing::fields(dlg).m_strReceive.size();
             }
             // The median of three MiB, one after the other.
             std::vector<double> perKiB;
@@ -454,7 +459,7 @@ int main(int argc, char *argv[])
                 stall = std::max(stall, next.stallMs);
             }
             std::sort(perKiB.begin(), perKiB.end());
-            held = dlg.m_strReceive.size();
+            held = testing::fields(dlg).m_strReceive.size();
             std::printf("  %6.0f MiB held: %7.2f us CPU per KiB, worst stall %.1f ms\n", held / double(kMiB), perKiB[1],
                         stall);
         }

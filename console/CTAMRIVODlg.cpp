@@ -51,15 +51,6 @@ const CTAMRIVODlg::MessageEntry CTAMRIVODlg::kMessageMap[] = {
     {IDC_SETSPEED, &CTAMRIVODlg::OnSetSpeed},
 };
 
-namespace {
-
-int selected(const QComboBox *selector, const resources::SelectorTable &table)
-{
-    return console::requireValue(*selector, table);
-}
-
-} // namespace
-
 CTAMRIVODlg::CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent)
     : QDialog(parent)
     , m_hIcon(resources::mainFrameIcon())
@@ -99,23 +90,24 @@ void CTAMRIVODlg::OnInitDialog()
     m_cboPort = selector(IDC_PORT);
 
     m_exchange.bind(m_editReceive, m_strReceive);
+    m_guard = new console::HandlerGuard(this, [this] { m_session->close(); });
     m_title = std::make_unique<console::WindowTitle>(this);
-    m_capture = new console::CaptureControl(this, *m_title, [this](const QString &message) { ReportLater(message); });
+    m_session = new console::PortSession(
+        m_comm, {GetDlgItem(IDC_OPEN), GetDlgItem(IDC_CLOSE), m_cboPort, m_cboBaud, m_cboDataBits, m_cboStopBits},
+        *m_title, this);
+    connect(m_session, &console::PortSession::changed, this, &CTAMRIVODlg::windowCommandsChanged);
+    connect(m_session, &console::PortSession::said, &m_receiveLog, &console::ReceiveLog::notice);
+    m_systemMenu = new console::SystemMenu(this, m_comm, m_session->replugWatch(), *m_guard);
+    connect(m_systemMenu, &console::SystemMenu::commandsChanged, this, &CTAMRIVODlg::windowCommandsChanged);
+    m_capture =
+        new console::CaptureControl(this, *m_title, [this](const QString &message) { m_guard->reportLater(message); });
+    connect(m_session, &console::PortSession::closed, m_capture, &console::CaptureControl::portClosed);
     // The capture first: it takes every byte before anything else sees it.
     connect(&m_receiveLog, &console::ReceiveLog::received, m_capture, &console::CaptureControl::received);
     m_receiveTools = new console::ReceiveTools(m_editReceive, m_receiveLog, *m_capture, this,
-                                               [this](const QString &message) { ReportError(message); });
+                                               [this](const QString &message) { m_guard->report(message); });
     m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
-    connect(m_sendTools, &console::SendTools::historySetAside, this, &CTAMRIVODlg::ReportLater);
-    m_controlLines = new console::ControlLines(m_comm, this);
-    connect(&m_comm, &CMSComm::controlLinesChanged, this, &CTAMRIVODlg::windowCommandsChanged);
-    m_replug = new console::ReplugWatch(
-        m_comm, *m_title, [this](int number) { return ReopenPort(number); }, this);
-    connect(m_replug, &console::ReplugWatch::stateChanged, this, [this] {
-        ShowCloseState();
-        emit windowCommandsChanged();
-    });
-    connect(m_replug, &console::ReplugWatch::said, &m_receiveLog, &console::ReceiveLog::notice);
+    connect(m_sendTools, &console::SendTools::historySetAside, m_guard, &console::HandlerGuard::reportLater);
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
@@ -127,8 +119,6 @@ void CTAMRIVODlg::OnInitDialog()
     // The icon as the window's big and small one. (The application adds the
     // About item to the window menu.)
     setWindowIcon(m_hIcon);
-
-    GetDlgItem(IDC_CLOSE)->setEnabled(false);
 
     for (const resources::SelectorTable *table : resources::kSelectors)
         selector(table->id)->setCurrentIndex(table->initialRow);
@@ -157,72 +147,26 @@ void CTAMRIVODlg::BindHandlers()
     for (const MessageEntry &entry : kMessageMap) {
         auto *button = qobject_cast<QPushButton *>(GetDlgItem(entry.id));
         const Handler handler = entry.handler;
-        connect(button, &QPushButton::clicked, this, [this, handler] { Dispatch(handler); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { Dispatch(handler, console::HandlerGuard::Source::Window); });
     }
-    connect(&m_comm, &CMSComm::OnComm, this, [this] { Dispatch(&CTAMRIVODlg::OnCommEvent, Source::Port); });
+    connect(&m_comm, &CMSComm::OnComm, this,
+            [this] { Dispatch(&CTAMRIVODlg::OnCommEvent, console::HandlerGuard::Source::Port); });
 }
 
-template<typename Run> void CTAMRIVODlg::Guarded(const Run &run, Source source)
+void CTAMRIVODlg::Dispatch(Handler handler, console::HandlerGuard::Source source)
 {
-    try {
-        run();
-    } catch (const UserError &error) {
-        if (source == Source::Port)
-            ReportLater(error.message());
-        else
-            ReportError(error.message());
-    } catch (const std::exception &error) {
-        // No exception may leave through Qt's event loop: that would end the
-        // program and lose what the window holds.
-        const QString what = QString::fromLocal8Bit(error.what());
-        if (source == Source::Window) {
-            ReportError(tr("程序内部出错：%1\n窗口中的内容都还在；如果再次出现，请报告这条消息。").arg(what));
-            return;
-        }
-        // A port left open but no longer read would look alive and take nothing.
-        try {
-            ClosePort();
-        } catch (const std::exception &) {
-            // closing a port raises nothing the user could act on
-        }
-        ReportLater(tr("接收时程序内部出错：%1\n串口已关闭，窗口中的内容都还在。请再按“打开”；"
-                       "如果再次出现，请报告这条消息。")
-                        .arg(what));
-    }
-}
-
-void CTAMRIVODlg::Dispatch(Handler handler, Source source)
-{
-    Guarded([this, handler] { (this->*handler)(); }, source); // every receive event: nothing allocated
+    m_guard->run([this, handler] { (this->*handler)(); }, source); // every receive event: nothing allocated
 }
 
 void CTAMRIVODlg::Dispatch(const std::function<void()> &handler)
 {
-    Guarded(handler, Source::Window);
+    m_guard->run(handler, console::HandlerGuard::Source::Window);
 }
 
 void CTAMRIVODlg::DispatchFromPort(const std::function<void()> &handler)
 {
-    Guarded(handler, Source::Port);
-}
-
-// A box opened inside another object's signal (the port control's event, a
-// tool's notice) would run its own event loop there, and that object would be
-// entered again before its handler returned: the box waits for the handler's end.
-void CTAMRIVODlg::ReportLater(const QString &message)
-{
-    QTimer::singleShot(0, this, [this, message] { ReportError(message); });
-}
-
-void CTAMRIVODlg::ReportError(const QString &message)
-{
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, this);
-    // The message can be selected, and Ctrl+C copies it whole, as message
-    // boxes do on Windows: users paste it into a report or a search.
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *copy = new QShortcut(QKeySequence::Copy, &box);
-    connect(copy, &QShortcut::activated, &box, [&box] { QApplication::clipboard()->setText(box.text()); });
-    box.exec();
+    m_guard->run(handler, console::HandlerGuard::Source::Port);
 }
 
 void CTAMRIVODlg::UpdatePortToolTips()
@@ -256,10 +200,10 @@ void CTAMRIVODlg::Write(QByteArrayView bytes)
     try {
         m_comm.SetOutput(bytes);
     } catch (const CommError &) {
-        if (m_comm.isDisconnected()) {
+        if (m_session->state() == console::PortSession::State::Gone) {
             // The device is gone: what it sent is kept, and the window shows the port closed.
             ReceiveWaiting();
-            ClosePort();
+            m_session->close();
         }
         throw;
     }
@@ -283,42 +227,14 @@ void CTAMRIVODlg::ScrollReceiveToEnd()
 
 void CTAMRIVODlg::OnSysCommand(quint32 nID, qint64 lParam)
 {
-    if (console::isAboutCommand(nID)) {
-        if (m_decorations.showAboutBox)
-            m_decorations.showAboutBox();
-        return;
-    }
-    if (console::isLineCommand(nID)) {
-        Dispatch([this, command = nID & 0xFFF0] { m_controlLines->run(command) || m_replug->run(command); });
-        emit windowCommandsChanged();
-        return;
-    }
-    DefaultSysCommand(nID, lParam);
-}
-
-void CTAMRIVODlg::DefaultSysCommand(quint32 nID, qint64 lParam)
-{
-    if (m_decorations.defaultSysCommand) {
-        m_decorations.defaultSysCommand(nID, lParam);
-        return;
-    }
-    // The window manager owns moving, sizing and the rest; only Close reaches
-    // the window from its menu here.
-    if ((nID & 0xFFF0) == console::SC_CLOSE)
-        close();
+    m_systemMenu->run(nID, lParam);
 }
 
 void CTAMRIVODlg::contextMenuEvent(QContextMenuEvent *event)
 {
     // Edit boxes take their own context menu; everything else of the window
     // opens the window menu.
-    if (m_decorations.popupWindowMenu)
-        m_decorations.popupWindowMenu(event->globalPos());
-}
-
-void CTAMRIVODlg::setDecorations(Decorations decorations)
-{
-    m_decorations = std::move(decorations);
+    m_systemMenu->popup(event->globalPos());
 }
 
 void CTAMRIVODlg::accept()
@@ -360,48 +276,14 @@ bool CTAMRIVODlg::eventFilter(QObject *watched, QEvent *event)
 
 // Serial port
 
-// The user's 打开 and 关闭 end any wait for a device that went; the console's
-// own openings and closings (a device gone, a device back) do not.
 void CTAMRIVODlg::OnOpenPort()
 {
-    m_replug->userChosePort();
-    OpenPort();
+    m_session->userOpens();
 }
 
 void CTAMRIVODlg::OnClosePort()
 {
-    m_replug->userChosePort();
-    ClosePort();
-}
-
-void CTAMRIVODlg::OpenPort()
-{
-    const serial::PortChoice choice{
-        selected(m_cboPort, resources::kPortSelector), selected(m_cboBaud, resources::kBaudSelector),
-        selected(m_cboDataBits, resources::kDataBitsSelector), selected(m_cboStopBits, resources::kStopBitsSelector)};
-    serial::openPort(m_comm, choice);
-    GetDlgItem(IDC_OPEN)->setEnabled(false);
-    GetDlgItem(IDC_CLOSE)->setEnabled(true);
-    emit windowCommandsChanged();
-}
-
-// 关闭 closes the port, or ends the wait for its device.
-void CTAMRIVODlg::ShowCloseState()
-{
-    GetDlgItem(IDC_CLOSE)->setEnabled(m_comm.GetPortOpen() || m_replug->waiting());
-}
-
-void CTAMRIVODlg::ClosePort()
-{
-    // Closed even when closing has something to say (bytes the line never took).
-    const auto showClosed = qScopeGuard([this] {
-        GetDlgItem(IDC_OPEN)->setEnabled(!m_comm.GetPortOpen());
-        ShowCloseState();
-        m_replug->portClosed();
-        m_capture->portClosed();
-        emit windowCommandsChanged();
-    });
-    serial::closePort(m_comm);
+    m_session->userCloses();
 }
 
 // Terminal
@@ -413,7 +295,7 @@ void CTAMRIVODlg::OnCommEvent()
         ReceiveWaiting();
         break;
     case CMSComm::comEventDisconnected:
-        OnDeviceGone();
+        m_session->deviceGone();
         break;
     default:
         break;

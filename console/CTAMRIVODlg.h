@@ -1,17 +1,20 @@
 // The console: the program's one main window, built from template 102. It holds
 // the bound controls, the six text fields and the port control, exchanges the
-// fields with the screen, and binds each button to its handler.
+// fields with the screen, and binds each button to its handler. Its parts: the
+// handler guard (HandlerGuard), the port as the buttons show it (PortSession),
+// the window menu (SystemMenu), what was received (ReceiveLog) and the tools of
+// the receive view and the send box.
 #pragma once
 
 #include "console/CaptureControl.h"
-#include "console/ControlLines.h"
 #include "console/FieldExchange.h"
+#include "console/HandlerGuard.h"
+#include "console/PortSession.h"
 #include "console/ReceiveLog.h"
 #include "console/ReceiveTools.h"
-#include "console/ReplugWatch.h"
 #include "console/SendTools.h"
+#include "console/SystemMenu.h"
 #include "console/TextField.h"
-#include "console/WindowCommands.h"
 #include "console/WindowTitle.h"
 #include "resources/DialogBuilder.h"
 #include "serial/CMSComm.h"
@@ -26,40 +29,22 @@ class QComboBox;
 
 namespace textview {
 class MultiLineEdit;
-class TextCodec;
-} // namespace textview
+}
+namespace testing {
+struct DialogFields;
+}
 
 class CTAMRIVODlg : public QDialog {
     Q_OBJECT
 public:
-    // The fields hold text in codec's encoding.
     // A fixed dialog frame, as the template has it (Windows greys Size and Maximize).
     static constexpr Qt::WindowFlags kFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    using Decorations = console::SystemMenu::Decorations;
 
+    // The fields hold text in codec's encoding.
     explicit CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent = nullptr);
     ~CTAMRIVODlg() override;
-
-    // Bound controls.
-    textview::MultiLineEdit *m_editReceive = nullptr;
-    QComboBox *m_cboUartChannel = nullptr;
-    QComboBox *m_cboFlowControl = nullptr;
-    QComboBox *m_cboChannel = nullptr;
-    QComboBox *m_cboModuleBaud = nullptr;
-    QComboBox *m_cboStopBits = nullptr;
-    QComboBox *m_cboDataBits = nullptr;
-    QComboBox *m_cboBaud = nullptr;
-    QComboBox *m_cboPort = nullptr;
-    CMSComm m_comm;
-
-    // Text fields: 8-bit text in the locale's encoding.
-    console::TextField m_strReceive;
-    console::TextField m_strSend;
-    console::TextField m_strPanId{"0x1000"};
-    QIcon m_hIcon;
-    console::TextField m_strDuration{"1000"};
-    console::TextField m_strLeftSpeed{"250"};
-    console::TextField m_strRightSpeed{"250"};
 
     // The control with the given number, as the template made it.
     QWidget *GetDlgItem(int id) const;
@@ -75,6 +60,7 @@ public:
     void IssueCommand(const QByteArray &command);
     // Brings the end of the receive text into sight.
     void ScrollReceiveToEnd();
+
     // What was received: the one writer of m_strReceive.
     console::ReceiveLog &receiveLog() { return m_receiveLog; }
     // The receive view's find, hex, times, encoding, follow-the-end, zoom and save.
@@ -83,39 +69,21 @@ public:
     console::SendTools &sendTools() const { return *m_sendTools; }
     // The capture of every received byte into a file.
     console::CaptureControl &capture() const { return *m_capture; }
+    console::PortSession &portSession() const { return *m_session; }
+    // Reopening the port when its device is back.
+    console::ReplugWatch &replugWatch() const { return m_session->replugWatch(); }
 
-    // Runs a handler of the window; an error raised inside it ends the handler
-    // there and is shown to the user in a message box. Anything else thrown
-    // is shown as an internal error, and the window carries on. The one place
-    // where handlers are called.
+    // Runs a handler of the window through the handler guard.
     void Dispatch(const std::function<void()> &handler);
-    // The same for a handler of the port's events. Its message box opens once
-    // the port's own signal has returned, so that reading goes on meanwhile;
-    // after anything else thrown the console cannot go on receiving: the port
-    // closes, and the message says so.
+    // The same for a handler of the port's events: its message box opens once
+    // the port's own signal has returned, and after anything else thrown the
+    // port closes.
     void DispatchFromPort(const std::function<void()> &handler);
 
-    // A command of the window menu: the About command opens the About box,
-    // the line's commands act on the line, every other command gets the
-    // window system's handling.
+    // A command of the window menu (SystemMenu).
     void OnSysCommand(quint32 nID, qint64 lParam);
-    // The line's commands of the window menu, as they stand now.
-    QList<console::WindowCommand> windowCommands() const;
-    // Reopening the port when its device is back.
-    console::ReplugWatch &replugWatch() const { return *m_replug; }
-
-    // What the application gives the window: the About box that the window
-    // menu's About command opens, and, where the window system's own menu
-    // cannot carry the About item, a menu of the window's own.
-    struct Decorations {
-        std::function<void()> showAboutBox;
-        // Opens the menu at a point of the screen, where there is one.
-        std::function<void(const QPoint &globalPosition)> popupWindowMenu;
-        // The window system's own handling of a command (moving, minimizing...);
-        // without it only Close is carried out, by the window itself.
-        std::function<void(quint32 nID, qint64 lParam)> defaultSysCommand;
-    };
-    void setDecorations(Decorations decorations);
+    QList<console::WindowCommand> windowCommands() const { return m_systemMenu->commands(); }
+    void setDecorations(Decorations decorations) { m_systemMenu->setDecorations(std::move(decorations)); }
 
 signals:
     // What windowCommands() says may have changed: the port opened or closed,
@@ -129,6 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend struct testing::DialogFields;
     using Handler = void (CTAMRIVODlg::*)();
     struct MessageEntry {
         int id;
@@ -137,21 +106,13 @@ private:
     static const MessageEntry kMessageMap[];
 
     void OnInitDialog();
+    void BindHandlers();
+    void Dispatch(Handler handler, console::HandlerGuard::Source source);
     // Output, and the port shown closed when the device turned out gone.
     void Write(QByteArrayView bytes);
     // The field's bytes to be written; refused when its box held characters
     // that the encoding cannot write, since the line would get substitutes.
     const QByteArray &Writable(const console::TextField &field, int boxId) const;
-    void BindHandlers();
-    enum class Source {
-        Window,
-        Port
-    };
-    void Dispatch(Handler handler, Source source = Source::Window);
-    template<typename Run> void Guarded(const Run &run, Source source);
-    void ReportError(const QString &message);
-    void ReportLater(const QString &message);
-    void ShowCloseState();
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
     void UpdatePortToolTips();
@@ -160,9 +121,6 @@ private:
     // Serial port (open and close).
     void OnOpenPort();
     void OnClosePort();
-    // As 打开 and 关闭 do, without being the user's choice.
-    void OpenPort();
-    void ClosePort();
     // Terminal.
     void OnCommEvent();
     void OnSend();
@@ -185,21 +143,35 @@ private:
     void OnTurnRight();
     void OnSetSpeed();
 
-    void DefaultSysCommand(quint32 nID, qint64 lParam);
-    // The port opened again as 打开 opens it, on the device with that number
-    // now; false when it could not be.
-    bool ReopenPort(int number);
-    // The device went: said in a box, unless the port waits for it to come back.
-    void OnDeviceGone();
+    // Bound controls.
+    textview::MultiLineEdit *m_editReceive = nullptr;
+    QComboBox *m_cboUartChannel = nullptr;
+    QComboBox *m_cboFlowControl = nullptr;
+    QComboBox *m_cboChannel = nullptr;
+    QComboBox *m_cboModuleBaud = nullptr;
+    QComboBox *m_cboStopBits = nullptr;
+    QComboBox *m_cboDataBits = nullptr;
+    QComboBox *m_cboBaud = nullptr;
+    QComboBox *m_cboPort = nullptr;
+    CMSComm m_comm;
 
-    console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
-    console::CaptureControl *m_capture = nullptr;
-    console::SendTools *m_sendTools = nullptr; // the send box's
-    std::unique_ptr<console::WindowTitle> m_title;
-    console::ControlLines *m_controlLines = nullptr;
-    console::ReplugWatch *m_replug = nullptr;
+    // Text fields: 8-bit text in the locale's encoding.
+    console::TextField m_strReceive;
+    console::TextField m_strSend;
+    console::TextField m_strPanId{"0x1000"};
+    QIcon m_hIcon;
+    console::TextField m_strDuration{"1000"};
+    console::TextField m_strLeftSpeed{"250"};
+    console::TextField m_strRightSpeed{"250"};
+
     resources::BuiltDialog m_controls;
     console::FieldExchange m_exchange;
     console::ReceiveLog m_receiveLog;
-    Decorations m_decorations;
+    console::HandlerGuard *m_guard = nullptr;
+    std::unique_ptr<console::WindowTitle> m_title;
+    console::PortSession *m_session = nullptr;
+    console::SystemMenu *m_systemMenu = nullptr;
+    console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
+    console::CaptureControl *m_capture = nullptr;
+    console::SendTools *m_sendTools = nullptr; // the send box's
 };

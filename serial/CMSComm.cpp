@@ -50,7 +50,7 @@ CMSComm::CMSComm(QObject *parent)
     m_pulse.setSingleShot(true);
     m_pulse.setTimerType(Qt::PreciseTimer); // a coarse one may end it 5 % early
     connect(&m_pulse, &QTimer::timeout, this, [this] {
-        if (m_portOpen && !m_disconnected)
+        if (m_state == PortState::Open)
             (void)m_reader.setControlLine(serial::PortReader::ControlLine::DataTerminalReady, true);
         emit controlLinesChanged();
     });
@@ -66,7 +66,7 @@ CMSComm::~CMSComm()
 
 void CMSComm::SetCommPort(short number)
 {
-    if (m_portOpen && number != m_commPort)
+    if (GetPortOpen() && number != m_commPort)
         throw CommError(msg::alreadyOpen());
     m_commPort = number;
 }
@@ -83,7 +83,7 @@ void CMSComm::SetSettings(const QByteArray &settings)
         throw CommError(msg::invalidSettings(QString::fromLatin1(settings)));
     m_settings = settings;
     m_line = *line;
-    if (m_portOpen && !m_disconnected)
+    if (m_state == PortState::Open)
         applySettings();
 }
 
@@ -108,7 +108,7 @@ void CMSComm::SetRTSEnable(bool on)
 
 void CMSComm::PulseDTR(int milliseconds)
 {
-    if (!m_portOpen)
+    if (m_state == PortState::Closed)
         throw CommError(msg::notOpen());
     if (m_pulse.isActive())
         return;
@@ -119,7 +119,7 @@ void CMSComm::PulseDTR(int milliseconds)
 
 void CMSComm::setControlLine(serial::PortReader::ControlLine line, bool on)
 {
-    if (!m_portOpen || m_disconnected)
+    if (m_state != PortState::Open)
         return;
     if (const std::optional<QString> refused = m_reader.setControlLine(line, on))
         throw CommError(msg::controlLineRefused(
@@ -130,7 +130,7 @@ void CMSComm::setControlLine(serial::PortReader::ControlLine line, bool on)
 
 std::optional<serial::PortReader::ControlLines> CMSComm::controlLines(QString *reason) const
 {
-    if (!m_portOpen || m_disconnected) {
+    if (m_state != PortState::Open) {
         if (reason)
             *reason = msg::notOpen();
         return std::nullopt;
@@ -140,7 +140,7 @@ std::optional<serial::PortReader::ControlLines> CMSComm::controlLines(QString *r
 
 void CMSComm::SetPortOpen(bool open)
 {
-    if (open == m_portOpen) {
+    if (open == GetPortOpen()) {
         if (open)
             throw CommError(msg::alreadyOpen());
         return;
@@ -151,7 +151,7 @@ void CMSComm::SetPortOpen(bool open)
     }
     // Closing drops what the line has not taken yet: said, never silently.
     const QString device = m_device;
-    const bool disconnected = m_disconnected;
+    const bool disconnected = m_state == PortState::Gone;
     const qint64 unsent = close();
     if (unsent > 0 && !disconnected)
         throw CommError(msg::closedWithUnsent(device, unsent));
@@ -185,10 +185,9 @@ void CMSComm::open()
     m_session = opening.session;
     m_device = device;
     m_identity = serial::identitiesOf({port}).constFirst();
-    m_disconnected = false;
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
-    m_portOpen = true;
+    m_state = PortState::Open;
     openPorts().append(this);
     // What the user asked of the lines holds for every opening. A device
     // without them (a pseudo-terminal) still opens: the menu shows it has none.
@@ -231,25 +230,26 @@ qint64 CMSComm::close()
     m_lock.release();
     m_device.clear();
     m_identity = {};
-    m_disconnected = false;
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
     m_coalesce.stop();
     m_rest.stop();
     m_pulse.stop();
     m_lastArrival.invalidate();
-    m_portOpen = false;
+    m_state = PortState::Closed;
     openPorts().removeOne(this);
     return unsent;
 }
 
 QByteArray CMSComm::GetInput()
 {
-    if (!m_portOpen)
+    if (m_state == PortState::Closed)
         throw CommError(msg::notOpen());
     // At most a receive buffer's worth a time, as the control has always given
     // it; what stays is raised again at once. Of a device that went away, all.
-    const qsizetype most = m_inputLen > 0 ? m_inputLen : m_disconnected ? 0 : std::max<qsizetype>(m_inBufferSize, 1);
+    const qsizetype most = m_inputLen > 0 ? m_inputLen
+        : m_state == PortState::Gone      ? 0
+                                          : std::max<qsizetype>(m_inBufferSize, 1);
     qsizetype left = 0;
     QByteArray bytes = m_reader.take(most, &left, &m_inputArrivals);
     if (left > 0 && !m_coalesce.isActive())
@@ -259,9 +259,9 @@ QByteArray CMSComm::GetInput()
 
 void CMSComm::SetOutput(QByteArrayView bytes)
 {
-    if (!m_portOpen)
+    if (m_state == PortState::Closed)
         throw CommError(msg::notOpen());
-    if (m_disconnected)
+    if (m_state == PortState::Gone)
         throw CommError(m_disconnectMessage);
 
     // One write: the bytes go into the queue whole and straight on to the
@@ -271,7 +271,7 @@ void CMSComm::SetOutput(QByteArrayView bytes)
     m_queuedBytes = (written.queueWasEmpty ? 0 : m_queuedBytes) + bytes.size();
     if (written.gone)
         dropDevice(written.goneReason, written.unsent);
-    if (m_disconnected)
+    if (m_state == PortState::Gone)
         throw CommError(m_disconnectMessage);
     if (written.written != bytes.size())
         throw CommError(msg::writeFailed(m_device, written.reason));
@@ -279,13 +279,13 @@ void CMSComm::SetOutput(QByteArrayView bytes)
 
 void CMSComm::onArrived(quint64 session)
 {
-    if (session != m_session || !m_portOpen)
+    if (session != m_session || m_state == PortState::Closed)
         return;
     const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > serial::kQuietLineMs;
     m_lastArrival.start();
     const bool bufferFull = m_inBufferSize > 0 && m_reader.waiting() >= m_inBufferSize;
     const int waitMs = serial::coalesceMs(int(m_line.baudRate), int(m_inBufferSize));
-    if (afterQuiet || bufferFull || waitMs == 0 || m_disconnected) {
+    if (afterQuiet || bufferFull || waitMs == 0 || m_state == PortState::Gone) {
         m_coalesce.stop();
         raiseReceive();
     } else if (!m_coalesce.isActive()) {
@@ -306,7 +306,7 @@ void CMSComm::raiseReceive()
 
 void CMSComm::onGone(quint64 session, const QString &reason, qint64 unsent)
 {
-    if (session != m_session || m_disconnected) // a write may have met the hang-up first and said it
+    if (session != m_session || m_state == PortState::Gone) // a write may have met the hang-up first and said it
         return;
     dropDevice(reason, unsent);
     m_coalesce.stop();
@@ -337,9 +337,9 @@ void CMSComm::reportGone()
 // to tell the user. The port stays open to the caller until it closes it.
 void CMSComm::dropDevice(const QString &reason, qint64 unsent)
 {
-    if (!m_portOpen || m_disconnected)
+    if (m_state != PortState::Open)
         return;
-    m_disconnected = true;
+    m_state = PortState::Gone;
     m_disconnectMessage =
         unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes, unsent) : msg::disconnected(m_device, reason);
 }

@@ -45,7 +45,7 @@ public:
     void SetSettings(const QByteArray &settings);
     QByteArray GetSettings() const { return m_settings; }
     void SetPortOpen(bool open);
-    bool GetPortOpen() const { return m_portOpen; }
+    bool GetPortOpen() const { return m_state != PortState::Closed; }
     void SetRThreshold(short threshold) { m_rThreshold = threshold; }
     short GetRThreshold() const { return m_rThreshold; }
     void SetInputLen(short length) { m_inputLen = length; }
@@ -88,7 +88,7 @@ public:
     quint64 portSignals() const { return m_reader.portSignals(); }
     // Whether the device went away while the port was open, and what to tell
     // the user of it (with what a write that it cut off had sent).
-    bool isDisconnected() const { return m_portOpen && m_disconnected; }
+    bool isDisconnected() const { return m_state == PortState::Gone; }
     QString disconnectMessage() const { return m_disconnectMessage; }
 
 signals:
@@ -97,6 +97,12 @@ signals:
     void controlLinesChanged();
 
 private:
+    // Gone: open to the caller, but its device went away; only closing is left.
+    enum class PortState {
+        Closed,
+        Open,
+        Gone
+    };
     void open();
     // What closing dropped of the bytes the port had not written.
     qint64 close();
@@ -128,13 +134,12 @@ private:
     short m_outBufferSize = 512;
     QByteArray m_settings = "9600,n,8,1";
     serial::LineSettings m_line = *serial::parsePortSettings(m_settings); // as the text says
-    bool m_portOpen = false;
+    PortState m_state = PortState::Closed;
     short m_rThreshold = 0;
     short m_inputLen = 0;
     short m_commEvent = 0;
     QString m_device;
     serial::DeviceIdentity m_identity;
-    bool m_disconnected = false;
     QString m_disconnectMessage;
     std::optional<bool> m_dtrEnable;
     std::optional<bool> m_rtsEnable;

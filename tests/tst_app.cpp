@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "resources/version.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/TestMain.h"
 #ifdef Q_OS_WIN
@@ -236,7 +237,7 @@ void AppTest::aboutBoxOpensFromTheWindowMenuAndClosesEachWay()
     QCOMPARE(consoleEnded.size(), 0);
     QVERIFY(console.dlg().isVisible());
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("555"));
-    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
+    QCOMPARE(testing::fields(console.dlg()).m_strDuration.bytes(), QByteArray("1000"));
     QVERIFY(!console.shownOpen());
 }
 

@@ -6,6 +6,7 @@
 #include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestData.h"
@@ -277,7 +278,7 @@ void CaptureTest::aKilledConsoleLosesNothingItHadTakenHere()
     std::printf("taken 0\n");
     std::fflush(stdout);
     // After each receive event: what the console has taken so far.
-    QObject::connect(&console.dlg().m_comm, &CMSComm::OnComm, &console.dlg(), [&] {
+    QObject::connect(&testing::fields(console.dlg()).m_comm, &CMSComm::OnComm, &console.dlg(), [&] {
         QTimer::singleShot(0, [&] {
             std::printf("taken %lld\n", static_cast<long long>(console.heldBytes().size()));
             std::fflush(stdout);

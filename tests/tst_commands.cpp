@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -156,10 +157,10 @@ void CommandsTest::eachButtonWritesItsCommand()
 
     console.click(id);
     // Handed to the device within the click, in one piece.
-    QCOMPARE(console.dlg().m_comm.bytesToWrite(), 0);
+    QCOMPARE(testing::fields(console.dlg()).m_comm.bytesToWrite(), 0);
     KELVARO_COMPARE_READ(line, bytes);
     QCOMPARE(console.sendBox()->text(), QString::fromUtf8(bytes));
-    QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
+    QCOMPARE(testing::fields(console.dlg()).m_strSend.bytes(), bytes);
 
     // Send repeats what the send box shows.
     console.click(IDC_SEND);
@@ -239,7 +240,7 @@ void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
     QCOMPARE(console.sendBox()->text(), QStringLiteral("AT+GETPANID"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x3333"));
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("42"));
-    QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray("0x1000"));
+    QCOMPARE(testing::fields(console.dlg()).m_strPanId.bytes(), QByteArray("0x1000"));
 
     // The text typed into the send box is replaced by the command it now shows.
     console.type(console.sendBox(), QStringLiteral("draft"));
@@ -273,7 +274,7 @@ void CommandsTest::closedPortRefusesEachButton()
     // The screen stays as it was; the refused command is the send text.
     QCOMPARE(console.sendBox()->text(), QStringLiteral("draft"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), panId);
-    QCOMPARE(console.dlg().m_strSend.bytes(), bytes);
+    QCOMPARE(testing::fields(console.dlg()).m_strSend.bytes(), bytes);
     QVERIFY(console.button(id)->isEnabled());
     QVERIFY(console.dlg().isVisible());
 

@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/TestMain.h"
 
@@ -154,13 +155,13 @@ void ConsoleTest::freshConsoleHoldsItsInitialFields()
 {
     ConsoleFixture console;
     CTAMRIVODlg &dlg = console.dlg();
-    QCOMPARE(dlg.m_strReceive.bytes(), QByteArray());
-    QCOMPARE(dlg.m_strSend.bytes(), QByteArray());
-    QCOMPARE(dlg.m_strPanId.bytes(), QByteArray("0x1000"));
-    QCOMPARE(dlg.m_strDuration.bytes(), QByteArray("1000"));
-    QCOMPARE(dlg.m_strLeftSpeed.bytes(), QByteArray("250"));
-    QCOMPARE(dlg.m_strRightSpeed.bytes(), QByteArray("250"));
-    QVERIFY(!dlg.m_comm.GetPortOpen());
+    QCOMPARE(testing::fields(dlg).m_strReceive.bytes(), QByteArray());
+    QCOMPARE(testing::fields(dlg).m_strSend.bytes(), QByteArray());
+    QCOMPARE(testing::fields(dlg).m_strPanId.bytes(), QByteArray("0x1000"));
+    QCOMPARE(testing::fields(dlg).m_strDuration.bytes(), QByteArray("1000"));
+    QCOMPARE(testing::fields(dlg).m_strLeftSpeed.bytes(), QByteArray("250"));
+    QCOMPARE(testing::fields(dlg).m_strRightSpeed.bytes(), QByteArray("250"));
+    QVERIFY(!testing::fields(dlg).m_comm.GetPortOpen());
 
     // Every list holds its items in the fixed order of the template's data.
     for (const resources::SelectorTable *table : resources::kSelectors) {
@@ -200,8 +201,8 @@ void ConsoleTest::pullThenPushChangesNothing()
     QCOMPARE(console.lineEdit(IDC_DURATION)->text(), QStringLiteral("2500"));
     QCOMPARE(console.sendBox()->text(), QStringLiteral("hello"));
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), panId);
-    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("2500"));
-    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray("hello"));
+    QCOMPARE(testing::fields(console.dlg()).m_strDuration.bytes(), QByteArray("2500"));
+    QCOMPARE(testing::fields(console.dlg()).m_strSend.bytes(), QByteArray("hello"));
 }
 
 void ConsoleTest::pushKeepsTypedTextOfUntouchedFields()
@@ -217,8 +218,8 @@ void ConsoleTest::pushKeepsTypedTextOfUntouchedFields()
     QCOMPARE(console.lineEdit(IDC_LEFTSPEED)->text(), QStringLiteral("99"));
     QCOMPARE(console.sendBox()->text(), QStringLiteral("typed, not sent"));
     // Nothing was pulled: the fields keep their values.
-    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
-    QCOMPARE(console.dlg().m_strSend.bytes(), QByteArray());
+    QCOMPARE(testing::fields(console.dlg()).m_strDuration.bytes(), QByteArray("1000"));
+    QCOMPARE(testing::fields(console.dlg()).m_strSend.bytes(), QByteArray());
 }
 
 void ConsoleTest::pullEncodesTypedTextInTheLocaleEncoding()
@@ -229,11 +230,11 @@ void ConsoleTest::pullEncodesTypedTextInTheLocaleEncoding()
     console.dlg().PullFields();
 #ifdef Q_OS_WIN
     // The ANSI code page, 936 (GBK) where the suite runs.
-    QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray(" \xcd\xf8\xc2\xe7 0x1 "));
+    QCOMPARE(testing::fields(console.dlg()).m_strPanId.bytes(), QByteArray(" \xcd\xf8\xc2\xe7 0x1 "));
 #else
-    QCOMPARE(console.dlg().m_strPanId.bytes(), QByteArray(" \xe7\xbd\x91\xe7\xbb\x9c 0x1 "));
+    QCOMPARE(testing::fields(console.dlg()).m_strPanId.bytes(), QByteArray(" \xe7\xbd\x91\xe7\xbb\x9c 0x1 "));
 #endif
-    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray());
+    QCOMPARE(testing::fields(console.dlg()).m_strDuration.bytes(), QByteArray());
 }
 
 void ConsoleTest::consoleEnds_data()
@@ -273,7 +274,8 @@ void ConsoleTest::consoleEnds()
     QCOMPARE(finished.first().first().toInt(), result);
     QVERIFY(!console.dlg().isVisible());
     // The OK path pulls first; the cancel path takes nothing in.
-    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray(result == QDialog::Accepted ? "4321" : "1000"));
+    QCOMPARE(testing::fields(console.dlg()).m_strDuration.bytes(),
+             QByteArray(result == QDialog::Accepted ? "4321" : "1000"));
 }
 
 void ConsoleTest::enterOnAPushButtonPressesIt()

@@ -8,6 +8,7 @@
 #include "serial/PortDirectory.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
@@ -87,9 +88,9 @@ void FaultsTest::farEndClosedInTheMiddleOfABurst()
     QTRY_VERIFY(!console.shownOpen());
 
     // Nothing spins on the dead line: the port reports nothing more.
-    const quint64 signalsSeen = console.dlg().m_comm.portSignals();
+    const quint64 signalsSeen = testing::fields(console.dlg()).m_comm.portSignals();
     QTest::qWait(300);
-    QCOMPARE(console.dlg().m_comm.portSignals(), signalsSeen);
+    QCOMPARE(testing::fields(console.dlg()).m_comm.portSignals(), signalsSeen);
     // What arrived is exactly the start of what was sent, in order.
     const QByteArray received = console.received();
     QVERIFY(!received.isEmpty());
@@ -169,10 +170,10 @@ void FaultsTest::farEndThatDoesNotRead()
     }
     QCOMPARE(boxes.count(), 0);
     QVERIFY(ticks > 0); // the event loop ran on
-    QVERIFY(console.dlg().m_comm.bytesToWrite() > 0);
-    QVERIFY(!console.dlg().m_comm.isDisconnected());
+    QVERIFY(testing::fields(console.dlg()).m_comm.bytesToWrite() > 0);
+    QVERIFY(!testing::fields(console.dlg()).m_comm.isDisconnected());
     QCOMPARE(line.readAtLeast(expected.size()), expected);
-    QCOMPARE(console.dlg().m_comm.bytesToWrite(), 0);
+    QCOMPARE(testing::fields(console.dlg()).m_comm.bytesToWrite(), 0);
 }
 
 // A fault of the program itself inside a handler (here one thrown on purpose)
@@ -219,7 +220,7 @@ void FaultsTest::anErrorWhileReceivingNeverStopsTheReading()
     console.openPort(1);
     bool raised = false;
     QObject context;
-    QObject::connect(&console.dlg().m_comm, &CMSComm::OnComm, &context, [&] {
+    QObject::connect(&testing::fields(console.dlg()).m_comm, &CMSComm::OnComm, &context, [&] {
         if (std::exchange(raised, true))
             return;
         console.dlg().DispatchFromPort([] { throw CommError(QStringLiteral("said while receiving")); });

@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "serial/DeviceIdentity.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ModemLines.h"
 #include "tests/support/Pty.h"
@@ -386,7 +387,7 @@ void LineTest::choosingAPortEndsTheWait()
     Pty again;
     again.publishAs(3);
     QTest::qWait(3 * console::ReplugWatch::kLookEveryMs);
-    QCOMPARE(console.dlg().m_comm.GetCommPort(), short(5));
+    QCOMPARE(testing::fields(console.dlg()).m_comm.GetCommPort(), short(5));
 
     // Turning it off while it waits ends the wait as well.
     console.click(IDC_CLOSE);

@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -171,7 +172,7 @@ void ReceiveTest::receiveLeavesTypedBoxesAlone()
     QCOMPARE(duration->text(), QStringLiteral("77"));
     QCOMPARE(duration->cursorPosition(), 1);
     QCOMPARE(console.sendBox()->text(), QStringLiteral("half typed"));
-    QCOMPARE(console.dlg().m_strDuration.bytes(), QByteArray("1000"));
+    QCOMPARE(testing::fields(console.dlg()).m_strDuration.bytes(), QByteArray("1000"));
 }
 
 void ReceiveTest::receiveScrollsToTheEnd()

@@ -5,6 +5,7 @@
 #include "serial/PortDirectory.h"
 #include "serial/PublishedLink.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -357,7 +358,7 @@ void SimProcessTest::numberOfAStoppedSimulatorSaysItsDeviceIsGone()
              qPrintable(boxes.last().text));
     console.openPort(2);
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(console.dlg().m_comm.deviceName(), QFileInfo(other.devicePath()).canonicalFilePath());
+    QCOMPARE(testing::fields(console.dlg()).m_comm.deviceName(), QFileInfo(other.devicePath()).canonicalFilePath());
 }
 
 KELVARO_TEST_MAIN(SimProcessTest)

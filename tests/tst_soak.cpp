@@ -9,6 +9,7 @@
 //   KELVARO_SOAK_SECONDS=600 build/default/tst_soak     (default: 60)
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
@@ -136,7 +137,7 @@ void SoakTest::streamWhileTheUserWorks()
     Hash received;
     double worstBytesPerByte = 0;
     const auto takeHeld = [&] {
-        const QByteArray &held = console.dlg().m_strReceive.bytes();
+        const QByteArray &held = testing::fields(console.dlg()).m_strReceive.bytes();
         received.add(held);
         if (held.size() > 16 * 1024 * 1024)
             worstBytesPerByte = std::max(worstBytesPerByte, double(residentBytes() - residentAtStart) / held.size());
@@ -157,7 +158,7 @@ void SoakTest::streamWhileTheUserWorks()
     connect(&commanding, &QTimer::timeout, &commanding, [&] {
         console.click(IDC_READCFG);
         ++commands;
-        if (console.dlg().m_strReceive.size() > kClearAboveBytes) {
+        if (testing::fields(console.dlg()).m_strReceive.size() > kClearAboveBytes) {
             takeHeld();
             console.click(IDC_CLEAR);
             ++clears;
@@ -189,7 +190,7 @@ void SoakTest::streamWhileTheUserWorks()
             typing.stop();
             commanding.stop();
         }
-        if (streamerDone && received.bytes + console.dlg().m_strReceive.size() >= sent.nonZero)
+        if (streamerDone && received.bytes + testing::fields(console.dlg()).m_strReceive.size() >= sent.nonZero)
             break;
     }
     stallMeter.stop();

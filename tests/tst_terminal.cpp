@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -128,7 +129,7 @@ void TerminalTest::openingSetsTheChosenLine()
     console.click(IDC_OPEN);
 
     QVERIFY(portIsOpen(console));
-    QCOMPARE(console.dlg().m_comm.GetSettings(), settings);
+    QCOMPARE(testing::fields(console.dlg()).m_comm.GetSettings(), settings);
     const termios set = lineSettings(line);
     const speed_t speeds[] = {B9600, B19200, B38400, B57600, B115200};
     QCOMPARE(cfgetospeed(&set), speeds[baudIndex]);
@@ -159,8 +160,8 @@ void TerminalTest::highPortNumbersAreNumbers()
     ConsoleFixture console;
     console.openPort(number);
     QVERIFY(portIsOpen(console));
-    QCOMPARE(console.dlg().m_comm.GetCommPort(), short(number));
-    QCOMPARE(console.dlg().m_comm.deviceName(), QFileInfo(line.devicePath()).canonicalFilePath());
+    QCOMPARE(testing::fields(console.dlg()).m_comm.GetCommPort(), short(number));
+    QCOMPARE(testing::fields(console.dlg()).m_comm.deviceName(), QFileInfo(line.devicePath()).canonicalFilePath());
 }
 
 void TerminalTest::failedOpeningLeavesTheButtons()
@@ -177,7 +178,7 @@ void TerminalTest::failedOpeningLeavesTheButtons()
     QVERIFY(!portIsOpen(console));
     QVERIFY(console.button(IDC_OPEN)->isEnabled());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
-    QCOMPARE(console.dlg().m_comm.GetCommPort(), short(5)); // set before the step that failed
+    QCOMPARE(testing::fields(console.dlg()).m_comm.GetCommPort(), short(5)); // set before the step that failed
 
     console.openPort(2);
     QCOMPARE(boxes.count(), 1);
@@ -289,7 +290,7 @@ void TerminalTest::unpluggedDeviceIsReportedAtOnce()
     console.openPort(1);
     line->write("last words");
     QTRY_COMPARE(console.received(), QByteArray("last words"));
-    const QString device = console.dlg().m_comm.deviceName();
+    const QString device = testing::fields(console.dlg()).m_comm.deviceName();
 
     line->closeMaster(); // while the line is quiet
     QTRY_COMPARE(boxes.count(), 1);
@@ -319,11 +320,11 @@ void TerminalTest::sendCutOffByAHangUpIsReportedAtOnce()
     ConsoleFixture console;
     MessageBoxes boxes;
     console.openPort(1);
-    const QString device = console.dlg().m_comm.deviceName();
+    const QString device = testing::fields(console.dlg()).m_comm.deviceName();
     console.paste(console.sendBox(), QString(10 * 1024 * 1024, u'x'));
     console.click(IDC_SEND);
     QCOMPARE(boxes.count(), 0);
-    QVERIFY(console.dlg().m_comm.bytesToWrite() > 0);
+    QVERIFY(testing::fields(console.dlg()).m_comm.bytesToWrite() > 0);
     // The far end takes a megabyte of it, then hangs up.
     QByteArray arrived;
     QElapsedTimer reading;
@@ -366,7 +367,7 @@ void TerminalTest::closingWithASendQueuedSaysWhatWasNotSent()
     ConsoleFixture console;
     MessageBoxes boxes;
     console.openPort(1);
-    const QString device = console.dlg().m_comm.deviceName();
+    const QString device = testing::fields(console.dlg()).m_comm.deviceName();
     constexpr qsizetype kSent = 4 * 1024 * 1024;
     console.paste(console.sendBox(), QString(kSent, u'x'));
     console.click(IDC_SEND);

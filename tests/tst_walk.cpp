@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "serial/CommError.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -217,7 +218,8 @@ public:
         if (boxes.count() != m_model.errors)
             return QStringLiteral("%1 error boxes, expected %2").arg(boxes.count()).arg(m_model.errors);
         CTAMRIVODlg &dlg = m_console.dlg();
-        if (dlg.m_comm.GetPortOpen() != m_model.open || m_console.button(IDC_OPEN)->isEnabled() == m_model.open
+        if (testing::fields(dlg).m_comm.GetPortOpen() != m_model.open
+            || m_console.button(IDC_OPEN)->isEnabled() == m_model.open
             || m_console.button(IDC_CLOSE)->isEnabled() != m_model.open)
             return QStringLiteral("the port or its buttons do not show it %1")
                 .arg(m_model.open ? QStringLiteral("open") : QStringLiteral("closed"));
@@ -289,7 +291,8 @@ private:
             tools.find().openFindWindow();
             tools.find().findWindow()->needleBox()->setText(needle);
             tools.find().findAgain(bounded(2) == 0);
-            (void)QTest::qWaitFor([&] { return tools.find().findWindow()->status() != QStringLiteral("正在查找…"); }, 5000);
+            (void)QTest::qWaitFor([&] { return tools.find().findWindow()->status() != QStringLiteral("正在查找…"); },
+                                  5000);
             const bool found = tools.find().findWindow()->status().isEmpty();
             const QString selected = !tools.hexView()->isHidden() ? QString() : m_console.receiveView()->selectedText();
             if (found && tools.hexView()->isHidden() && selected.compare(needle, Qt::CaseInsensitive) != 0)

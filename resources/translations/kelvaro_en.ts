@@ -4,18 +4,6 @@
 <context>
     <name>CTAMRIVODlg</name>
     <message>
-        <source>程序内部出错：%1
-窗口中的内容都还在；如果再次出现，请报告这条消息。</source>
-        <translation>Internal error: %1
-Everything in the window is still there; if it happens again, please report this message.</translation>
-    </message>
-    <message>
-        <source>接收时程序内部出错：%1
-串口已关闭，窗口中的内容都还在。请再按“打开”；如果再次出现，请报告这条消息。</source>
-        <translation>Internal error while receiving: %1
-The port is closed; everything in the window is still there. Press “Open” again; if it happens again, please report this message.</translation>
-    </message>
-    <message>
         <source>%1中的字符“%2”无法用本机的文字编码（%3）写出，没有发送。
 请删去或换掉这些字符后再试。</source>
         <translation>The characters “%2” in %1 cannot be written in this computer’s text encoding (%3); nothing was sent.
@@ -320,6 +308,21 @@ Please choose an item from the list.</translation>
     <message>
         <source>自动滚动(&amp;L)（选中内容时暂停）</source>
         <translation>Fo&amp;llow the End (Paused While Text Is Selected)</translation>
+    </message>
+</context>
+<context>
+    <name>console::HandlerGuard</name>
+    <message>
+        <source>程序内部出错：%1
+窗口中的内容都还在；如果再次出现，请报告这条消息。</source>
+        <translation>Internal error: %1
+Everything in the window is still there; if it happens again, please report this message.</translation>
+    </message>
+    <message>
+        <source>接收时程序内部出错：%1
+串口已关闭，窗口中的内容都还在。请再按“打开”；如果再次出现，请报告这条消息。</source>
+        <translation>Internal error while receiving: %1
+The port is closed; everything in the window is still there. Press “Open” again; if it happens again, please report this message.</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "base/TextCodec.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/DialogFields.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
@@ -51,7 +52,7 @@ void settle(qsizetype expectedSize)
     QElapsedTimer timer;
     timer.start();
     CTAMRIVODlg &dlg = world.console->dlg();
-    while (waitingOnLine() > 0 || dlg.m_strReceive.size() < expectedSize) {
+    while (waitingOnLine() > 0 || testing::fields(dlg).m_strReceive.size() < expectedSize) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (timer.elapsed() > 5000)
             fail("the console did not take in what arrived");
@@ -76,7 +77,7 @@ QByteArray drainFarEnd()
 void check(const QByteArray &expected)
 {
     CTAMRIVODlg &dlg = world.console->dlg();
-    if (dlg.m_strReceive.bytes() != expected)
+    if (testing::fields(dlg).m_strReceive.bytes() != expected)
         fail("the receive text differs from the bytes received");
     static const base::TextCodec codec = base::TextCodec::forLocale();
     const QString shown = codec.decode(QByteArrayView(expected).first(codec.completePrefix(expected)));
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     world.line->publishAs(1);
     world.console = new testing::ConsoleFixture;
     world.console->openPort(1);
-    if (!world.console->dlg().m_comm.GetPortOpen())
+    if (!testing::fields(world.console->dlg()).m_comm.GetPortOpen())
         fail("COM1 did not open");
     return 0;
 }
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             dlg.PushFields();
         } else if (step == 6) {
             world.console->click(IDC_SEND);
-            if (drainFarEnd() != dlg.m_strSend.bytes())
+            if (drainFarEnd() != testing::fields(dlg).m_strSend.bytes())
                 fail("Send did not write the send box's text exactly");
         } else {
             const char typed = i < size ? static_cast<char>(' ' + data[i++] % 95) : 'x';

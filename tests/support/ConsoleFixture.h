@@ -4,6 +4,7 @@
 
 #include "base/TextCodec.h"
 #include "console/CTAMRIVODlg.h"
+#include "tests/support/DialogFields.h"
 #include "textview/MultiLineEdit.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ public:
     // The receive field's bytes, exactly as the console holds them: for what
     // the screen shows only as text (bytes that form no character, the count
     // of bytes, the receive limit).
-    const QByteArray &heldBytes() const { return m_dlg->m_strReceive.bytes(); }
+    const QByteArray &heldBytes() const { return testing::fields(*m_dlg).m_strReceive.bytes(); }
     // Whether the window shows the port open: 打开 greyed and 关闭 enabled.
     bool shownOpen() const;
 
