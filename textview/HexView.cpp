@@ -20,7 +20,6 @@ namespace textview {
 namespace {
 
 constexpr int kMarginLeftPx = 2;
-constexpr int kMarginTopPx = 1;
 
 // What screen readers get of the hex view: the lines in sight as its text
 // (a gigabyte held would not fit the interface's offsets), with the
@@ -121,7 +120,7 @@ QFont fixedPitchFont(const QFont &like)
 }
 
 HexView::HexView(const QByteArray &bytes, QWidget *parent)
-    : QAbstractScrollArea(parent)
+    : LineScroller(parent)
     , m_bytes(bytes)
     , m_lines(bytes, 1)
     , m_painter(&m_lines)
@@ -155,9 +154,7 @@ void HexView::resetFont()
         cell = std::max(cell, m_widths->advance(c));
     m_lines.setCellWidth(cell);
     m_painter.setCharWidths(m_widths.get());
-    const QFontMetrics metrics(fixed);
-    m_lineHeight = std::max(1, metrics.lineSpacing());
-    m_ascent = metrics.ascent();
+    measureLines(fixed);
     relayout();
 }
 
@@ -167,7 +164,7 @@ void HexView::relayout()
     m_lines.fitWidth(viewport()->width() - 2 * kMarginLeftPx);
     m_painter.dropCache();
     m_topLine = std::min(top / m_lines.bytesPerLine(), maxTopLine());
-    syncScrollBar();
+    showPlaceInScrollBar();
     viewport()->update();
 }
 
@@ -184,24 +181,14 @@ void HexView::renderFrame()
     m_painter.dropCache();
     m_topLine = m_showEndPending ? maxTopLine() : std::min(m_topLine, maxTopLine());
     m_showEndPending = false;
-    syncScrollBar();
+    showPlaceInScrollBar();
     viewport()->update();
-}
-
-int HexView::visibleLineCount() const
-{
-    return std::max(1, (viewport()->height() - kMarginTopPx) / m_lineHeight);
-}
-
-qsizetype HexView::maxTopLine() const
-{
-    return std::max<qsizetype>(0, m_lines.lineCount() - visibleLineCount());
 }
 
 void HexView::scrollToLine(qsizetype line)
 {
     m_topLine = std::clamp<qsizetype>(line, 0, maxTopLine());
-    syncScrollBar();
+    showPlaceInScrollBar();
     viewport()->update();
 }
 
@@ -221,15 +208,6 @@ void HexView::showEnd()
 qsizetype HexView::topByte() const
 {
     return std::min<qsizetype>(m_topLine * m_lines.bytesPerLine(), m_bytes.size());
-}
-
-void HexView::syncScrollBar()
-{
-    QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker quiet(bar);
-    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maxTopLine(), std::numeric_limits<int>::max())));
-    bar->setPageStep(visibleLineCount());
-    bar->setValue(static_cast<int>(m_topLine));
 }
 
 void HexView::scrollContentsBy(int, int)
@@ -285,7 +263,7 @@ QRect HexView::characterRect(qsizetype position) const
 {
     const qsizetype line = m_lines.lineAt(position);
     const int x = kMarginLeftPx + static_cast<int>(std::lround(m_lines.xOf(line, position)));
-    const int y = kMarginTopPx + static_cast<int>(line - m_topLine) * m_lineHeight;
+    const int y = rowTop(line);
     return {x, y, std::max(1, static_cast<int>(std::lround(m_lines.advanceAt(position, 0)))), m_lineHeight};
 }
 
@@ -320,13 +298,6 @@ void HexView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
-}
-
-void HexView::changeEvent(QEvent *event)
-{
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        resetFont();
 }
 
 void HexView::keyPressEvent(QKeyEvent *event)

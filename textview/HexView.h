@@ -10,13 +10,13 @@
 #include "textview/HexLines.h"
 #include "textview/TextPainter.h"
 
-#include <QAbstractScrollArea>
+#include "textview/LineScroller.h"
 
 #include <memory>
 
 namespace textview {
 
-class HexView : public QAbstractScrollArea {
+class HexView : public LineScroller {
     Q_OBJECT
 public:
     // bytes is read where it is held, at every paint: call bytesChanged() after it changed.
@@ -28,8 +28,6 @@ public:
     void flushFrame() { m_frames.flush(); }
     const HexLines &lines() const { return m_lines; }
 
-    qsizetype firstVisibleLine() const { return m_topLine; }
-    int visibleLineCount() const;
     void scrollToLine(qsizetype line);
     // Puts the line of the byte at index in sight, or the end.
     void showByte(qsizetype index);
@@ -63,20 +61,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    qsizetype lineCount() const override { return m_lines.lineCount(); }
+
 private:
-    void resetFont();
+    void resetFont() override;
     void relayout();
     // Brings the screen up to the bytes: at most a frame at a time while they stream in.
     void renderFrame();
-    void syncScrollBar();
-    qsizetype maxTopLine() const;
 
     const QByteArray &m_bytes;
     std::unique_ptr<CharWidths> m_widths;
@@ -84,11 +81,8 @@ private:
     TextPainter m_painter;
     FrameClock m_frames;
     bool m_showEndPending = false;
-    qsizetype m_topLine = 0;
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
-    int m_lineHeight = 1;
-    int m_ascent = 0;
     bool m_selectionShownUnfocused = false;
 };
 

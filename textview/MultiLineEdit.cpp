@@ -44,7 +44,7 @@ private:
 };
 
 MultiLineEdit::MultiLineEdit(const base::TextCodec &codec, QWidget *parent)
-    : QAbstractScrollArea(parent)
+    : LineScroller(parent)
     , m_decoder(std::in_place, codec)
     , m_model(nullptr, [] { return QAccessible::isActive(); }) // measured in resetFont()
     , m_text(m_model.text())
@@ -164,16 +164,6 @@ void MultiLineEdit::ensureCaretVisible()
     scheduleFrame();
 }
 
-qsizetype MultiLineEdit::firstVisibleLine() const
-{
-    return m_topLine;
-}
-
-int MultiLineEdit::visibleLineCount() const
-{
-    return std::max(1, (viewport()->height() - kMarginTopPx) / m_lineHeight);
-}
-
 void MultiLineEdit::selectAll()
 {
     m_model.selectAll();
@@ -290,7 +280,7 @@ QRect MultiLineEdit::characterRect(qsizetype position) const
     const qsizetype line = m_text.lineAt(position);
     const qreal x = m_text.xOf(line, position);
     const qreal width = position < m_text.lineContentEnd(line) ? m_text.advanceAt(position, x) : 0;
-    const int y = kMarginTopPx + static_cast<int>(line - firstVisibleLine()) * m_lineHeight;
+    const int y = rowTop(line);
     const int left = marginLeft() + static_cast<int>(std::lround(x));
     return {left, y, std::max(1, static_cast<int>(std::lround(x + width)) + marginLeft() - left), m_lineHeight};
 }
@@ -305,7 +295,7 @@ QRect MultiLineEdit::caretRect() const
 {
     const qsizetype line = caretLine();
     const int x = marginLeft() + static_cast<int>(std::lround(m_text.xOf(line, m_model.caret())));
-    const int y = kMarginTopPx + static_cast<int>(line - firstVisibleLine()) * m_lineHeight;
+    const int y = rowTop(line);
     return {x, y, kCaretWidthPx, m_lineHeight};
 }
 
@@ -319,9 +309,7 @@ void MultiLineEdit::resetFont()
     m_model.layout().setCharWidths(widths.get());
     m_painter.setCharWidths(widths.get());
     m_widths = std::move(widths);
-    const QFontMetrics metrics(shown);
-    m_lineHeight = std::max(1, metrics.lineSpacing());
-    m_ascent = metrics.ascent();
+    measureLines(shown);
     dropGlyphCache();
     repaintAll();
     updateWrapWidth();
@@ -417,13 +405,6 @@ void MultiLineEdit::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateWrapWidth();
-}
-
-void MultiLineEdit::changeEvent(QEvent *event)
-{
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        resetFont();
 }
 
 // The user moved the scroll bar.

@@ -17,7 +17,7 @@
 #include "textview/TextPainter.h"
 #include "textview/WrappedText.h"
 
-#include <QAbstractScrollArea>
+#include "textview/LineScroller.h"
 #include <QBasicTimer>
 #include <QElapsedTimer>
 
@@ -29,7 +29,7 @@ class QMenu;
 
 namespace textview {
 
-class MultiLineEdit : public QAbstractScrollArea {
+class MultiLineEdit : public LineScroller {
     Q_OBJECT
 public:
     explicit MultiLineEdit(const base::TextCodec &codec, QWidget *parent = nullptr);
@@ -71,10 +71,7 @@ public:
     // Scrolls so that the caret's line is in sight (at the next frame).
     void ensureCaretVisible();
 
-    // The line at the top of the view and the number of lines in the text.
-    qsizetype firstVisibleLine() const;
-    qsizetype lineCount() const { return m_text.lineCount(); }
-    int visibleLineCount() const;
+    qsizetype lineCount() const override { return m_text.lineCount(); }
     // Puts line at the top, as far as the text reaches below it.
     void scrollToLine(qsizetype line);
     // Where the character at position stands in the viewport: its line's
@@ -136,7 +133,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -151,7 +147,6 @@ protected:
 
 private:
     static constexpr int kMarginLeftPx = 2;
-    static constexpr int kMarginTopPx = 1;
     static constexpr int kCaretWidthPx = 1;
 
     // Caret movements; extend keeps the anchor where it is. Then what a moved
@@ -169,10 +164,9 @@ private:
     qsizetype caretLine() const;
     qsizetype positionAtPoint(const QPoint &point, bool *atLineEnd) const;
     QRect caretRect() const;
-    int lineHeight() const { return m_lineHeight; }
     int marginLeft() const { return kMarginLeftPx + m_gutterWidth; }
 
-    void resetFont();
+    void resetFont() override;
     void updateWrapWidth();
     void scheduleFrame();
     // Brings the screen up to date: scroll range, pending scroll, and a repaint
@@ -183,7 +177,6 @@ private:
     // the first line from the character at from, the lines below it whole.
     QRegion textRegion(qsizetype fromLine, qsizetype from, qsizetype to, qreal extraWidth = 0) const;
     QRegion selectionDamage() const;
-    qsizetype maxTopLine() const;
     // Puts line at the top, moving the pixels already drawn.
     void scrollToCaret();
     // The scroll bar shows the view's position; redrawn a few times a second
@@ -208,11 +201,8 @@ private:
 
     QString m_preedit;
 
-    qsizetype m_topLine = 0;
     QElapsedTimer m_scrollBarSynced;
     QBasicTimer m_scrollBarTimer;
-    int m_lineHeight = 1;
-    int m_ascent = 0;
     bool m_scrollToCaretPending = false;
     // What the screen shows, so that a frame repaints only what changed.
     bool m_repaintAll = true;

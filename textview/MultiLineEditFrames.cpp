@@ -47,7 +47,7 @@ void MultiLineEdit::renderFrame()
             damage += textRegion(m_changedFromLine, m_changedFrom, m_text.size());
             // A line that the change began has a note now: the gutter beside it and below.
             if (m_gutterWidth > 0 && m_changedFromLine >= firstVisibleLine()) {
-                const int top = kMarginTopPx + static_cast<int>(m_changedFromLine - firstVisibleLine()) * m_lineHeight;
+                const int top = rowTop(m_changedFromLine);
                 damage += QRect(0, top, m_gutterWidth, viewport()->height() - top);
             }
         }
@@ -143,11 +143,6 @@ QRegion MultiLineEdit::selectionDamage() const
     return damage;
 }
 
-qsizetype MultiLineEdit::maxTopLine() const
-{
-    return std::clamp<qsizetype>(m_text.lineCount() - visibleLineCount(), 0, std::numeric_limits<int>::max());
-}
-
 void MultiLineEdit::scrollToLine(qsizetype line)
 {
     line = std::clamp<qsizetype>(line, 0, maxTopLine());
@@ -179,12 +174,7 @@ void MultiLineEdit::syncScrollBar()
 {
     m_scrollBarTimer.stop();
     m_scrollBarSynced.start();
-    QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker quiet(bar); // the bar follows the view here, not the other way round
-    bar->setRange(0, static_cast<int>(maxTopLine()));
-    bar->setPageStep(visibleLineCount());
-    bar->setSingleStep(1);
-    bar->setValue(static_cast<int>(m_topLine));
+    showPlaceInScrollBar();
 }
 
 void MultiLineEdit::updateScrollBarSoon()
