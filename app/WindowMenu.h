@@ -42,7 +42,13 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     void showCommands();
 
+    // The system's own handling of a command the console leaves to it; none
+    // where the window manager owns the menu.
+    static SystemCommand systemHandling(QWidget *window);
+
 private:
+    void build(const QString &aboutText);
+
     QWidget *m_window;
     SystemCommand m_onSystemCommand;
     Commands m_commands;

@@ -5,6 +5,8 @@
 // oldest lines go, in large steps, so that the cost per byte stays flat.
 #pragma once
 
+#include <limits>
+
 #include <QtGlobal>
 
 namespace console {
@@ -31,5 +33,10 @@ qint64 receiveBudgetBytes();
 // known), the process's limit (0 or the largest value: none), what it uses of
 // that now, and a configured budget (0: none).
 qint64 receiveBudgetFor(quint64 physicalMemory, quint64 processLimit, quint64 processUsage, quint64 configuredBudget);
+// No limit on the process.
+inline constexpr quint64 kUnlimitedMemory = std::numeric_limits<quint64>::max();
+// receiveBudgetFor() with what this system says of its memory and of the
+// process's limits (ReceiveLimit_unix.cpp, ReceiveLimit_win.cpp).
+qint64 systemReceiveBudget(quint64 configuredBudget);
 
 } // namespace console

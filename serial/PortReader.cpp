@@ -1,5 +1,7 @@
 #include "serial/PortReader.h"
 
+#include "serial/PortDevice.h"
+
 #include <QDateTime>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -9,75 +11,12 @@
 #include <cstring>
 #include <new>
 
-#ifdef Q_OS_UNIX
-#include <poll.h>
-#include <sys/ioctl.h>
-#else
-#include <QSerialPortInfo>
-
-#include <windows.h>
-#endif
-
 namespace serial {
 namespace {
 
 // What QSerialPort reads from the device at a time; it stops reading the
 // device while this much waits in it, which the inbox's limit relies on.
 constexpr qint64 kReadChunkBytes = 64 * 1024;
-
-#ifdef Q_OS_WIN
-// How often an open port is looked at on Windows: an unplug is said within this.
-constexpr int kWatchIntervalMs = 500;
-
-bool listed(const QString &portName)
-{
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    return std::any_of(ports.cbegin(), ports.cend(), [&](const QSerialPortInfo &port) {
-        return port.portName().compare(portName, Qt::CaseInsensitive) == 0;
-    });
-}
-#endif
-
-// Why the device behind an open port has gone (unplugged, or the far end of a
-// pseudo-terminal closed); nothing while it is there. A full transmit queue
-// also reports a resource error, but leaves the line as it was.
-std::optional<QString> goneReason(const QSerialPort &port)
-{
-#ifdef Q_OS_UNIX
-    pollfd descriptor{static_cast<int>(port.handle()), POLLIN | POLLOUT, 0};
-    if (descriptor.fd >= 0 && ::poll(&descriptor, 1, 0) >= 0 && !(descriptor.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        return std::nullopt;
-    // What reading a hung-up line gives; QSerialPort's own text then is often
-    // that of a later ioctl and misleads.
-    return QString::fromLocal8Bit(std::strerror(EIO));
-#else
-    // A removed device fails every call on its handle (ERROR_ACCESS_DENIED,
-    // ERROR_BAD_COMMAND, ERROR_GEN_FAILURE, ERROR_DEVICE_REMOVED by driver);
-    // one that is there answers this one.
-    DWORD errors = 0;
-    COMSTAT status{};
-    if (ClearCommError(port.handle(), &errors, &status))
-        return std::nullopt;
-    const int code = int(GetLastError());
-    return port.error() != QSerialPort::NoError ? port.errorString() : qt_error_string(code);
-#endif
-}
-
-// Bytes the system has taken from the port but not yet put on the wire (the
-// driver's transmit buffer); 0 where it does not say.
-qint64 systemOutputQueue(const QSerialPort &port)
-{
-    if (!port.isOpen())
-        return 0;
-#ifdef Q_OS_UNIX
-    int queued = 0;
-    return ::ioctl(int(port.handle()), TIOCOUTQ, &queued) == 0 ? qMax(queued, 0) : 0;
-#else
-    DWORD errors = 0;
-    COMSTAT status{};
-    return ClearCommError(port.handle(), &errors, &status) ? qint64(status.cbOutQue) : 0;
-#endif
-}
 
 bool apply(QSerialPort &port, const LineSettings &line)
 {
@@ -92,11 +31,7 @@ PortReader::PortReader()
 {
     m_thread.setObjectName(QStringLiteral("serial port reader"));
     m_port->setReadBufferSize(kReadChunkBytes);
-#ifdef Q_OS_WIN
-    m_watch = new QTimer(m_port); // moves to the thread with the port
-    m_watch->setInterval(kWatchIntervalMs);
-    connect(m_watch, &QTimer::timeout, m_port, [this] { watch(); });
-#endif
+    m_unplugWatch = new UnplugWatch(m_port, [this](const QString &reason) { stopListening(reason); });
     m_port->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
     connect(m_port, &QSerialPort::readyRead, m_port, [this] {
@@ -160,10 +95,7 @@ PortReader::Opening PortReader::open(const QString &device, const LineSettings &
         // pseudo-terminal.)
         m_port->clear(QSerialPort::Input);
         (void)m_port->readAll();
-#ifdef Q_OS_WIN
-        m_listedAtOpen = listed(m_port->portName());
-        m_watch->start();
-#endif
+        m_unplugWatch->portOpened();
         return opening;
     });
 }
@@ -217,9 +149,7 @@ qint64 PortReader::close()
         const qint64 unwritten = m_port->isOpen() ? m_port->bytesToWrite() : 0;
         if (m_port->isOpen())
             m_port->close();
-#ifdef Q_OS_WIN
-        m_watch->stop();
-#endif
+        m_unplugWatch->portClosed();
         m_port->clearError();
         ++m_session; // what the closed port still reports is of no one's session
         const QMutexLocker locker(&m_inboxLock);
@@ -353,9 +283,7 @@ void PortReader::onError(QSerialPort::SerialPortError error)
 // and announced first.
 void PortReader::stopListening(const QString &reason)
 {
-#ifdef Q_OS_WIN
-    m_watch->stop();
-#endif
+    m_unplugWatch->portClosed();
     const qint64 unsent = m_port->bytesToWrite() + (m_port->bytesToWrite() > 0 ? systemOutputQueue(*m_port) : 0);
     {
         const QMutexLocker locker(&m_inboxLock);
@@ -376,19 +304,5 @@ void PortReader::stopListening(const QString &reason)
     }
     emit gone(m_session, reason, unsent);
 }
-
-#ifdef Q_OS_WIN
-void PortReader::watch()
-{
-    if (!m_port->isOpen()) {
-        m_watch->stop();
-        return;
-    }
-    if (const std::optional<QString> reason = goneReason(*m_port))
-        stopListening(*reason);
-    else if (m_listedAtOpen && !listed(m_port->portName()))
-        stopListening(qt_error_string(ERROR_DEVICE_REMOVED));
-}
-#endif
 
 } // namespace serial

@@ -24,6 +24,8 @@
 
 namespace serial {
 
+class UnplugWatch;
+
 // What the inbox holds at the most: past it the reader stops reading the
 // device, so that the kernel throttles the line rather than memory running out.
 inline constexpr qsizetype kMaxInboxBytes = 64 * 1024 * 1024;
@@ -98,9 +100,6 @@ private:
     void drain();
     void onError(QSerialPort::SerialPortError error);
     void stopListening(const QString &reason);
-#ifdef Q_OS_WIN
-    void watch();
-#endif
 
     QThread m_thread;
     // Lives on m_thread; created and destroyed there.
@@ -119,12 +118,7 @@ private:
     bool m_goneDuringWrite = false;
     QString m_goneReason;
     qint64 m_goneUnsent = 0;
-#ifdef Q_OS_WIN
-    // Some drivers leave a read pending for good when their device goes, and
-    // then no signal comes: the open port is looked at on a clock as well.
-    QTimer *m_watch = nullptr;
-    bool m_listedAtOpen = false; // a port missing from the list at opening proves nothing by its absence
-#endif
+    UnplugWatch *m_unplugWatch = nullptr; // a child of m_port
 };
 
 } // namespace serial
