@@ -4,6 +4,7 @@
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -58,19 +59,13 @@ struct HugeText {
 
 Q_DECLARE_METATYPE(Scenario)
 
-class BadInputTest : public QObject {
+class BadInputTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void userInput_data();
     void userInput();
 };
-
-void BadInputTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void BadInputTest::userInput_data()
 {

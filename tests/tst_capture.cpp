@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestData.h"
@@ -67,12 +68,10 @@ struct Capturing {
 
 } // namespace
 
-class CaptureTest : public QObject {
+class CaptureTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void everyByteIsCapturedExactly_data();
     void everyByteIsCapturedExactly();
     void theCaptureGoesOnAcrossAReopenAndATrim();
@@ -91,16 +90,6 @@ private slots:
 private:
     void aKilledConsoleLosesNothingItHadTakenHere();
 };
-
-void CaptureTest::init()
-{
-    console::remembered().clear();
-}
-
-void CaptureTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void CaptureTest::everyByteIsCapturedExactly_data()
 {
@@ -289,10 +278,8 @@ void CaptureTest::aKilledConsoleLosesNothingItHadTakenHere()
 
 void CaptureTest::aFullDiskOrAPlantedLinkIsSaidOnce()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     MessageBoxes boxes;
     // The file may grow by two bytes more: the next write fails as on a full disk.
     QTemporaryDir full;
@@ -369,10 +356,8 @@ void CaptureTest::onlyARegularFileIsCapturedInto()
     } else {
         path = folder.path();
     }
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     MessageBoxes boxes;
     QVERIFY(!console.dlg().capture().start(path, true));
     QTRY_COMPARE(boxes.count(), 1);

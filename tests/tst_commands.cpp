@@ -6,6 +6,7 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -13,11 +14,10 @@
 using namespace testing;
 using commands::Motion;
 
-class CommandsTest : public QObject {
+class CommandsTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
 
     void commandTextsAreExact_data();
     void commandTextsAreExact();
@@ -30,11 +30,6 @@ private slots:
     void closedPortRefusesEachButton_data();
     void closedPortRefusesEachButton();
 };
-
-void CommandsTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void CommandsTest::commandTextsAreExact_data()
 {
@@ -149,10 +144,8 @@ void CommandsTest::eachButtonWritesItsCommand()
 {
     QFETCH(int, id);
     QFETCH(QByteArray, bytes);
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     QVERIFY(console.button(id)->isEnabled());
 
     console.click(id);
@@ -169,10 +162,8 @@ void CommandsTest::eachButtonWritesItsCommand()
 
 void CommandsTest::setCommandsSendWhatWasJustTyped()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
 
     console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x2A2A"));
     console.click(IDC_SETPANID);
@@ -205,10 +196,8 @@ void CommandsTest::setCommandsSendWhatWasJustTyped()
 // Each list's items, as the user sees them, are the numbers of the set commands.
 void CommandsTest::everyItemOfTheModuleListsReachesTheLine()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     for (int baud = 0; baud < console.selector(IDC_MODULEBAUD)->count(); ++baud) {
         for (int flow = 0; flow < console.selector(IDC_FLOWCTRL)->count(); ++flow) {
             console.choose(IDC_MODULEBAUD, baud);
@@ -228,10 +217,8 @@ void CommandsTest::everyItemOfTheModuleListsReachesTheLine()
 
 void CommandsTest::commandsThatDoNotPullKeepTypedBoxes()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     console.type(console.lineEdit(IDC_PANID), QStringLiteral("0x3333"));
     console.type(console.lineEdit(IDC_DURATION), QStringLiteral("42"));
 

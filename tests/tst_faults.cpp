@@ -9,6 +9,7 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
@@ -52,11 +53,10 @@ int openDescriptors()
 
 } // namespace
 
-class FaultsTest : public QObject {
+class FaultsTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void anUnexpectedErrorIsShownAndTheWindowCarriesOn();
     void anErrorWhileReceivingNeverStopsTheReading();
     void aFaultWhileReceivingClosesThePortAndSaysSo();
@@ -67,11 +67,6 @@ private slots:
     void deviceRemovedBetweenChoosingAndOpening();
     void linkToAPlainFileIsRefused();
 };
-
-void FaultsTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void FaultsTest::farEndClosedInTheMiddleOfABurst()
 {

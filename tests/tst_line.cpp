@@ -8,6 +8,7 @@
 #include "serial/DeviceIdentity.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ModemLines.h"
 #include "tests/support/Pty.h"
@@ -48,13 +49,11 @@ speed_t outputSpeed(const Pty &line)
 
 } // namespace
 
-class LineTest : public QObject {
+class LineTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
     void initTestCase() { modemlines::enable(); }
-    void init();
-    void cleanup() { Pty::removeAllLinks(); }
     void theMenuKeepsTheSpecifiedItemsFirst();
     void dtrAndRtsAreShownAsTheLineHasThemAndKept();
     void thePulseDropsDtrForAMoment();
@@ -67,11 +66,6 @@ private slots:
     void choosingAPortEndsTheWait();
     void theTitleSaysWhatIsTrueNow();
 };
-
-void LineTest::init()
-{
-    console::remembered().clear();
-}
 
 // The window menu as specified (a separator, the About item), then the line's.
 void LineTest::theMenuKeepsTheSpecifiedItemsFirst()

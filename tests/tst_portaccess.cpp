@@ -8,6 +8,7 @@
 #include "serial/PortMessages.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/PortHelpers.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -35,11 +36,10 @@ namespace {
 
 } // namespace
 
-class PortAccessTest : public QObject {
+class PortAccessTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void portNumbersNameDevices_data();
     void portNumbersNameDevices();
     void numbersStayWithTheirDevices();
@@ -56,11 +56,6 @@ private slots:
     void permissionAdviceFitsTheCause();
     void deviceAccessIsReadFromTheDevice();
 };
-
-void PortAccessTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void PortAccessTest::portNumbersNameDevices_data()
 {

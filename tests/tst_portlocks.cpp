@@ -8,6 +8,7 @@
 #include "serial/PortMessages.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/PortHelpers.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -40,22 +41,16 @@ QString canonical(const QString &path)
 
 } // namespace
 
-class PortLocksTest : public QObject {
+class PortLocksTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void staleLockFileIsTakenOverOrNamed();
     void lockFilesOfOtherProgramsAreHonoured_data();
     void lockFilesOfOtherProgramsAreHonoured();
     void oneDeviceHasOneHolder_data();
     void oneDeviceHasOneHolder();
 };
-
-void PortLocksTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 // A lock file left by a process that is gone holds nothing: taken over where
 // this user may remove it, and named, with how to remove it, where not.

@@ -6,6 +6,7 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -27,11 +28,10 @@ namespace {
 
 } // namespace
 
-class ReceiveTest : public QObject {
+class ReceiveTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void receivedBytesEnterTheTextExactly_data();
     void receivedBytesEnterTheTextExactly();
     void splitCharacterShowsWholeOnceComplete();
@@ -40,11 +40,6 @@ private slots:
     void receiveLeavesTypedBoxesAlone();
     void receiveScrollsToTheEnd();
 };
-
-void ReceiveTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void ReceiveTest::receivedBytesEnterTheTextExactly_data()
 {
@@ -63,10 +58,8 @@ void ReceiveTest::receivedBytesEnterTheTextExactly()
 {
     QFETCH(QList<QByteArray>, reads);
     QFETCH(QByteArray, text);
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     qsizetype expected = 0;
     for (const QByteArray &read : reads) {
         line.write(read);
@@ -79,10 +72,8 @@ void ReceiveTest::receivedBytesEnterTheTextExactly()
 
 void ReceiveTest::splitCharacterShowsWholeOnceComplete()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     const QByteArray bytes = QStringLiteral("你好").toUtf8();
     line.write(bytes.first(4));
     QTRY_COMPARE(console.heldBytes().size(), 4);
@@ -95,10 +86,8 @@ void ReceiveTest::splitCharacterShowsWholeOnceComplete()
 // A console whose locale uses GBK, as on a Chinese Windows.
 void ReceiveTest::gbkCharacterSplitAcrossReads()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console(base::TextCodec("GBK"));
-    console.openPort(1);
+    OpenLine rig(base::TextCodec("GBK"));
+    auto &[line, console] = rig;
     const QByteArray bytes("\xc4\xe3\xba\xc3"); // 你好 in GBK
     line.write(bytes.first(3));
     QTRY_COMPARE(console.heldBytes().size(), 3);
@@ -132,10 +121,8 @@ void ReceiveTest::gbkCharacterSplitAcrossReads()
 
 void ReceiveTest::undecodableBytesSurviveASend()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     const QByteArray received("ok \xff\xfe\x80 \xe4");
     line.write(received);
     QTRY_COMPARE(console.heldBytes(), received);
@@ -157,10 +144,8 @@ void ReceiveTest::undecodableBytesSurviveASend()
 
 void ReceiveTest::receiveLeavesTypedBoxesAlone()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     console.type(console.lineEdit(IDC_DURATION), QStringLiteral("77"));
     console.type(console.sendBox(), QStringLiteral("half typed"));
     QLineEdit *duration = console.lineEdit(IDC_DURATION);
@@ -177,10 +162,8 @@ void ReceiveTest::receiveLeavesTypedBoxesAlone()
 
 void ReceiveTest::receiveScrollsToTheEnd()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
         lines += "line " + QByteArray::number(i) + "\r\n";

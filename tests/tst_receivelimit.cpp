@@ -6,6 +6,7 @@
 #include "serial/PortDirectory.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/ProcessStats.h"
 #include "tests/support/Pty.h"
@@ -135,11 +136,10 @@ void checkHeldAfterFlood(ConsoleFixture &console, const QByteArray &sent, qsizet
 
 } // namespace
 
-class ReceiveLimitTest : public QObject {
+class ReceiveLimitTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void receiveLimitFollowsTheMachine_data();
     void receiveLimitFollowsTheMachine();
     void receiveTextStaysWithinItsLimit_data();
@@ -154,11 +154,6 @@ private:
     void hexSaveAndCopyStayWithinTheBudgetHere();
     void residentMemoryStaysWithinTheBudgetHere();
 };
-
-void ReceiveLimitTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void ReceiveLimitTest::receiveLimitFollowsTheMachine_data()
 {

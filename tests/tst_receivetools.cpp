@@ -9,6 +9,7 @@
 #include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ReceiveViewTools.h"
@@ -49,12 +50,10 @@ QString selected(ConsoleFixture &console)
 
 } // namespace
 
-class ReceiveToolsTest : public QObject {
+class ReceiveToolsTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void theMenuKeepsItsItemsAndAddsTheTools();
     void findSelectsEachMatchInTurn();
     void notFoundIsSaidInTheFindWindow();
@@ -71,16 +70,6 @@ private slots:
     void theSendBoxUndoesAndRedoes();
     void zoomChangesTheViewsFontAndIsRemembered();
 };
-
-void ReceiveToolsTest::init()
-{
-    console::remembered().clear();
-}
-
-void ReceiveToolsTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void ReceiveToolsTest::theMenuKeepsItsItemsAndAddsTheTools()
 {
@@ -171,10 +160,8 @@ void ReceiveToolsTest::notFoundIsSaidInTheFindWindow()
 void ReceiveToolsTest::findSearchesTextThatKeepsArriving()
 {
     const QByteArray filler = QByteArray("0123456789abcdef").repeated(console::FindTool::kSearchSlice / 16 * 3);
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     line.write(filler + "the needle\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(console.heldBytes().size(), filler.size() + 12, 20000);
     console.receiveView()->setSelection(0, 0);
@@ -330,10 +317,8 @@ void ReceiveToolsTest::anEditOfTheReceiveViewIsUndoneInOneStep()
 
 void ReceiveToolsTest::theSendBoxUndoesAndRedoes()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     textview::MultiLineEdit *box = console.sendBox();
     console.type(box, QStringLiteral("AT+GETCFG"));
     box->setFocus();

@@ -8,6 +8,7 @@
 #include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/ReceiveViewTools.h"
@@ -55,12 +56,10 @@ bool inked(textview::MultiLineEdit *view, const QRect &area)
 
 } // namespace
 
-class ReceiveViewsTest : public QObject {
+class ReceiveViewsTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void hexViewShowsTheBytesAsTheyArrive();
     void findTakesHexBytesInTheHexView_data();
     void findTakesHexBytesInTheHexView();
@@ -68,16 +67,6 @@ private slots:
     void theDevicesEncodingShowsAndWrites_data();
     void theDevicesEncodingShowsAndWrites();
 };
-
-void ReceiveViewsTest::init()
-{
-    console::remembered().clear();
-}
-
-void ReceiveViewsTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void ReceiveViewsTest::hexViewShowsTheBytesAsTheyArrive()
 {
@@ -200,10 +189,8 @@ void ReceiveViewsTest::findTakesHexBytesInTheHexView()
 
 void ReceiveViewsTest::timesShowInAGutterAndTheTextStaysAsReceived()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     textview::MultiLineEdit *view = console.receiveView();
     console::ReceiveTools &tools = console.dlg().receiveTools();
     line.write("held before\r\n");
@@ -330,10 +317,8 @@ void ReceiveViewsTest::theDevicesEncodingShowsAndWrites()
         }
     }
     // Remembered: the next console shows the device's bytes in it from the start.
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     line.write(bytes);
     QTRY_COMPARE(console.receiveView()->text(), text);
     // And its menu says which, unless it is the system's own.

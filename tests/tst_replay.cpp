@@ -5,6 +5,7 @@
 #include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/Replay.h"
@@ -87,12 +88,10 @@ QString written(const QTemporaryDir &folder, const QString &name, const QByteArr
 
 } // namespace
 
-class ReplayTest : public QObject {
+class ReplayTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void init() { console::remembered().clear(); }
-    void cleanup() { Pty::removeAllLinks(); }
     void capturesAreReadAsWritten_data();
     void capturesAreReadAsWritten();
     void bitsPerByteFollowTheFrame();

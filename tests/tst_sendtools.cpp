@@ -7,6 +7,7 @@
 #include "console/SendTools.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -19,12 +20,11 @@
 
 using namespace testing;
 
-class SendToolsTest : public QObject {
+class SendToolsTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void sendWritesWhatTheChoicesSay_data();
     void sendWritesWhatTheChoicesSay();
     void historyStepsThroughWhatWasWritten();
@@ -60,13 +60,8 @@ void SendToolsTest::theChoicesAreRemembered()
 
 void SendToolsTest::init()
 {
-    console::remembered().clear();
+    startClean();
     QFile::remove(console::SendTools::historyFile());
-}
-
-void SendToolsTest::cleanup()
-{
-    Pty::removeAllLinks();
 }
 
 void SendToolsTest::sendWritesWhatTheChoicesSay_data()

@@ -7,6 +7,7 @@
 #include "serial/CommError.h"
 #include "serial/PortOpening.h"
 #include "serial/PortSettings.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/PortHelpers.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -74,11 +75,10 @@ QByteArray everyByteValue()
 
 } // namespace
 
-class SerialTest : public QObject {
+class SerialTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
 
     void everyByteCrossesBothWays();
     void readsStayWithinTheReceiveBuffer();
@@ -91,11 +91,6 @@ private slots:
     void bytesWaitingWhenTheDeviceGoesAreKept();
     void unpluggedDeviceStopsTheControlListening();
 };
-
-void SerialTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void SerialTest::everyByteCrossesBothWays()
 {

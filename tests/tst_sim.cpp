@@ -5,6 +5,7 @@
 #include "serial/PortDirectory.h"
 #include "serial/PublishedLink.h"
 #include "tests/support/ConsoleFixture.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -45,11 +46,10 @@ QByteArray received(ConsoleFixture &console)
 
 } // namespace
 
-class SimTest : public QObject {
+class SimTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void moduleAnswers_data();
     void moduleAnswers();
     void carAnswers_data();
@@ -60,11 +60,6 @@ private slots:
     void wrongBaudRateGivesGarbageUntilReopened();
     void badInputIsAnsweredNotFatal();
 };
-
-void SimTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void SimTest::moduleAnswers_data()
 {

@@ -6,6 +6,7 @@
 #include "serial/PublishedLink.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -95,11 +96,10 @@ void answersWhileLogging(const QString &logFile, int commands, QString *said)
 
 } // namespace
 
-class SimProcessTest : public QObject {
+class SimProcessTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void linkGoesWithTheSimulator();
     void killedSimulatorsLinkIsNeverOpened();
     void badArgumentsAreRefused_data();
@@ -110,11 +110,6 @@ private slots:
     void noRuntimeFolderIsSaid();
     void numberOfAStoppedSimulatorSaysItsDeviceIsGone();
 };
-
-void SimProcessTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void SimProcessTest::linkGoesWithTheSimulator()
 {

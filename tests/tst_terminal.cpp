@@ -6,6 +6,7 @@
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -39,11 +40,10 @@ bool portIsOpen(ConsoleFixture &console)
 
 } // namespace
 
-class TerminalTest : public QObject {
+class TerminalTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
-    void cleanup();
 
     void openingSetsTheChosenLine_data();
     void openingSetsTheChosenLine();
@@ -60,11 +60,6 @@ private slots:
     void sendCutOffByAHangUpIsReportedAtOnce();
     void closingWithASendQueuedSaysWhatWasNotSent();
 };
-
-void TerminalTest::cleanup()
-{
-    Pty::removeAllLinks();
-}
 
 void TerminalTest::openingSetsTheChosenLine_data()
 {
@@ -215,10 +210,8 @@ void TerminalTest::portListNamesItsDevices()
 
 void TerminalTest::sendWritesTheSendBoxExactly()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     console.type(console.sendBox(), QStringLiteral(" AT+GETCFG  "));
     console.click(IDC_SEND);
     KELVARO_COMPARE_READ(line, QByteArray(" AT+GETCFG  "));
@@ -263,10 +256,8 @@ void TerminalTest::sendAfterARefusedCommandWritesTheSendBox()
 
 void TerminalTest::clearDuringReceptionStartsAnew()
 {
-    Pty line;
-    line.publishAs(1);
-    ConsoleFixture console;
-    console.openPort(1);
+    OpenLine rig;
+    auto &[line, console] = rig;
     line.write("before");
     QTRY_COMPARE(console.received(), QByteArray("before"));
     console.click(IDC_CLEAR);

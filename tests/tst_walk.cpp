@@ -15,6 +15,7 @@
 #include "serial/CommError.h"
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
+#include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
@@ -553,12 +554,11 @@ int environmentNumber(const char *name, int fallback)
 
 } // namespace
 
-class WalkTest : public QObject {
+class WalkTest : public testing::LineTests {
     Q_OBJECT
 
 private slots:
     void initTestCase() { testing::muteOffscreenNotices(); }
-    void cleanup() { Pty::removeAllLinks(); }
     void consoleAgreesWithItsModel_data();
     void consoleAgreesWithItsModel();
 };
