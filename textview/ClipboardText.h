@@ -10,4 +10,8 @@ namespace textview {
 // Empty, with *hasText false, when the clipboard holds no text.
 QString clipboardText(bool *hasText = nullptr);
 
+// The system's own Unicode text, read past Qt's (Windows), or false when
+// another program holds the clipboard open or it has none.
+bool systemClipboardText(QString *text);
+
 } // namespace textview

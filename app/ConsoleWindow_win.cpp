@@ -1,24 +1,19 @@
 #include "app/ConsoleWindow.h"
 
-#ifdef Q_OS_WIN
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
 #include <windows.h>
-#endif
 
 namespace app {
 
 ConsoleWindow::~ConsoleWindow()
 {
-#ifdef Q_OS_WIN
     if (m_dragIcon)
         DestroyIcon(static_cast<HICON>(m_dragIcon));
-#endif
 }
 
-#ifdef Q_OS_WIN
 bool ConsoleWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
     const MSG *msg = static_cast<const MSG *>(message);
@@ -35,6 +30,5 @@ bool ConsoleWindow::nativeEvent(const QByteArray &eventType, void *message, qint
     }
     return CTAMRIVODlg::nativeEvent(eventType, message, result);
 }
-#endif
 
 } // namespace app

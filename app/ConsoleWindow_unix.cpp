@@ -1,0 +1,7 @@
+#include "app/ConsoleWindow.h"
+
+namespace app {
+
+ConsoleWindow::~ConsoleWindow() = default;
+
+} // namespace app
