@@ -1,6 +1,8 @@
 #include "console/CTAMRIVODlg.h"
 
 #include "base/TextCodec.h"
+#include "console/ModulePanel.h"
+#include "console/Remembered.h"
 #include "console/Selectors.h"
 #include "console/SystemCommands.h"
 #include "resources/ConsoleTemplate.h"
@@ -27,6 +29,21 @@
 #include <QTimer>
 
 #include <exception>
+
+// The console's line as a panel writes to it: through Write, as the
+// console's own commands go.
+class CTAMRIVODlg::PanelPort final : public console::ModuleJob::Port {
+public:
+    explicit PanelPort(CTAMRIVODlg &dlg)
+        : m_dlg(dlg)
+    {
+    }
+    void write(const QByteArray &command) override { m_dlg.Write(command); }
+    void reopenAt(int baudRate) override { m_dlg.m_session->reopenAt(baudRate); }
+
+private:
+    CTAMRIVODlg &m_dlg;
+};
 
 // Which handler each button's click runs.
 const CTAMRIVODlg::MessageEntry CTAMRIVODlg::kMessageMap[] = {
@@ -67,7 +84,29 @@ CTAMRIVODlg::CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent)
     OnInitDialog();
 }
 
-CTAMRIVODlg::~CTAMRIVODlg() = default;
+CTAMRIVODlg::~CTAMRIVODlg()
+{
+    if (m_modulePanel)
+        console::remembered().setWindowOpen(m_modulePanel->objectName(), m_modulePanel->isVisible());
+}
+
+console::ModulePanel &CTAMRIVODlg::modulePanel()
+{
+    if (!m_modulePanel) {
+        m_panelPort = std::make_unique<PanelPort>(*this);
+        m_modulePanel = new console::ModulePanel(m_receiveLog, *m_panelPort, this);
+        connect(this, &CTAMRIVODlg::written, m_modulePanel, &console::ModulePanel::consoleWrote);
+    }
+    return *m_modulePanel;
+}
+
+void CTAMRIVODlg::openModulePanel()
+{
+    console::ModulePanel &panel = modulePanel();
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
+}
 
 QWidget *CTAMRIVODlg::GetDlgItem(int id) const
 {
@@ -99,6 +138,9 @@ void CTAMRIVODlg::OnInitDialog()
     connect(m_session, &console::PortSession::said, &m_receiveLog, &console::ReceiveLog::notice);
     m_systemMenu = new console::SystemMenu(this, m_comm, m_session->replugWatch(), *m_guard);
     connect(m_systemMenu, &console::SystemMenu::commandsChanged, this, &CTAMRIVODlg::windowCommandsChanged);
+    connect(m_systemMenu, &console::SystemMenu::windowRequested, this, [this] { openModulePanel(); });
+    auto *panelKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), this);
+    connect(panelKey, &QShortcut::activated, this, &CTAMRIVODlg::openModulePanel);
     m_capture =
         new console::CaptureControl(this, *m_title, [this](const QString &message) { m_guard->reportLater(message); });
     connect(m_session, &console::PortSession::closed, m_capture, &console::CaptureControl::portClosed);
@@ -137,6 +179,11 @@ void CTAMRIVODlg::OnInitDialog()
     // that the tool tips say what stands behind it at that moment.
     connect(static_cast<resources::SelectorBox *>(m_cboPort), &resources::SelectorBox::popupAboutToShow, this,
             &CTAMRIVODlg::UpdatePortToolTips);
+
+    // A window of the console's own that was open at the end of the last run
+    // opens again, once the console shows.
+    if (console::remembered().windowOpen(QStringLiteral("modulePanel")))
+        QTimer::singleShot(0, this, &CTAMRIVODlg::openModulePanel);
 
     // The first control in the Tab order takes the focus.
     m_editReceive->setFocus(Qt::OtherFocusReason);
@@ -199,6 +246,7 @@ void CTAMRIVODlg::Write(QByteArrayView bytes)
 {
     try {
         m_comm.SetOutput(bytes);
+        emit written();
     } catch (const CommError &) {
         if (m_session->state() == console::PortSession::State::Gone) {
             // The device is gone: what it sent is kept, and the window shows the port closed.

@@ -9,6 +9,7 @@
 #include "console/CaptureControl.h"
 #include "console/FieldExchange.h"
 #include "console/HandlerGuard.h"
+#include "console/ModuleJob.h"
 #include "console/PortSession.h"
 #include "console/ReceiveLog.h"
 #include "console/ReceiveTools.h"
@@ -29,6 +30,9 @@ class QComboBox;
 
 namespace textview {
 class MultiLineEdit;
+}
+namespace console {
+class ModulePanel;
 }
 namespace testing {
 struct DialogFields;
@@ -73,6 +77,10 @@ public:
     // Reopening the port when its device is back.
     console::ReplugWatch &replugWatch() const { return m_session->replugWatch(); }
 
+    // "模块设置": the module's settings as a form, made when first opened.
+    console::ModulePanel &modulePanel();
+    void openModulePanel();
+
     // Runs a handler of the window through the handler guard.
     void Dispatch(const std::function<void()> &handler);
     // The same for a handler of the port's events: its message box opens once
@@ -89,6 +97,8 @@ signals:
     // What windowCommands() says may have changed: the port opened or closed,
     // a line was set, a pulse ended, an option was turned.
     void windowCommandsChanged();
+    // Bytes went to the line: a command, 发送, a panel's command.
+    void written();
 
 protected:
     void accept() override;
@@ -98,6 +108,7 @@ protected:
 
 private:
     friend struct testing::DialogFields;
+    class PanelPort;
     using Handler = void (CTAMRIVODlg::*)();
     struct MessageEntry {
         int id;
@@ -174,4 +185,6 @@ private:
     console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
     console::CaptureControl *m_capture = nullptr;
     console::SendTools *m_sendTools = nullptr; // the send box's
+    std::unique_ptr<PanelPort> m_panelPort;
+    console::ModulePanel *m_modulePanel = nullptr;
 };

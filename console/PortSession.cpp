@@ -76,6 +76,16 @@ void PortSession::close()
     serial::closePort(m_comm);
 }
 
+void PortSession::reopenAt(int baudRate)
+{
+    const int row = m_controls.baud->findText(QString::number(baudRate));
+    if (row < 0)
+        throw CommError(tr("控制台的串口不能以 %1 波特打开。").arg(baudRate));
+    m_controls.baud->setCurrentIndex(row);
+    close();
+    open();
+}
+
 void PortSession::deviceGone()
 {
     // Said at once, not at the next write, and the port shown closed, so that

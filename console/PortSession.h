@@ -43,6 +43,9 @@ public:
     // As 打开 and 关闭 do, without being the user's choice.
     void open();
     void close();
+    // Closed and opened again at that baud rate, chosen in the baud selector:
+    // how the console follows a module whose rate was just set.
+    void reopenAt(int baudRate);
     // The device went: the port closed, and said in a box unless the watch
     // waits for the device to come back.
     void deviceGone();

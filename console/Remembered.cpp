@@ -153,6 +153,26 @@ void Remembered::setRts(bool on)
     m_store.setValue(kRts, onOff(on));
 }
 
+bool Remembered::windowOpen(const QString &name) const
+{
+    return m_store.value(QStringLiteral("windows/%1/open").arg(name), false).toBool();
+}
+
+void Remembered::setWindowOpen(const QString &name, bool open)
+{
+    m_store.setValue(QStringLiteral("windows/%1/open").arg(name), open);
+}
+
+QByteArray Remembered::windowGeometry(const QString &name) const
+{
+    return m_store.value(QStringLiteral("windows/%1/geometry").arg(name)).toByteArray();
+}
+
+void Remembered::setWindowGeometry(const QString &name, const QByteArray &geometry)
+{
+    m_store.setValue(QStringLiteral("windows/%1/geometry").arg(name), geometry);
+}
+
 bool Remembered::reopenOnReplug() const
 {
     return m_store.value(kReopenOnReplug, false).toBool();

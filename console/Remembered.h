@@ -50,6 +50,13 @@ public:
     bool reopenOnReplug() const;
     void setReopenOnReplug(bool on);
 
+    // A window of the console's own (a panel), by name: open at the end of
+    // the last run, and its place and size (empty: never placed).
+    bool windowOpen(const QString &name) const;
+    void setWindowOpen(const QString &name, bool open);
+    QByteArray windowGeometry(const QString &name) const;
+    void setWindowGeometry(const QString &name, const QByteArray &geometry);
+
     // Everything back to its default (the tests' fresh start).
     void clear();
 

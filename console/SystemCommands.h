@@ -23,4 +23,10 @@ constexpr bool isLineCommand(quint32 command)
     return item >= IDM_DTR && item <= IDM_REOPENONREPLUG;
 }
 
+// Whether it opens one of the console's own windows.
+constexpr bool isWindowCommand(quint32 command)
+{
+    return (command & 0xFFF0) == IDM_MODULEPANEL;
+}
+
 } // namespace console

@@ -24,6 +24,10 @@ void SystemMenu::run(quint32 nID, qint64 lParam)
             m_decorations.showAboutBox();
         return;
     }
+    if (isWindowCommand(nID)) {
+        emit windowRequested(nID & 0xFFF0);
+        return;
+    }
     if (isLineCommand(nID)) {
         m_guard.run([this, command = nID & 0xFFF0] { m_controlLines->run(command) || m_replug.run(command); },
                     HandlerGuard::Source::Window);
@@ -35,7 +39,8 @@ void SystemMenu::run(quint32 nID, qint64 lParam)
 
 QList<WindowCommand> SystemMenu::commands() const
 {
-    return m_controlLines->commands() + m_replug.commands();
+    return m_controlLines->commands() + m_replug.commands()
+        + QList<WindowCommand>{{IDM_MODULEPANEL, tr("模块设置(&M)…\tCtrl+Shift+M"), false, true, false, true}};
 }
 
 void SystemMenu::popup(const QPoint &globalPosition) const

@@ -44,6 +44,8 @@ public:
 signals:
     // What commands() says may have changed: a line was set, a pulse ended, an option was turned.
     void commandsChanged();
+    // One of the console's own windows was asked for (IDM_MODULEPANEL...).
+    void windowRequested(quint32 id);
 
 private:
     void defaultCommand(quint32 nID, qint64 lParam);

@@ -14,6 +14,8 @@ inline constexpr unsigned IDM_DTR = 0x0020;
 inline constexpr unsigned IDM_RTS = 0x0030;
 inline constexpr unsigned IDM_DTRPULSE = 0x0040;
 inline constexpr unsigned IDM_REOPENONREPLUG = 0x0050;
+// Window-menu commands that open the console's own windows
+inline constexpr unsigned IDM_MODULEPANEL = 0x0060;
 
 // Labels and group boxes
 inline constexpr int IDC_STATIC = -1;

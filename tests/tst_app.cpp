@@ -343,7 +343,8 @@ void AppTest::systemMenuCarriesTheLineCommands()
     QCOMPARE(
         after,
         QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
-                     QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)")}));
+                     QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)"),
+                     QString(), QStringLiteral("模块设置(&M)…\tCtrl+Shift+M")}));
     const auto state = [&](unsigned id, bool announce = true) {
         const QList<NativeMenuItem> now = systemMenuOf(&window, announce);
         return *std::find_if(now.cbegin(), now.cend(), [id](const NativeMenuItem &item) { return item.id == id; });

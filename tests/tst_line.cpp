@@ -81,7 +81,8 @@ void LineTest::theMenuKeepsTheSpecifiedItemsFirst()
     QCOMPARE(
         rest,
         QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
-                     QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)")}));
+                     QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)"),
+                     QString(), QStringLiteral("模块设置(&M)…\tCtrl+Shift+M")}));
     // Closed, the line's items wait for an open port.
     QVERIFY(!item(console, kDtr).enabled);
     QVERIFY(!item(console, kPulse).enabled);

@@ -159,6 +159,78 @@ Please choose an item from the list.</translation>
         <source>设置文件“%1”%2，已移到“%3”；本次以默认设置运行。</source>
         <translation>The settings file “%1” %2 and was moved to “%3”; this run uses the default settings.</translation>
     </message>
+    <message>
+        <source>没有写入</source>
+        <translation>not written</translation>
+    </message>
+    <message>
+        <source>%1；没有读回</source>
+        <translation>%1; not read back</translation>
+    </message>
+    <message>
+        <source>%1；模块报告的仍是 %2</source>
+        <translation>%1; the module still reports %2</translation>
+    </message>
+    <message>
+        <source>串口（通道、波特率、流控制）</source>
+        <translation>UART (channel, baud rate, flow control)</translation>
+    </message>
+    <message>
+        <source>信道</source>
+        <translation>Ch.</translation>
+    </message>
+    <message>
+        <source>PAN ID</source>
+        <translation>PAN ID</translation>
+    </message>
+    <message>
+        <source>串口通道 %1 不是模块可用的值（0 或 1）</source>
+        <translation>UART channel %1 is not a value the module takes (0 or 1)</translation>
+    </message>
+    <message>
+        <source>波特率 %1 不是模块可用的值（9600、19200、38400、57600、115200）</source>
+        <translation>Baud rate %1 is not a value the module takes (9600, 19200, 38400, 57600, 115200)</translation>
+    </message>
+    <message>
+        <source>流控制 %1 不是模块可用的值（0 或 1）</source>
+        <translation>Flow control %1 is not a value the module takes (0 or 1)</translation>
+    </message>
+    <message>
+        <source>信道 %1 不在 11-16 之内</source>
+        <translation>Channel %1 is not within 11-16</translation>
+    </message>
+    <message>
+        <source>PAN ID“%1”不在 0x0000-0x3FFE 之内</source>
+        <translation>PAN ID &quot;%1&quot; is not within 0x0000-0x3FFE</translation>
+    </message>
+    <message>
+        <source>文件太大（%1 字节），不是模块配置文件</source>
+        <translation>The file is too big (%1 bytes) to be a module profile</translation>
+    </message>
+    <message>
+        <source>不是模块配置文件：%1</source>
+        <translation>Not a module profile: %1</translation>
+    </message>
+    <message>
+        <source>内容不是一个 JSON 对象</source>
+        <translation>its content is not one JSON object</translation>
+    </message>
+    <message>
+        <source>不是模块配置文件：缺少“format”: “%1”</source>
+        <translation>Not a module profile: &quot;format&quot;: &quot;%1&quot; is missing</translation>
+    </message>
+    <message>
+        <source>模块配置文件的版本 %1 是较新的控制台写的，这个控制台只能读版本 1 至 %2</source>
+        <translation>The module profile&apos;s version %1 was written by a newer console; this console reads versions 1 to %2</translation>
+    </message>
+    <message>
+        <source>模块配置文件缺少设置，或设置不是数字：需要 uartChannel、baudRate、flowControl、channel（整数）和 panId（如“0x2000”）</source>
+        <translation>The module profile lacks a setting, or a setting is not a number: it needs uartChannel, baudRate, flowControl, channel (whole numbers) and panId (such as &quot;0x2000&quot;)</translation>
+    </message>
+    <message>
+        <source>模块配置文件中的设置模块不会接受：%1</source>
+        <translation>The module would not take the profile&apos;s settings: %1</translation>
+    </message>
 </context>
 <context>
     <name>console::CaptureControl</name>
@@ -333,6 +405,207 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
 </context>
 <context>
+    <name>console::ModuleJob</name>
+    <message>
+        <source>串口已按 %1 波特重新打开</source>
+        <translation>the port was opened again at %1 baud</translation>
+    </message>
+    <message>
+        <source>模块回答 ERROR</source>
+        <translation>the module answered ERROR</translation>
+    </message>
+    <message>
+        <source>模块回答 ERROR：%1</source>
+        <translation>the module answered ERROR: %1</translation>
+    </message>
+    <message>
+        <source>模块回答 OK，但没有给出设置</source>
+        <translation>the module answered OK but gave no settings</translation>
+    </message>
+    <message>
+        <source>模块已重启</source>
+        <translation>the module has restarted</translation>
+    </message>
+    <message>
+        <source>模块回答了 OK，但 %1 毫秒内没有重启完毕</source>
+        <translation>the module answered OK but had not restarted within %1 ms</translation>
+    </message>
+    <message>
+        <source>模块 %1 毫秒内没有回答</source>
+        <translation>the module did not answer within %1 ms</translation>
+    </message>
+    <message>
+        <source>等待回答时写出了另一条命令，无法分辨回答是谁的</source>
+        <translation>another command was written while this one waited for its answer: whose answer came cannot be told</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>stopped</translation>
+    </message>
+</context>
+<context>
+    <name>console::ModulePanel</name>
+    <message>
+        <source>模块设置 → %1</source>
+        <translation>Module settings → %1</translation>
+    </message>
+    <message>
+        <source>读取(&amp;R)</source>
+        <translation>&amp;Read</translation>
+    </message>
+    <message>
+        <source>写入(&amp;W)</source>
+        <translation>&amp;Write</translation>
+    </message>
+    <message>
+        <source>恢复出厂(&amp;F)</source>
+        <translation>&amp;Factory reset</translation>
+    </message>
+    <message>
+        <source>重启(&amp;T)</source>
+        <translation>Res&amp;tart</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>模块设置</source>
+        <translation>Module settings</translation>
+    </message>
+    <message>
+        <source>串口通道(&amp;U)</source>
+        <translation>&amp;UART channel</translation>
+    </message>
+    <message>
+        <source>波特率(&amp;B)</source>
+        <translation>&amp;Baud rate</translation>
+    </message>
+    <message>
+        <source>流控制(&amp;L)</source>
+        <translation>F&amp;low control</translation>
+    </message>
+    <message>
+        <source>信道(&amp;C)</source>
+        <translation>&amp;Channel</translation>
+    </message>
+    <message>
+        <source>PAN ID(&amp;P)</source>
+        <translation>&amp;PAN ID</translation>
+    </message>
+    <message>
+        <source>保存配置(&amp;S)…</source>
+        <translation>&amp;Save profile…</translation>
+    </message>
+    <message>
+        <source>载入配置(&amp;O)…</source>
+        <translation>&amp;Open profile…</translation>
+    </message>
+    <message>
+        <source>模块设置的结果</source>
+        <translation>Module settings results</translation>
+    </message>
+    <message>
+        <source>保存模块配置</source>
+        <translation>Save module profile</translation>
+    </message>
+    <message>
+        <source>模块配置 (*.json)</source>
+        <translation>Module profiles (*.json)</translation>
+    </message>
+    <message>
+        <source>载入模块配置</source>
+        <translation>Open module profile</translation>
+    </message>
+    <message>
+        <source>模块配置 (*.json);;所有文件 (*)</source>
+        <translation>Module profiles (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>须为 0x0000-0x3FFE</source>
+        <translation>must be 0x0000-0x3FFE</translation>
+    </message>
+    <message>
+        <source>已改</source>
+        <translation>changed</translation>
+    </message>
+    <message>
+        <source>读取的值：%1</source>
+        <translation>Value read: %1</translation>
+    </message>
+    <message>
+        <source>先读取：才知道哪些设置改了</source>
+        <translation>Read first: then it is known which settings changed</translation>
+    </message>
+    <message>
+        <source>请先读取模块的设置。</source>
+        <translation>Read the module&apos;s settings first.</translation>
+    </message>
+    <message>
+        <source>没有改动的设置。</source>
+        <translation>No setting was changed.</translation>
+    </message>
+    <message>
+        <source>重新打开串口（%1 波特）</source>
+        <translation>open the port again (%1 baud)</translation>
+    </message>
+    <message>
+        <source>%1 %2：%3</source>
+        <translation>%1 (%2) {1 %2：%3?}</translation>
+    </message>
+    <message>
+        <source>已读取模块的设置。</source>
+        <translation>The module&apos;s settings were read.</translation>
+    </message>
+    <message>
+        <source>已恢复出厂设置，并读回。</source>
+        <translation>The factory settings are back, and were read back.</translation>
+    </message>
+    <message>
+        <source>✓ %1：已写入并核实</source>
+        <translation>✓ %1: written and verified</translation>
+    </message>
+    <message>
+        <source>✗ %1：没有生效（%2）</source>
+        <translation>✗ %1: did not take (%2)</translation>
+    </message>
+    <message>
+        <source>完成。</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>没有全部完成。</source>
+        <translation>Not all of it was done.</translation>
+    </message>
+    <message>
+        <source>模块配置没有保存到“%1”：%2</source>
+        <translation>The module profile was not saved to &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>模块配置已保存到“%1”。</source>
+        <translation>The module profile was saved to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>无法读取“%1”：%2</source>
+        <translation>&quot;%1&quot; cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>没有载入“%1”：%2</source>
+        <translation>&quot;%1&quot; was not loaded: %2</translation>
+    </message>
+    <message>
+        <source>已载入“%1”：标着“已改”的设置按“写入”写到模块。</source>
+        <translation>&quot;%1&quot; was loaded: Write writes the settings marked &quot;changed&quot; to the module.</translation>
+    </message>
+</context>
+<context>
+    <name>console::PortSession</name>
+    <message>
+        <source>控制台的串口不能以 %1 波特打开。</source>
+        <translation>The console&apos;s port cannot be opened at %1 baud.</translation>
+    </message>
+</context>
+<context>
     <name>console::ReceiveLog</name>
     <message>
         <source>【%1】</source>
@@ -434,6 +707,13 @@ Everything in the window is still there.</translation>
     <message>
         <source>无</source>
         <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>console::SystemMenu</name>
+    <message>
+        <source>模块设置(&amp;M)…	Ctrl+Shift+M</source>
+        <translation>&amp;Module settings…	Ctrl+Shift+M</translation>
     </message>
 </context>
 <context>

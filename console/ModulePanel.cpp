@@ -1,0 +1,400 @@
+#include "console/ModulePanel.h"
+
+#include "console/ModuleProfile.h"
+#include "console/Remembered.h"
+#include "resources/SelectorTables.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace console {
+
+using commands::ModuleSettings;
+
+namespace {
+
+const QString kWindowName = QStringLiteral("modulePanel");
+
+QComboBox *selectorOf(const resources::SelectorTable &table, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    for (const resources::SelectorRow &row : table.rows)
+        box->addItem(QString::fromUtf8(row.text), row.value);
+    box->setCurrentIndex(table.initialRow);
+    return box;
+}
+
+int valueOf(const QComboBox *box)
+{
+    return box->currentData().toInt();
+}
+
+// A value the module reported that the list lacks is added, so that the form shows what the module has.
+void select(QComboBox *box, int value)
+{
+    int row = box->findData(value);
+    if (row < 0) {
+        box->addItem(QString::number(value), value);
+        row = box->count() - 1;
+    }
+    box->setCurrentIndex(row);
+}
+
+} // namespace
+
+// The console's port as the panel writes to it: its own writes are told
+// apart from the console's, and each is noted in the receive view.
+class ModulePanel::OwnPort final : public ModuleJob::Port {
+public:
+    OwnPort(ModulePanel &panel, ModuleJob::Port &console)
+        : m_panel(panel)
+        , m_console(console)
+    {
+    }
+    void write(const QByteArray &command) override
+    {
+        m_panel.m_log.notice(tr("模块设置 → %1").arg(QString::fromLatin1(command)));
+        m_panel.m_writing = true;
+        const auto done = qScopeGuard([this] { m_panel.m_writing = false; });
+        m_console.write(command);
+    }
+    void reopenAt(int baudRate) override
+    {
+        m_panel.m_writing = true;
+        const auto done = qScopeGuard([this] { m_panel.m_writing = false; });
+        m_console.reopenAt(baudRate);
+    }
+
+private:
+    static QString tr(const char *text) { return ModulePanel::tr(text); }
+    ModulePanel &m_panel;
+    ModuleJob::Port &m_console;
+};
+
+ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_log(log)
+    , m_port(std::make_unique<OwnPort>(*this, port))
+    , m_lines(log)
+    , m_uartChannel(selectorOf(resources::kUartChannelSelector, this))
+    , m_baudRate(selectorOf(resources::kModuleBaudSelector, this))
+    , m_flowControl(selectorOf(resources::kFlowControlSelector, this))
+    , m_channel(selectorOf(resources::kChannelSelector, this))
+    , m_panId(new QLineEdit(QStringLiteral("0x1000"), this))
+    , m_panIdProblem(new QLabel(this))
+    , m_readButton(new QPushButton(tr("读取(&R)"), this))
+    , m_writeButton(new QPushButton(tr("写入(&W)"), this))
+    , m_resetButton(new QPushButton(tr("恢复出厂(&F)"), this))
+    , m_restartButton(new QPushButton(tr("重启(&T)"), this))
+    , m_stopButton(new QPushButton(tr("停止"), this))
+    , m_results(new QPlainTextEdit(this))
+{
+    setWindowTitle(tr("模块设置"));
+    setObjectName(kWindowName);
+    m_clock.start();
+
+    auto *form = new QFormLayout;
+    const auto row = [&](const QString &label, QWidget *field, QWidget *beside = nullptr) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(field, 1);
+        if (beside)
+            line->addWidget(beside);
+        auto *mark = new QLabel(this);
+        m_marks.append(mark);
+        line->addWidget(mark);
+        form->addRow(label, line);
+    };
+    row(tr("串口通道(&U)"), m_uartChannel);
+    m_marks.removeLast(); // the UART's three fields share one mark, on the last
+    row(tr("波特率(&B)"), m_baudRate);
+    m_marks.removeLast();
+    row(tr("流控制(&L)"), m_flowControl);
+    row(tr("信道(&C)"), m_channel);
+    row(tr("PAN ID(&P)"), m_panId, m_panIdProblem);
+    m_panId->setMaxLength(6);
+    m_panIdProblem->setStyleSheet(QStringLiteral("color: #b00020"));
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {m_readButton, m_writeButton, m_resetButton, m_restartButton, m_stopButton})
+        buttons->addWidget(button);
+    auto *profiles = new QHBoxLayout;
+    auto *save = new QPushButton(tr("保存配置(&S)…"), this);
+    auto *load = new QPushButton(tr("载入配置(&O)…"), this);
+    profiles->addWidget(save);
+    profiles->addWidget(load);
+    profiles->addStretch();
+    m_results->setReadOnly(true);
+    m_results->setMaximumBlockCount(2000);
+    m_results->setAccessibleName(tr("模块设置的结果"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addLayout(profiles);
+    layout->addWidget(m_results, 1);
+
+    connect(m_readButton, &QPushButton::clicked, this, &ModulePanel::read);
+    connect(m_writeButton, &QPushButton::clicked, this, &ModulePanel::write);
+    connect(m_resetButton, &QPushButton::clicked, this, &ModulePanel::factoryReset);
+    connect(m_restartButton, &QPushButton::clicked, this, &ModulePanel::restart);
+    connect(m_stopButton, &QPushButton::clicked, this, &ModulePanel::stop);
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("保存模块配置"), QStringLiteral("module.json"),
+                                                          tr("模块配置 (*.json)"));
+        if (!path.isEmpty())
+            saveProfile(path);
+    });
+    connect(load, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, tr("载入模块配置"), QString(), tr("模块配置 (*.json);;所有文件 (*)"));
+        if (!path.isEmpty())
+            loadProfile(path);
+    });
+    for (QComboBox *box : {m_uartChannel, m_baudRate, m_flowControl, m_channel})
+        connect(box, &QComboBox::currentIndexChanged, this, &ModulePanel::showChanges);
+    connect(m_panId, &QLineEdit::textChanged, this, &ModulePanel::showChanges);
+
+    connect(&m_lines, &ReceivedLines::line, this, [this](const QByteArray &text, bool cut) {
+        if (!m_job || cut)
+            return;
+        if (m_writing) {
+            m_heldLines.append(text); // taken once the write has returned
+            return;
+        }
+        m_job->line(text, m_clock.elapsed());
+        jobMoved();
+    });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (!m_job)
+            return;
+        m_job->tick(m_clock.elapsed());
+        jobMoved();
+    });
+
+    restoreGeometry(remembered().windowGeometry(kWindowName));
+    showChanges();
+}
+
+ModulePanel::~ModulePanel() = default;
+
+ModuleSettings ModulePanel::formSettings() const
+{
+    return {valueOf(m_uartChannel), valueOf(m_baudRate), valueOf(m_flowControl), valueOf(m_channel),
+            m_panId->text().trimmed().toLatin1()};
+}
+
+void ModulePanel::setFormSettings(const ModuleSettings &settings)
+{
+    select(m_uartChannel, settings.uartChannel);
+    select(m_baudRate, settings.baudRate);
+    select(m_flowControl, settings.flowControl);
+    select(m_channel, settings.channel);
+    m_panId->setText(QString::fromLatin1(settings.panId));
+    showChanges();
+}
+
+void ModulePanel::showChanges()
+{
+    const ModuleSettings form = formSettings();
+    const std::optional<unsigned> panId = commands::panIdValue(form.panId);
+    const bool panIdGood = panId && *panId <= 0x3FFE;
+    m_panIdProblem->setText(panIdGood ? QString() : tr("须为 0x0000-0x3FFE"));
+    const QList<ModuleSetting> changed = m_read ? changedSettings(*m_read, form) : QList<ModuleSetting>();
+    const QList<ModuleSetting> order{ModuleSetting::Uart, ModuleSetting::Channel, ModuleSetting::PanId};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const bool isChanged = changed.contains(order[i]);
+        m_marks[i]->setText(isChanged ? tr("已改") : QString());
+        m_marks[i]->setToolTip(isChanged ? tr("读取的值：%1").arg(settingText(order[i], *m_read)) : QString());
+    }
+    const bool idle = !busy();
+    m_readButton->setEnabled(idle);
+    m_writeButton->setEnabled(idle && m_read && panIdGood && !changed.isEmpty());
+    m_writeButton->setToolTip(m_read ? QString() : tr("先读取：才知道哪些设置改了"));
+    m_resetButton->setEnabled(idle);
+    m_restartButton->setEnabled(idle);
+    m_stopButton->setEnabled(!idle);
+}
+
+void ModulePanel::read()
+{
+    run(Task::Read, readPlan());
+}
+
+void ModulePanel::write()
+{
+    if (!m_read)
+        return refused(tr("请先读取模块的设置。"));
+    m_target = formSettings();
+    if (const QString problem = moduleSettingsProblem(m_target); !problem.isEmpty())
+        return refused(problem);
+    if (changedSettings(*m_read, m_target).isEmpty())
+        return refused(tr("没有改动的设置。"));
+    run(Task::Write, writePlan(*m_read, m_target));
+}
+
+void ModulePanel::factoryReset()
+{
+    run(Task::FactoryReset, factoryResetPlan());
+}
+
+void ModulePanel::restart()
+{
+    run(Task::Restart, restartPlan());
+}
+
+void ModulePanel::stop()
+{
+    if (!m_job)
+        return;
+    m_job->stop();
+    jobMoved();
+}
+
+void ModulePanel::consoleWrote()
+{
+    if (!m_job || m_writing)
+        return;
+    m_job->interrupted(m_clock.elapsed());
+    jobMoved();
+}
+
+void ModulePanel::run(Task task, QList<ModuleJob::Step> steps)
+{
+    if (m_job)
+        return;
+    m_task = task;
+    m_toldResults = 0;
+    m_heldLines.clear();
+    m_job = std::make_unique<ModuleJob>(*m_port, std::move(steps));
+    showChanges();
+    m_job->start(m_clock.elapsed());
+    jobMoved();
+}
+
+void ModulePanel::jobMoved()
+{
+    while (m_job && !m_heldLines.isEmpty() && !m_job->finished())
+        m_job->line(m_heldLines.takeFirst(), m_clock.elapsed());
+    if (!m_job)
+        return;
+    const QList<ModuleJob::Result> &results = m_job->results();
+    for (; m_toldResults < results.size(); ++m_toldResults) {
+        const ModuleJob::Step &step = m_job->steps().at(m_toldResults);
+        const QString what = step.kind == ModuleJob::Step::Kind::Reopen
+            ? tr("重新打开串口（%1 波特）").arg(step.baudRate)
+            : QString::fromLatin1(step.command);
+        const ModuleJob::Result &result = results.at(m_toldResults);
+        say(tr("%1 %2：%3").arg(result.ok ? QStringLiteral("✓") : QStringLiteral("✗"), what, result.said));
+    }
+    if (m_job->finished()) {
+        m_deadline.stop();
+        jobEnded();
+        return;
+    }
+    m_deadline.start(static_cast<int>(std::max<qint64>(0, m_job->deadline() - m_clock.elapsed())));
+}
+
+void ModulePanel::jobEnded()
+{
+    const std::unique_ptr<ModuleJob> job = std::move(m_job);
+    bool succeeded = job->succeeded();
+    switch (m_task) {
+    case Task::Read:
+    case Task::FactoryReset:
+        if (succeeded && job->settings()) {
+            m_read = job->settings();
+            setFormSettings(*m_read);
+            say(m_task == Task::Read ? tr("已读取模块的设置。") : tr("已恢复出厂设置，并读回。"));
+        }
+        break;
+    case Task::Write: {
+        const QList<Verification> verified = verifyWrite(*m_read, m_target, *job);
+        for (const Verification &v : verified) {
+            say(v.ok ? tr("✓ %1：已写入并核实").arg(settingName(v.setting))
+                     : tr("✗ %1：没有生效（%2）").arg(settingName(v.setting), v.said));
+            succeeded = succeeded && v.ok;
+        }
+        if (job->settings())
+            m_read = job->settings(); // what the module has now: a setting that did not take stays marked
+        break;
+    }
+    case Task::Restart:
+        break;
+    }
+    say(succeeded ? tr("完成。") : tr("没有全部完成。"));
+    showChanges();
+    emit finished(succeeded);
+}
+
+QString ModulePanel::status() const
+{
+    return m_results->toPlainText();
+}
+
+void ModulePanel::say(const QString &line)
+{
+    m_results->appendPlainText(line);
+}
+
+void ModulePanel::refused(const QString &message)
+{
+    say(message);
+}
+
+void ModulePanel::saveProfile(const QString &path)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = moduleProfileBytes(formSettings());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        refused(tr("模块配置没有保存到“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    say(tr("模块配置已保存到“%1”。").arg(QDir::toNativeSeparators(path)));
+}
+
+void ModulePanel::loadProfile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refused(tr("无法读取“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    QString why;
+    const std::optional<ModuleSettings> settings = parseModuleProfile(file.read(kModuleProfileMostBytes + 1), &why);
+    if (!settings) {
+        refused(tr("没有载入“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+        return;
+    }
+    setFormSettings(*settings);
+    say(tr("已载入“%1”：标着“已改”的设置按“写入”写到模块。").arg(QDir::toNativeSeparators(path)));
+}
+
+void ModulePanel::closeEvent(QCloseEvent *event)
+{
+    remembered().setWindowGeometry(kWindowName, saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+void ModulePanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && busy()) {
+        stop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace console

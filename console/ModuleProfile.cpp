@@ -1,0 +1,106 @@
+#include "console/ModuleProfile.h"
+
+#include "resources/SelectorTables.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace console {
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("console::ModuleProfile", text);
+}
+
+const QString kFormat = QStringLiteral("kelvaro-module-profile");
+
+std::optional<int> wholeNumber(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != static_cast<double>(static_cast<int>(number)))
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+} // namespace
+
+QByteArray moduleProfileBytes(const commands::ModuleSettings &settings)
+{
+    const QJsonObject profile{
+        {QStringLiteral("format"), kFormat},
+        {QStringLiteral("version"), kModuleProfileVersion},
+        {QStringLiteral("uartChannel"), settings.uartChannel},
+        {QStringLiteral("baudRate"), settings.baudRate},
+        {QStringLiteral("flowControl"), settings.flowControl},
+        {QStringLiteral("channel"), settings.channel},
+        {QStringLiteral("panId"), QString::fromLatin1(settings.panId)},
+    };
+    return QJsonDocument(profile).toJson(QJsonDocument::Indented);
+}
+
+QString moduleSettingsProblem(const commands::ModuleSettings &settings)
+{
+    if (!resources::kUartChannelSelector.offers(settings.uartChannel))
+        return tr("串口通道 %1 不是模块可用的值（0 或 1）").arg(settings.uartChannel);
+    if (!resources::kModuleBaudSelector.offers(settings.baudRate))
+        return tr("波特率 %1 不是模块可用的值（9600、19200、38400、57600、115200）").arg(settings.baudRate);
+    if (!resources::kFlowControlSelector.offers(settings.flowControl))
+        return tr("流控制 %1 不是模块可用的值（0 或 1）").arg(settings.flowControl);
+    if (!resources::kChannelSelector.offers(settings.channel))
+        return tr("信道 %1 不在 11-16 之内").arg(settings.channel);
+    const std::optional<unsigned> panId = commands::panIdValue(settings.panId);
+    if (!panId || *panId > 0x3FFE)
+        return tr("PAN ID“%1”不在 0x0000-0x3FFE 之内").arg(QString::fromLatin1(settings.panId));
+    return {};
+}
+
+std::optional<commands::ModuleSettings> parseModuleProfile(const QByteArray &bytes, QString *why)
+{
+    if (bytes.size() > kModuleProfileMostBytes) {
+        *why = tr("文件太大（%1 字节），不是模块配置文件").arg(bytes.size());
+        return std::nullopt;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        *why = tr("不是模块配置文件：%1")
+                   .arg(error.error != QJsonParseError::NoError ? error.errorString() : tr("内容不是一个 JSON 对象"));
+        return std::nullopt;
+    }
+    const QJsonObject profile = document.object();
+    if (profile.value(QStringLiteral("format")).toString() != kFormat) {
+        *why = tr("不是模块配置文件：缺少“format”: “%1”").arg(kFormat);
+        return std::nullopt;
+    }
+    const std::optional<int> version = wholeNumber(profile, QStringLiteral("version"));
+    if (!version || *version < 1 || *version > kModuleProfileVersion) {
+        *why = tr("模块配置文件的版本 %1 是较新的控制台写的，这个控制台只能读版本 1 至 %2")
+                   .arg(profile.value(QStringLiteral("version")).toVariant().toString())
+                   .arg(kModuleProfileVersion);
+        return std::nullopt;
+    }
+    commands::ModuleSettings settings;
+    const std::optional<int> uart = wholeNumber(profile, QStringLiteral("uartChannel"));
+    const std::optional<int> baud = wholeNumber(profile, QStringLiteral("baudRate"));
+    const std::optional<int> flow = wholeNumber(profile, QStringLiteral("flowControl"));
+    const std::optional<int> channel = wholeNumber(profile, QStringLiteral("channel"));
+    const QJsonValue panId = profile.value(QStringLiteral("panId"));
+    if (!uart || !baud || !flow || !channel || !panId.isString() || panId.toString().size() > 6) {
+        *why = tr("模块配置文件缺少设置，或设置不是数字：需要 uartChannel、baudRate、flowControl、channel（整数）和 "
+                  "panId（如“0x2000”）");
+        return std::nullopt;
+    }
+    settings = {*uart, *baud, *flow, *channel, panId.toString().toLatin1()};
+    if (const QString problem = moduleSettingsProblem(settings); !problem.isEmpty()) {
+        *why = tr("模块配置文件中的设置模块不会接受：%1").arg(problem);
+        return std::nullopt;
+    }
+    return settings;
+}
+
+} // namespace console

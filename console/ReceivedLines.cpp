@@ -1,0 +1,33 @@
+#include "console/ReceivedLines.h"
+
+namespace console {
+
+ReceivedLines::ReceivedLines(ReceiveLog &log, QObject *parent)
+    : QObject(parent)
+{
+    connect(&log, &ReceiveLog::received, this, [this](QByteArrayView bytes, const serial::Arrivals &) { take(bytes); });
+}
+
+void ReceivedLines::take(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (c == '\n' && m_afterCr) {
+            m_afterCr = false; // the LF of CR LF
+            continue;
+        }
+        m_afterCr = c == '\r';
+        if (c == '\r' || c == '\n') {
+            const QByteArray text = std::exchange(m_pending, QByteArray());
+            emit line(text, std::exchange(m_cut, false));
+            continue;
+        }
+        if (c == '\0')
+            continue;
+        if (m_pending.size() < kMostBytes)
+            m_pending.append(c);
+        else
+            m_cut = true;
+    }
+}
+
+} // namespace console
