@@ -84,11 +84,7 @@ CTAMRIVODlg::CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent)
     OnInitDialog();
 }
 
-CTAMRIVODlg::~CTAMRIVODlg()
-{
-    if (m_modulePanel)
-        console::remembered().setWindowOpen(m_modulePanel->objectName(), m_modulePanel->isVisible());
-}
+CTAMRIVODlg::~CTAMRIVODlg() = default;
 
 console::ModulePanel &CTAMRIVODlg::modulePanel()
 {
@@ -182,7 +178,7 @@ void CTAMRIVODlg::OnInitDialog()
 
     // A window of the console's own that was open at the end of the last run
     // opens again, once the console shows.
-    if (console::remembered().windowOpen(QStringLiteral("modulePanel")))
+    if (console::remembered().windowOpen(console::ModulePanel::windowName()))
         QTimer::singleShot(0, this, &CTAMRIVODlg::openModulePanel);
 
     // The first control in the Tab order takes the focus.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QShowEvent>
 
 namespace console {
 
@@ -114,7 +115,9 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent
         auto *mark = new QLabel(this);
         m_marks.append(mark);
         line->addWidget(mark);
-        form->addRow(label, line);
+        auto *name = new QLabel(label, this);
+        name->setBuddy(field); // its mnemonic goes to the field
+        form->addRow(name, line);
     };
     row(tr("串口通道(&U)"), m_uartChannel);
     m_marks.removeLast(); // the UART's three fields share one mark, on the last
@@ -188,7 +191,17 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent
     showChanges();
 }
 
-ModulePanel::~ModulePanel() = default;
+// Open as the console ends (the window goes with it): opened again at the next start.
+ModulePanel::~ModulePanel()
+{
+    if (isVisible())
+        remembered().setWindowGeometry(kWindowName, saveGeometry());
+}
+
+QString ModulePanel::windowName()
+{
+    return kWindowName;
+}
 
 ModuleSettings ModulePanel::formSettings() const
 {
@@ -382,9 +395,17 @@ void ModulePanel::loadProfile(const QString &path)
     say(tr("已载入“%1”：标着“已改”的设置按“写入”写到模块。").arg(QDir::toNativeSeparators(path)));
 }
 
+void ModulePanel::showEvent(QShowEvent *event)
+{
+    remembered().setWindowOpen(kWindowName, true);
+    QWidget::showEvent(event);
+}
+
+// Closed by the user: not opened at the next start.
 void ModulePanel::closeEvent(QCloseEvent *event)
 {
     remembered().setWindowGeometry(kWindowName, saveGeometry());
+    remembered().setWindowOpen(kWindowName, false);
     QWidget::closeEvent(event);
 }
 

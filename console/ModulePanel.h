@@ -54,12 +54,15 @@ public:
     // The profile's file, to save or load (a test's own in place of the file dialog).
     void saveProfile(const QString &path);
     void loadProfile(const QString &path);
+    // The name it is remembered by.
+    static QString windowName();
 
 signals:
     // A job (read, write, reset, restart) ended.
     void finished(bool succeeded);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -75,6 +75,7 @@ private slots:
     void linesAreWholeWhateverTheReads();
     void thePanelReadsWritesAndVerifiesAgainstTheSimulator();
     void anotherWriteMeanwhileIsNotTakenForAnAnswer();
+    void thePanelOpensAgainAtTheNextStartUnlessClosed();
 };
 
 void ModuleTest::answersAreReadAsTheModuleGivesThem_data()
@@ -339,6 +340,25 @@ void ModuleTest::anotherWriteMeanwhileIsNotTakenForAnAnswer()
     QCOMPARE(finished.first().at(0).toBool(), false);
     QVERIFY2(panel.status().contains(QStringLiteral("等待回答时写出了另一条命令")), qPrintable(panel.status()));
     QVERIFY(!panel.readSettings());
+}
+
+void ModuleTest::thePanelOpensAgainAtTheNextStartUnlessClosed()
+{
+    {
+        ConsoleFixture console;
+        QTest::qWait(50);
+        QVERIFY(!console.dlg().modulePanel().isVisible()); // as specified, until asked for
+        console.dlg().OnSysCommand(IDM_MODULEPANEL, 0);
+        QTRY_VERIFY(console.dlg().modulePanel().isVisible());
+    } // the console ends with the panel open
+    {
+        ConsoleFixture console;
+        QTRY_VERIFY(console.dlg().modulePanel().isVisible());
+        console.dlg().modulePanel().close();
+    }
+    ConsoleFixture console;
+    QTest::qWait(50);
+    QVERIFY(!console.dlg().modulePanel().isVisible());
 }
 
 KELVARO_TEST_MAIN(ModuleTest)
