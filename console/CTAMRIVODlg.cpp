@@ -11,6 +11,7 @@
 #include "resources/WindowCentring.h"
 #include "resources/resource.h"
 #include "serial/CommError.h"
+#include "serial/DeviceIdentity.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortOpening.h"
 #include "textview/HexView.h"
@@ -32,7 +33,7 @@
 
 // The console's line as a panel writes to it: through Write, as the
 // console's own commands go.
-class CTAMRIVODlg::PanelPort final : public console::ModuleJob::Port {
+class CTAMRIVODlg::PanelPort final : public console::ModuleJob::Port, public console::ModuleBatch::Line {
 public:
     explicit PanelPort(CTAMRIVODlg &dlg)
         : m_dlg(dlg)
@@ -40,6 +41,22 @@ public:
     }
     void write(const QByteArray &command) override { m_dlg.Write(command); }
     void reopenAt(int baudRate) override { m_dlg.m_session->reopenAt(baudRate); }
+
+    QList<serial::PortAssignment> ports() override { return m_dlg.m_comm.ports().refresh(); }
+    QString identity(const serial::PortAssignment &port) override
+    {
+        return serial::identitiesOf({port}).constFirst().key;
+    }
+    int openPort() override { return m_dlg.m_comm.GetPortOpen() ? m_dlg.m_comm.GetCommPort() : 0; }
+    int baudRate() override { return console::requireValue(*m_dlg.m_cboBaud, resources::kBaudSelector); }
+    // As 打开 opens it, on the device with that number, at that rate.
+    void open(int number, int baud) override
+    {
+        m_dlg.m_cboPort->setCurrentIndex(number - 1); // the rows are COM1 to COM16
+        m_dlg.m_cboBaud->setCurrentIndex(m_dlg.m_cboBaud->findText(QString::number(baud)));
+        m_dlg.m_session->open();
+    }
+    void close() override { m_dlg.m_session->close(); }
 
 private:
     CTAMRIVODlg &m_dlg;
@@ -90,7 +107,7 @@ console::ModulePanel &CTAMRIVODlg::modulePanel()
 {
     if (!m_modulePanel) {
         m_panelPort = std::make_unique<PanelPort>(*this);
-        m_modulePanel = new console::ModulePanel(m_receiveLog, *m_panelPort, this);
+        m_modulePanel = new console::ModulePanel(m_receiveLog, *m_panelPort, *m_panelPort, this);
         connect(this, &CTAMRIVODlg::written, m_modulePanel, &console::ModulePanel::consoleWrote);
     }
     return *m_modulePanel;

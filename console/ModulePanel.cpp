@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QStandardPaths>
 
 namespace console {
 
@@ -84,7 +86,7 @@ private:
     ModuleJob::Port &m_console;
 };
 
-ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent)
+ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Line &consoleLine, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_log(log)
     , m_port(std::make_unique<OwnPort>(*this, port))
@@ -100,7 +102,9 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent
     , m_resetButton(new QPushButton(tr("恢复出厂(&F)"), this))
     , m_restartButton(new QPushButton(tr("重启(&T)"), this))
     , m_stopButton(new QPushButton(tr("停止"), this))
+    , m_batchButton(new QPushButton(tr("批量写入(&M)…"), this))
     , m_results(new QPlainTextEdit(this))
+    , m_batch(consoleLine, this)
 {
     setWindowTitle(tr("模块设置"));
     setObjectName(kWindowName);
@@ -138,6 +142,7 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent
     profiles->addWidget(save);
     profiles->addWidget(load);
     profiles->addStretch();
+    profiles->addWidget(m_batchButton);
     m_results->setReadOnly(true);
     m_results->setMaximumBlockCount(2000);
     m_results->setAccessibleName(tr("模块设置的结果"));
@@ -164,6 +169,21 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent
             QFileDialog::getOpenFileName(this, tr("载入模块配置"), QString(), tr("模块配置 (*.json);;所有文件 (*)"));
         if (!path.isEmpty())
             loadProfile(path);
+    });
+    connect(m_batchButton, &QPushButton::clicked, this, [this] {
+        const QString suggested =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(tr("批量写入-%1.csv").arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss")));
+        const QString path =
+            QFileDialog::getSaveFileName(this, tr("批量写入的记录"), suggested, tr("CSV 文件 (*.csv)"), nullptr,
+                                         QFileDialog::DontConfirmOverwrite); // appended to
+        if (!path.isEmpty())
+            startBatch(path);
+    });
+    connect(&m_batch, &ModuleBatch::said, this, &ModulePanel::say);
+    connect(&m_batch, &ModuleBatch::moduleReady, this, [this] {
+        m_read.reset();
+        run(Task::Read, readPlan());
     });
     for (QComboBox *box : {m_uartChannel, m_baudRate, m_flowControl, m_channel})
         connect(box, &QComboBox::currentIndexChanged, this, &ModulePanel::showChanges);
@@ -233,12 +253,14 @@ void ModulePanel::showChanges()
         m_marks[i]->setToolTip(isChanged ? tr("读取的值：%1").arg(settingText(order[i], *m_read)) : QString());
     }
     const bool idle = !busy();
-    m_readButton->setEnabled(idle);
-    m_writeButton->setEnabled(idle && m_read && panIdGood && !changed.isEmpty());
     m_writeButton->setToolTip(m_read ? QString() : tr("先读取：才知道哪些设置改了"));
-    m_resetButton->setEnabled(idle);
-    m_restartButton->setEnabled(idle);
-    m_stopButton->setEnabled(!idle);
+    const bool batch = m_batch.running();
+    m_readButton->setEnabled(idle && !batch);
+    m_writeButton->setEnabled(idle && !batch && m_read && panIdGood && !changed.isEmpty());
+    m_resetButton->setEnabled(idle && !batch);
+    m_restartButton->setEnabled(idle && !batch);
+    m_batchButton->setEnabled(idle && !batch && panIdGood);
+    m_stopButton->setEnabled(!idle || batch);
 }
 
 void ModulePanel::read()
@@ -270,10 +292,51 @@ void ModulePanel::restart()
 
 void ModulePanel::stop()
 {
-    if (!m_job)
-        return;
-    m_job->stop();
-    jobMoved();
+    m_batch.stop();
+    if (m_job) {
+        m_job->stop();
+        jobMoved();
+    }
+    showChanges();
+}
+
+bool ModulePanel::startBatch(const QString &logPath)
+{
+    if (busy() || m_batch.running())
+        return false;
+    m_batchTarget = formSettings();
+    if (const QString problem = moduleSettingsProblem(m_batchTarget); !problem.isEmpty()) {
+        refused(problem);
+        return false;
+    }
+    QString why;
+    if (!m_batch.start(logPath, &why)) {
+        refused(why);
+        return false;
+    }
+    showChanges();
+    return true;
+}
+
+// After a job of a batch: the module read is written, the one written is recorded.
+void ModulePanel::batchStep()
+{
+    const auto failedRead = [this] {
+        ModuleBatch::Outcome outcome{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), false,
+                                     tr("没有读到模块的设置")};
+        m_batch.moduleDone(outcome);
+    };
+    if (m_task == Task::Read) {
+        if (!m_read)
+            return failedRead();
+        if (changedSettings(*m_read, m_batchTarget).isEmpty()) {
+            m_batch.moduleDone(
+                {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), true, tr("已是这些设置")});
+            return;
+        }
+        m_target = m_batchTarget;
+        run(Task::Write, writePlan(*m_read, m_target));
+    }
 }
 
 void ModulePanel::consoleWrote()
@@ -329,17 +392,31 @@ void ModulePanel::jobEnded()
     case Task::FactoryReset:
         if (succeeded && job->settings()) {
             m_read = job->settings();
-            setFormSettings(*m_read);
+            if (!m_batch.running()) // in a batch the form stays the profile
+                setFormSettings(*m_read);
             say(m_task == Task::Read ? tr("已读取模块的设置。") : tr("已恢复出厂设置，并读回。"));
         }
         break;
     case Task::Write: {
         const QList<Verification> verified = verifyWrite(*m_read, m_target, *job);
+        ModuleBatch::Outcome outcome{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), true, {}};
+        QStringList reasons;
         for (const Verification &v : verified) {
             say(v.ok ? tr("✓ %1：已写入并核实").arg(settingName(v.setting))
                      : tr("✗ %1：没有生效（%2）").arg(settingName(v.setting), v.said));
             succeeded = succeeded && v.ok;
+            QString &field = v.setting == ModuleSetting::Uart ? outcome.uart
+                : v.setting == ModuleSetting::Channel         ? outcome.channel
+                                                              : outcome.panId;
+            field = v.ok ? QStringLiteral("ok") : QStringLiteral("fail");
+            if (!v.ok)
+                reasons.append(tr("%1：%2").arg(settingName(v.setting), v.said));
         }
+        outcome.passed = succeeded;
+        outcome.reason = reasons.join(QStringLiteral("; "));
+        if (outcome.reason.isEmpty() && !succeeded && !job->results().isEmpty())
+            outcome.reason = job->results().last().said;
+        m_batchOutcome = outcome;
         if (job->settings())
             m_read = job->settings(); // what the module has now: a setting that did not take stays marked
         break;
@@ -350,6 +427,12 @@ void ModulePanel::jobEnded()
     say(succeeded ? tr("完成。") : tr("没有全部完成。"));
     showChanges();
     emit finished(succeeded);
+    if (m_batch.running()) {
+        if (m_task == Task::Write)
+            m_batch.moduleDone(m_batchOutcome);
+        else
+            batchStep();
+    }
 }
 
 QString ModulePanel::status() const
@@ -411,7 +494,7 @@ void ModulePanel::closeEvent(QCloseEvent *event)
 
 void ModulePanel::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && busy()) {
+    if (event->key() == Qt::Key_Escape && (busy() || m_batch.running())) {
         stop();
         return;
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "commands/ModuleAnswers.h"
+#include "console/ModuleBatch.h"
 #include "console/ModuleJob.h"
 #include "console/ModulePlans.h"
 #include "console/ReceiveLog.h"
@@ -32,8 +33,9 @@ namespace console {
 class ModulePanel : public QWidget {
     Q_OBJECT
 public:
-    // port writes to and reopens the console's line.
-    ModulePanel(ReceiveLog &log, ModuleJob::Port &port, QWidget *parent);
+    // port writes to and reopens the console's line; line opens and closes it
+    // for module after module.
+    ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Line &line, QWidget *parent);
     ~ModulePanel() override;
 
     void read();
@@ -41,6 +43,10 @@ public:
     void factoryReset();
     void restart();
     void stop();
+    // The form as the profile of a batch, its outcome appended to logPath;
+    // false, said in the results, when it cannot begin.
+    bool startBatch(const QString &logPath);
+    const ModuleBatch &batch() const { return m_batch; }
     // A write of the console's that is not the panel's.
     void consoleWrote();
 
@@ -80,6 +86,7 @@ private:
     void showChanges();
     void say(const QString &line);
     void refused(const QString &message);
+    void batchStep();
 
     ReceiveLog &m_log;
     std::unique_ptr<OwnPort> m_port;
@@ -96,6 +103,7 @@ private:
     QPushButton *m_resetButton;
     QPushButton *m_restartButton;
     QPushButton *m_stopButton;
+    QPushButton *m_batchButton;
     QPlainTextEdit *m_results;
 
     std::optional<commands::ModuleSettings> m_read;
@@ -105,6 +113,9 @@ private:
     qsizetype m_toldResults = 0;
     bool m_writing = false; // the panel's own write is under way
     QList<QByteArray> m_heldLines; // arrived during it
+    ModuleBatch m_batch;
+    commands::ModuleSettings m_batchTarget;
+    ModuleBatch::Outcome m_batchOutcome; // of the module just written
     QElapsedTimer m_clock;
     QTimer m_deadline;
 };

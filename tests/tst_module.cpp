@@ -76,6 +76,8 @@ private slots:
     void thePanelReadsWritesAndVerifiesAgainstTheSimulator();
     void anotherWriteMeanwhileIsNotTakenForAnAnswer();
     void thePanelOpensAgainAtTheNextStartUnlessClosed();
+    void aBatchWritesModuleAfterModule_data();
+    void aBatchWritesModuleAfterModule();
 };
 
 void ModuleTest::answersAreReadAsTheModuleGivesThem_data()
@@ -359,6 +361,72 @@ void ModuleTest::thePanelOpensAgainAtTheNextStartUnlessClosed()
     ConsoleFixture console;
     QTest::qWait(50);
     QVERIFY(!console.dlg().modulePanel().isVisible());
+}
+
+void ModuleTest::aBatchWritesModuleAfterModule_data()
+{
+    QTest::addColumn<int>("modules");
+    QTest::addColumn<int>("baudRate"); // of the profile; every module starts at 115200
+    QTest::addColumn<QByteArray>("row"); // what each module's line says after its time, port and device
+    QTest::newRow("20 at the factory rate, one refusing the PAN ID") << 20 << 115200 << QByteArray("-,ok,ok,pass,");
+    QTest::newRow("3 set to another rate") << 3 << 57600 << QByteArray("ok,ok,ok,pass,");
+}
+
+// Modules plugged in one after another: a simulator started on COM1, and
+// gone again once its line is in the log.
+void ModuleTest::aBatchWritesModuleAfterModule()
+{
+    QFETCH(int, modules);
+    QFETCH(int, baudRate);
+    QFETCH(QByteArray, row);
+    const int refusing = modules > 7 ? 7 : -1;
+    ConsoleFixture console;
+    console::ModulePanel &panel = console.dlg().modulePanel();
+    const ModuleSettings profile{0, baudRate, 0, 14, "0x2222"};
+    panel.setFormSettings(profile);
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("batch.csv"));
+    QVERIFY(panel.startBatch(log));
+    for (int n = 0; n < modules; ++n) {
+        sim::Options options;
+        options.port = 1;
+        if (n == refusing)
+            options.refuse = "AT+SETPANID";
+        auto plugged = std::make_unique<sim::Simulator>(options);
+        const sim::Simulator &simulator = *plugged;
+        QString error;
+        QVERIFY2(plugged->start(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(panel.batch().modules(), n + 1, 10000);
+        QTRY_VERIFY(!testing::fields(console.dlg()).m_comm.GetPortOpen()); // closed for the next
+        QVERIFY2(simulator.module().settings().channel == 14, qPrintable(panel.status()));
+        QCOMPARE(simulator.module().settings().baudRate, baudRate);
+        if (n != refusing)
+            QCOMPARE(simulator.module().settings().panId, QByteArray("0x2222"));
+        // Unplugged: the batch sees it go before the next comes (which may
+        // get the same pseudo-terminal).
+        plugged.reset();
+        QTest::qWait(2 * console::ModuleBatch::kLookEveryMs);
+    }
+    panel.stop();
+    QCOMPARE(panel.batch().passed(), modules - (refusing >= 0 ? 1 : 0));
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArrayList lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), modules + 1);
+    QCOMPARE(lines.first().trimmed(), QByteArray("time,port,device,uart,channel,panId,result,reason"));
+    for (int n = 0; n < modules; ++n) {
+        const QByteArray line = lines.at(n + 1).trimmed();
+        const QByteArrayList fields = line.split(',');
+        QCOMPARE(fields.at(1), QByteArray("COM1"));
+        const QByteArray rest = fields.mid(3).join(',');
+        if (n == refusing) {
+            QVERIFY2(rest.startsWith("-,ok,fail,fail,"), line.constData());
+            QVERIFY2(line.contains("ERROR"), line.constData());
+        } else {
+            QCOMPARE(rest, row);
+        }
+    }
 }
 
 KELVARO_TEST_MAIN(ModuleTest)

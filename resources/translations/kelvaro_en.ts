@@ -405,6 +405,37 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
 </context>
 <context>
+    <name>console::ModuleBatch</name>
+    <message>
+        <source>批量写入的记录“%1”无法写入：%2</source>
+        <translation>The batch&apos;s log &quot;%1&quot; cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>等待下一个模块：插上它，或按“打开”…</source>
+        <translation>Waiting for the next module: plug it in, or press Open…</translation>
+    </message>
+    <message>
+        <source>批量写入已停止：%1 个模块，%2 个通过。</source>
+        <translation>The batch stopped: %1 modules, %2 passed.</translation>
+    </message>
+    <message>
+        <source>COM%1：开始写入第 %2 个模块</source>
+        <translation>COM%1: writing module %2</translation>
+    </message>
+    <message>
+        <source>COM%1：%2。已写入 %3 个模块，%4 个通过。等待下一个模块…</source>
+        <translation>COM%1: %2. %3 modules written, %4 passed. Waiting for the next module…</translation>
+    </message>
+    <message>
+        <source>通过</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>失败（%1）</source>
+        <translation>failed (%1)</translation>
+    </message>
+</context>
+<context>
     <name>console::ModuleJob</name>
     <message>
         <source>串口已按 %1 波特重新打开</source>
@@ -596,6 +627,34 @@ The port is closed; everything in the window is still there. Press “Open” ag
     <message>
         <source>已载入“%1”：标着“已改”的设置按“写入”写到模块。</source>
         <translation>&quot;%1&quot; was loaded: Write writes the settings marked &quot;changed&quot; to the module.</translation>
+    </message>
+    <message>
+        <source>批量写入(&amp;M)…</source>
+        <translation>Write &amp;many…</translation>
+    </message>
+    <message>
+        <source>批量写入-%1.csv</source>
+        <translation>batch-%1.csv</translation>
+    </message>
+    <message>
+        <source>批量写入的记录</source>
+        <translation>The batch&apos;s log</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>没有读到模块的设置</source>
+        <translation>the module&apos;s settings were not read</translation>
+    </message>
+    <message>
+        <source>已是这些设置</source>
+        <translation>it has these settings already</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1 (%2) {1：%2?}</translation>
     </message>
 </context>
 <context>

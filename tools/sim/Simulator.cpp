@@ -294,6 +294,8 @@ void Simulator::answer(const QByteArray &command)
         reply = garbage(command);
     } else if (m_tooLong) {
         reply = "ERROR: command too long (more than " + QByteArray::number(kMaxCommandBytes) + " bytes)\r\n";
+    } else if (!m_options.refuse.isEmpty() && command.startsWith(m_options.refuse)) {
+        reply = "ERROR: refused (--refuse)\r\n";
     } else if (command.startsWith("AT")) {
         const ModuleModel::Reply module = m_module.handle(command);
         reply = module.now;

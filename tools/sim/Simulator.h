@@ -29,6 +29,8 @@ struct Options {
     QString replayFile;
     bool replayTimes = false; // at its recorded times, not at line speed
     int replayBaud = 0; // line speed for this rate; 0: the rate the port was opened with
+    // A module that refuses some commands: those that begin so answer ERROR.
+    QByteArray refuse;
 };
 
 class Simulator : public QObject {

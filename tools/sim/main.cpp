@@ -45,6 +45,10 @@ int main(int argc, char *argv[])
                        QStringLiteral("ms")});
     options.addOption({QStringLiteral("log"), QStringLiteral("Append one JSON line per command received to <file>."),
                        QStringLiteral("file")});
+    options.addOption({QStringLiteral("refuse"),
+                       QStringLiteral("Answer ERROR to every command that begins with <text> (a module that\n"
+                                      "refuses a setting, as for a batch of modules with a bad one)."),
+                       QStringLiteral("text")});
     options.addOption({QStringLiteral("replay"),
                        QStringLiteral("In place of the module and the car, play the console's capture <file> (a\n"
                                       "regular file, read as it plays) to each opening of the port, a quarter\n"
@@ -91,6 +95,7 @@ int main(int argc, char *argv[])
             return refuse(QStringLiteral("--telemetry takes a number of milliseconds above 0, not \"%1\"").arg(every));
     }
     settings.logFile = options.value(QStringLiteral("log"));
+    settings.refuse = options.value(QStringLiteral("refuse")).toLatin1();
     settings.replayFile = options.value(QStringLiteral("replay"));
     settings.replayTimes = options.isSet(QStringLiteral("times"));
     if (settings.replayFile.isEmpty() && (settings.replayTimes || options.isSet(QStringLiteral("baud"))))
