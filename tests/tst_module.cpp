@@ -72,6 +72,7 @@ private slots:
     void aWriteChangesOnlyWhatChangedAndTheUartLast();
     void aConversationOnAFakeClock_data();
     void aConversationOnAFakeClock();
+    void aValueThatDidNotTakeIsSaidWithWhatTheModuleHas();
     void linesAreWholeWhateverTheReads();
     void thePanelReadsWritesAndVerifiesAgainstTheSimulator();
     void anotherWriteMeanwhileIsNotTakenForAnAnswer();
@@ -257,6 +258,34 @@ void ModuleTest::aConversationOnAFakeClock()
         said.append((result.ok ? u"ok: "_qs : u"fail: "_qs) + result.said);
     QCOMPARE(said, results);
     QVERIFY(job.finished());
+}
+
+void ModuleTest::aValueThatDidNotTakeIsSaidWithWhatTheModuleHas()
+{
+    const ModuleSettings target{0, 115200, 0, 13, "0x2000"};
+    FakePort port;
+    ModuleJob job(port, console::writePlan(kFactory, target));
+    job.start(0);
+    for (const char *answer : {"OK", "OK", "+CFG:UART=0,115200,0;CHN=13;PANID=0x1000", "OK"})
+        job.line(answer, 1);
+    QVERIFY(job.succeeded()); // every step answered as it should
+    const QList<console::Verification> verified = console::verifyWrite(kFactory, target, job);
+    QCOMPARE(verified.size(), 2);
+    QCOMPARE(verified[0].setting, console::ModuleSetting::Channel);
+    QVERIFY(verified[0].ok);
+    QCOMPARE(verified[1].setting, console::ModuleSetting::PanId);
+    QVERIFY(!verified[1].ok);
+    QCOMPARE(verified[1].said, QStringLiteral("OK；模块报告的仍是 0x1000"));
+
+    // Not read back: nothing is verified, and each says so.
+    ModuleJob unanswered(port, console::writePlan(kFactory, target));
+    unanswered.start(0);
+    unanswered.line("OK", 1);
+    unanswered.tick(5000);
+    const QList<console::Verification> unknown = console::verifyWrite(kFactory, target, unanswered);
+    QCOMPARE(unknown.size(), 2);
+    QVERIFY(!unknown[0].ok && !unknown[1].ok);
+    QCOMPARE(unknown[0].said, QStringLiteral("OK；没有读回"));
 }
 
 void ModuleTest::linesAreWholeWhateverTheReads()
