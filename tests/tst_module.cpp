@@ -8,6 +8,7 @@
 #include "console/ModulePlans.h"
 #include "console/ModuleProfile.h"
 #include "console/ReceivedLines.h"
+#include "console/Remembered.h"
 #include "resources/resource.h"
 #include "serial/CommError.h"
 #include "tests/support/ConsoleFixture.h"
@@ -377,7 +378,7 @@ void ModuleTest::thePanelOpensAgainAtTheNextStartUnlessClosed()
 {
     {
         ConsoleFixture console;
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // where it would open
         QVERIFY(!console.dlg().modulePanel().isVisible()); // as specified, until asked for
         console.dlg().OnSysCommand(IDM_MODULEPANEL, 0);
         QTRY_VERIFY(console.dlg().modulePanel().isVisible());
@@ -387,8 +388,9 @@ void ModuleTest::thePanelOpensAgainAtTheNextStartUnlessClosed()
         QTRY_VERIFY(console.dlg().modulePanel().isVisible());
         console.dlg().modulePanel().close();
     }
+    QVERIFY(!console::remembered().windowOpen(console::ModulePanel::windowName()));
     ConsoleFixture console;
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QVERIFY(!console.dlg().modulePanel().isVisible());
 }
 
