@@ -1,6 +1,7 @@
 #include "console/PortSession.h"
 
 #include "base/UserError.h"
+#include "console/Remembered.h"
 #include "console/Selectors.h"
 #include "resources/Resources.h"
 #include "serial/CMSComm.h"
@@ -60,7 +61,9 @@ void PortSession::open()
     const serial::PortChoice choice{requireValue(*m_controls.port, resources::kPortSelector),
                                     requireValue(*m_controls.baud, resources::kBaudSelector),
                                     requireValue(*m_controls.dataBits, resources::kDataBitsSelector),
-                                    requireValue(*m_controls.stopBits, resources::kStopBitsSelector)};
+                                    requireValue(*m_controls.stopBits, resources::kStopBitsSelector),
+                                    remembered().parity(),
+                                    remembered().handshaking()};
     serial::openPort(m_comm, choice);
     setState(State::Open);
 }

@@ -153,6 +153,35 @@ void Remembered::setRts(bool on)
     m_store.setValue(kRts, onOff(on));
 }
 
+char Remembered::parity() const
+{
+    const QString value = m_store.value(QStringLiteral("line/parity")).toString();
+    return value == QStringLiteral("odd") ? 'o' : value == QStringLiteral("even") ? 'e' : 'n';
+}
+
+void Remembered::setParity(char parity)
+{
+    m_store.setValue(QStringLiteral("line/parity"),
+                     parity == 'o'       ? QStringLiteral("odd")
+                         : parity == 'e' ? QStringLiteral("even")
+                                         : QStringLiteral("none"));
+}
+
+// Kept by name, so that the file is readable: "none", "rtscts", "xonxoff".
+short Remembered::handshaking() const
+{
+    const QString value = m_store.value(QStringLiteral("line/flowControl")).toString();
+    return value == QStringLiteral("rtscts") ? 2 : value == QStringLiteral("xonxoff") ? 1 : 0;
+}
+
+void Remembered::setHandshaking(short handshaking)
+{
+    m_store.setValue(QStringLiteral("line/flowControl"),
+                     handshaking == 2       ? QStringLiteral("rtscts")
+                         : handshaking == 1 ? QStringLiteral("xonxoff")
+                                            : QStringLiteral("none"));
+}
+
 bool Remembered::windowOpen(const QString &name) const
 {
     return m_store.value(QStringLiteral("windows/%1/open").arg(name), false).toBool();

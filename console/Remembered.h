@@ -49,6 +49,12 @@ public:
     void setRts(bool on);
     bool reopenOnReplug() const;
     void setReopenOnReplug(bool on);
+    // The line's framing beyond the selectors, for the next opening: 'n'
+    // (none, as specified), 'o' or 'e'; and CMSComm's handshaking (comNone...).
+    char parity() const;
+    void setParity(char parity);
+    short handshaking() const;
+    void setHandshaking(short handshaking);
 
     // A window of the console's own (a panel), by name: open at the end of
     // the last run, and its place and size (empty: never placed).

@@ -20,7 +20,7 @@ constexpr bool isAboutCommand(quint32 command)
 constexpr bool isLineCommand(quint32 command)
 {
     const quint32 item = command & 0xFFF0;
-    return item >= IDM_DTR && item <= IDM_REOPENONREPLUG;
+    return item >= IDM_DTR && item <= IDM_FLOW_XONXOFF;
 }
 
 // Whether it opens one of the console's own windows.

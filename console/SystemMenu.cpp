@@ -11,6 +11,7 @@ SystemMenu::SystemMenu(QWidget *window, CMSComm &comm, ReplugWatch &replug, Hand
     : QObject(window)
     , m_window(window)
     , m_controlLines(new ControlLines(comm, this))
+    , m_framing(new LineFraming(this))
     , m_replug(replug)
     , m_guard(guard)
 {
@@ -29,8 +30,11 @@ void SystemMenu::run(quint32 nID, qint64 lParam)
         return;
     }
     if (isLineCommand(nID)) {
-        m_guard.run([this, command = nID & 0xFFF0] { m_controlLines->run(command) || m_replug.run(command); },
-                    HandlerGuard::Source::Window);
+        m_guard.run(
+            [this, command = nID & 0xFFF0] {
+                m_controlLines->run(command) || m_replug.run(command) || m_framing->run(command);
+            },
+            HandlerGuard::Source::Window);
         emit commandsChanged();
         return;
     }
@@ -39,7 +43,7 @@ void SystemMenu::run(quint32 nID, qint64 lParam)
 
 QList<WindowCommand> SystemMenu::commands() const
 {
-    return m_controlLines->commands() + m_replug.commands()
+    return m_controlLines->commands() + m_replug.commands() + m_framing->commands()
         + QList<WindowCommand>{{IDM_MODULEPANEL, tr("模块设置(&M)…\tCtrl+Shift+M"), false, true, false, true}};
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/ControlLines.h"
 #include "console/HandlerGuard.h"
+#include "console/LineFraming.h"
 #include "console/ReplugWatch.h"
 #include "console/WindowCommands.h"
 
@@ -52,6 +53,7 @@ private:
 
     QWidget *m_window;
     ControlLines *m_controlLines;
+    LineFraming *m_framing;
     ReplugWatch &m_replug;
     HandlerGuard &m_guard;
     Decorations m_decorations;

@@ -14,8 +14,14 @@ inline constexpr unsigned IDM_DTR = 0x0020;
 inline constexpr unsigned IDM_RTS = 0x0030;
 inline constexpr unsigned IDM_DTRPULSE = 0x0040;
 inline constexpr unsigned IDM_REOPENONREPLUG = 0x0050;
+inline constexpr unsigned IDM_PARITY_NONE = 0x0060;
+inline constexpr unsigned IDM_PARITY_ODD = 0x0070;
+inline constexpr unsigned IDM_PARITY_EVEN = 0x0080;
+inline constexpr unsigned IDM_FLOW_NONE = 0x0090;
+inline constexpr unsigned IDM_FLOW_RTSCTS = 0x00A0;
+inline constexpr unsigned IDM_FLOW_XONXOFF = 0x00B0;
 // Window-menu commands that open the console's own windows
-inline constexpr unsigned IDM_MODULEPANEL = 0x0060;
+inline constexpr unsigned IDM_MODULEPANEL = 0x0100;
 
 // Labels and group boxes
 inline constexpr int IDC_STATIC = -1;

@@ -82,7 +82,19 @@ void CMSComm::SetSettings(const QByteArray &settings)
     if (!line)
         throw CommError(msg::invalidSettings(QString::fromLatin1(settings)));
     m_settings = settings;
+    const QSerialPort::FlowControl flowControl = m_line.flowControl; // not part of the text
     m_line = *line;
+    m_line.flowControl = flowControl;
+    if (m_state == PortState::Open)
+        applySettings();
+}
+
+void CMSComm::SetHandshaking(short handshaking)
+{
+    m_handshaking = handshaking;
+    m_line.flowControl = handshaking == comRTS ? QSerialPort::HardwareControl
+        : handshaking == comXOnXoff            ? QSerialPort::SoftwareControl
+                                               : QSerialPort::NoFlowControl;
     if (m_state == PortState::Open)
         applySettings();
 }

@@ -31,6 +31,12 @@ public:
     enum : long {
         comInputModeBinary = 1,
     };
+    // Values of Handshaking, as the port control numbers them.
+    enum : short {
+        comNone = 0,
+        comXOnXoff = 1,
+        comRTS = 2, // RTS/CTS
+    };
 
     explicit CMSComm(QObject *parent = nullptr);
     ~CMSComm() override;
@@ -44,6 +50,9 @@ public:
     short GetOutBufferSize() const { return m_outBufferSize; }
     void SetSettings(const QByteArray &settings);
     QByteArray GetSettings() const { return m_settings; }
+    // Takes effect as the port opens, or at once on an open port.
+    void SetHandshaking(short handshaking);
+    short GetHandshaking() const { return m_handshaking; }
     void SetPortOpen(bool open);
     bool GetPortOpen() const { return m_state != PortState::Closed; }
     void SetRThreshold(short threshold) { m_rThreshold = threshold; }
@@ -135,6 +144,7 @@ private:
     QByteArray m_settings = "9600,n,8,1";
     serial::LineSettings m_line = *serial::parsePortSettings(m_settings); // as the text says
     PortState m_state = PortState::Closed;
+    short m_handshaking = comNone;
     short m_rThreshold = 0;
     short m_inputLen = 0;
     short m_commEvent = 0;

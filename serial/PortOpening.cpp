@@ -17,7 +17,8 @@ void openPort(CMSComm &comm, const PortChoice &choice)
     comm.SetInputMode(CMSComm::comInputModeBinary);
     comm.SetInBufferSize(kInBufferSize);
     comm.SetOutBufferSize(kOutBufferSize);
-    comm.SetSettings(portSettingsText(choice.baudRate, choice.dataBits, choice.stopBits));
+    comm.SetSettings(portSettingsText(choice.baudRate, choice.dataBits, choice.stopBits, choice.parity));
+    comm.SetHandshaking(choice.handshaking);
     if (!comm.GetPortOpen())
         comm.SetPortOpen(true);
     comm.SetRThreshold(1); // every arrival of bytes raises OnComm from now on

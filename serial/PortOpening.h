@@ -5,12 +5,15 @@ class CMSComm;
 
 namespace serial {
 
-// The values of the four serial selectors' items.
+// The values of the four serial selectors' items, and what the window menu
+// adds: the parity ('n', 'o', 'e') and the handshaking (CMSComm's comNone...).
 struct PortChoice {
     int portNumber;
     int baudRate;
     int dataBits;
     int stopBits;
+    char parity = 'n';
+    short handshaking = 0;
 };
 
 // Configures the control from the choice and opens the port; every byte

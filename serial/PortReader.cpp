@@ -21,7 +21,7 @@ constexpr qint64 kReadChunkBytes = 64 * 1024;
 bool apply(QSerialPort &port, const LineSettings &line)
 {
     return port.setBaudRate(line.baudRate) && port.setParity(line.parity) && port.setDataBits(line.dataBits)
-        && port.setStopBits(line.stopBits);
+        && port.setStopBits(line.stopBits) && port.setFlowControl(line.flowControl);
 }
 
 } // namespace

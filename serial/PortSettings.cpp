@@ -4,9 +4,10 @@
 
 namespace serial {
 
-QByteArray portSettingsText(int baudRate, int dataBits, int stopBits)
+QByteArray portSettingsText(int baudRate, int dataBits, int stopBits, char parity)
 {
-    return QByteArray::number(baudRate) + ",n," + QByteArray::number(dataBits) + ',' + QByteArray::number(stopBits);
+    return QByteArray::number(baudRate) + ',' + parity + ',' + QByteArray::number(dataBits) + ','
+        + QByteArray::number(stopBits);
 }
 
 std::optional<LineSettings> parsePortSettings(QByteArrayView text)
@@ -49,7 +50,8 @@ std::optional<LineSettings> parsePortSettings(QByteArrayView text)
     else
         return std::nullopt;
 
-    return LineSettings{baudRate, parity, static_cast<QSerialPort::DataBits>(dataBits), stopBits};
+    return LineSettings{baudRate, parity, static_cast<QSerialPort::DataBits>(dataBits), stopBits,
+                        QSerialPort::NoFlowControl};
 }
 
 } // namespace serial

@@ -344,7 +344,10 @@ void AppTest::systemMenuCarriesTheLineCommands()
         after,
         QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
                      QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)"),
-                     QString(), QStringLiteral("模块设置(&M)…\tCtrl+Shift+M")}));
+                     QString(), QStringLiteral("校验位：无(&N)"), QStringLiteral("校验位：奇校验(&J)"),
+                     QStringLiteral("校验位：偶校验(&V)"), QString(), QStringLiteral("流控制：无(&W)"),
+                     QStringLiteral("流控制：RTS/CTS(&H)"), QStringLiteral("流控制：XON/XOFF(&X)"), QString(),
+                     QStringLiteral("模块设置(&M)…\tCtrl+Shift+M")}));
     const auto state = [&](unsigned id, bool announce = true) {
         const QList<NativeMenuItem> now = systemMenuOf(&window, announce);
         return *std::find_if(now.cbegin(), now.cend(), [id](const NativeMenuItem &item) { return item.id == id; });

@@ -54,6 +54,8 @@ class LineTest : public testing::LineTests {
 
 private slots:
     void initTestCase() { modemlines::enable(); }
+    void parityAndFlowControlApplyAtTheNextOpening_data();
+    void parityAndFlowControlApplyAtTheNextOpening();
     void theMenuKeepsTheSpecifiedItemsFirst();
     void dtrAndRtsAreShownAsTheLineHasThemAndKept();
     void thePulseDropsDtrForAMoment();
@@ -82,12 +84,67 @@ void LineTest::theMenuKeepsTheSpecifiedItemsFirst()
         rest,
         QStringList({QString(), QStringLiteral("DTR(&D)"), QStringLiteral("RTS(&T)"),
                      QStringLiteral("复位（DTR 脉冲）(&E)"), QString(), QStringLiteral("设备重新插上后自动打开(&O)"),
-                     QString(), QStringLiteral("模块设置(&M)…\tCtrl+Shift+M")}));
+                     QString(), QStringLiteral("校验位：无(&N)"), QStringLiteral("校验位：奇校验(&J)"),
+                     QStringLiteral("校验位：偶校验(&V)"), QString(), QStringLiteral("流控制：无(&W)"),
+                     QStringLiteral("流控制：RTS/CTS(&H)"), QStringLiteral("流控制：XON/XOFF(&X)"), QString(),
+                     QStringLiteral("模块设置(&M)…\tCtrl+Shift+M")}));
     // Closed, the line's items wait for an open port.
     QVERIFY(!item(console, kDtr).enabled);
     QVERIFY(!item(console, kPulse).enabled);
     QVERIFY(item(console, kReopen).enabled);
     QVERIFY(!item(console, kReopen).checked);
+}
+
+void LineTest::parityAndFlowControlApplyAtTheNextOpening_data()
+{
+    QTest::addColumn<QStringList>("chosen"); // items of the window menu, in turn
+    QTest::addColumn<QByteArray>("settings"); // the port control's, parity and all
+    // Of PARODD | CRTSCTS, as the line has them. (A pseudo-terminal keeps no
+    // PARENB: Linux clears it, as it sets CS8; the control's settings say it.)
+    QTest::addColumn<tcflag_t>("controlFlags");
+    QTest::addColumn<tcflag_t>("inputFlags"); // of IXON | IXOFF
+    QTest::newRow("as specified") << QStringList() << QByteArray("115200,n,8,1") << tcflag_t(0) << tcflag_t(0);
+    QTest::newRow("odd") << QStringList{QStringLiteral("校验位：奇校验")} << QByteArray("115200,o,8,1")
+                         << tcflag_t(PARODD) << tcflag_t(0);
+    QTest::newRow("even, RTS/CTS") << QStringList{QStringLiteral("校验位：偶校验"), QStringLiteral("流控制：RTS/CTS")}
+                                   << QByteArray("115200,e,8,1") << tcflag_t(CRTSCTS) << tcflag_t(0);
+    QTest::newRow("XON/XOFF, then none again")
+        << QStringList{QStringLiteral("流控制：XON/XOFF"), QStringLiteral("校验位：奇校验"),
+                       QStringLiteral("校验位：无")}
+        << QByteArray("115200,n,8,1") << tcflag_t(0) << tcflag_t(IXON | IXOFF);
+}
+
+// Chosen while the port is closed, they hold from the next opening, and in the
+// next run; the menu checks one of each.
+void LineTest::parityAndFlowControlApplyAtTheNextOpening()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QByteArray, settings);
+    QFETCH(tcflag_t, controlFlags);
+    QFETCH(tcflag_t, inputFlags);
+    {
+        ConsoleFixture console;
+        QVERIFY(item(console, QStringLiteral("校验位：无")).checked);
+        QVERIFY(item(console, QStringLiteral("流控制：无")).checked);
+        for (const QString &each : chosen) {
+            console.chooseFromWindowMenu(each);
+            QVERIFY(item(console, each).checked);
+        }
+    }
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console; // the next run
+    console.openPort(1);
+    QVERIFY(console.shownOpen());
+    QCOMPARE(testing::fields(console.dlg()).m_comm.GetSettings(), settings);
+    termios terminal{};
+    QCOMPARE(::tcgetattr(line.slaveFd(), &terminal), 0);
+    QCOMPARE(terminal.c_cflag & tcflag_t(PARODD | CRTSCTS), controlFlags);
+    QCOMPARE(terminal.c_iflag & tcflag_t(IXON | IXOFF), inputFlags);
+    int checked = 0;
+    for (const ConsoleFixture::MenuItem &shown : console.windowMenu())
+        checked += shown.checked && (shown.text.startsWith(u"校验位") || shown.text.startsWith(u"流控制")) ? 1 : 0;
+    QCOMPARE(checked, 2);
 }
 
 void LineTest::dtrAndRtsAreShownAsTheLineHasThemAndKept()

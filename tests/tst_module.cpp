@@ -302,7 +302,7 @@ void ModuleTest::linesAreWholeWhateverTheReads()
     // An answer split across reads, two in one read, CR alone, a NUL, an overlong line.
     for (const QByteArray &read :
          {QByteArray("+CFG:UART=0,11"), QByteArray("5200,0;CHN=11;PANID=0x1000\r"), QByteArray("\nOK\r\nZigBee"),
-          QByteArray(" module ready\rO\0K\n", 20), QByteArray(5000, 'x') + "\r\nOK\r\n"})
+          QByteArray(" module ready\rO") + '\0' + "K\n", QByteArray(5000, 'x') + "\r\nOK\r\n"})
         log.receive(read, {});
     QCOMPARE(got,
              (QByteArrayList{"+CFG:UART=0,115200,0;CHN=11;PANID=0x1000", "OK", "ZigBee module ready", "OK", "cut:xxxx",

@@ -405,6 +405,33 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
 </context>
 <context>
+    <name>console::LineFraming</name>
+    <message>
+        <source>校验位：无(&amp;N)</source>
+        <translation>Parity: &amp;none</translation>
+    </message>
+    <message>
+        <source>校验位：奇校验(&amp;J)</source>
+        <translation>Parity: o&amp;dd</translation>
+    </message>
+    <message>
+        <source>校验位：偶校验(&amp;V)</source>
+        <translation>Parity: e&amp;ven</translation>
+    </message>
+    <message>
+        <source>流控制：无(&amp;W)</source>
+        <translation>Flow control: n&amp;one</translation>
+    </message>
+    <message>
+        <source>流控制：RTS/CTS(&amp;H)</source>
+        <translation>Flow control: RTS/CTS (&amp;hardware)</translation>
+    </message>
+    <message>
+        <source>流控制：XON/XOFF(&amp;X)</source>
+        <translation>Flow control: &amp;XON/XOFF</translation>
+    </message>
+</context>
+<context>
     <name>console::ModuleBatch</name>
     <message>
         <source>批量写入的记录“%1”无法写入：%2</source>
