@@ -142,6 +142,17 @@ Please choose an item from the list.</translation>
     </message>
 </context>
 <context>
+    <name>commands</name>
+    <message>
+        <source>CRC 的宽度须为 8、16 或 32 位，不是 %1</source>
+        <translation>A CRC&apos;s width must be 8, 16 or 32 bits, not %1</translation>
+    </message>
+    <message>
+        <source>CRC 的多项式、初始值和结果异或值须在 %1 位之内，多项式须为奇数</source>
+        <translation>A CRC&apos;s polynomial, initial value and final XOR must fit in %1 bits, and the polynomial must be odd</translation>
+    </message>
+</context>
+<context>
     <name>console</name>
     <message>
         <source>有 %1 字节，远超设置应有的大小</source>
