@@ -171,6 +171,9 @@ public:
         , m_line(line)
         , m_boxes(boxes)
     {
+        // Every byte the console takes from the line passes here, NULs and all.
+        QObject::connect(&m_console.dlg().receiveLog(), &console::ReceiveLog::received, &m_console.dlg(),
+                         [this](QByteArrayView bytes, const serial::Arrivals &) { m_taken += bytes.size(); });
     }
 
     QString step()
@@ -234,6 +237,7 @@ private:
     QByteArray m_lineEnd; // what 发送 appends
     bool m_hexSend = false;
     QByteArray m_captured; // what the running capture must hold
+    qint64 m_taken = 0; // bytes the console has taken from the line
     // What the send box held before the last step typed into it, if it held anything.
     std::optional<QString> m_sendBeforeTyping;
 
@@ -489,6 +493,7 @@ private:
         QByteArray kept = bytes;
         kept.removeIf([](char c) { return c == '\0'; });
         const QByteArray expected = m_console.received() + kept;
+        const qint64 taken = m_taken + bytes.size();
         m_line.write(bytes);
         if (m_console.dlg().capture().capture().running()) {
             m_captured += bytes; // NUL and all
@@ -503,9 +508,10 @@ private:
             // Until the console has taken every byte in; a mismatch shows in the check.
             (void)QTest::qWaitFor([&] { return m_console.received() == expected; }, 5000);
         } else {
-            // A read of zero bytes only still pushes every field.
+            // A read of zero bytes only still pushes every field. Taken in
+            // before the next step, which may start a capture that must not hold them.
             m_model.push();
-            QTest::qWait(20);
+            (void)QTest::qWaitFor([&] { return m_taken >= taken; }, 5000);
         }
         return QStringLiteral("bytes \"%1\" arrive").arg(QString::fromLatin1(bytes.toHex()));
     }
