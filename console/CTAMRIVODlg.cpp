@@ -49,13 +49,7 @@ public:
     }
     int openPort() override { return m_dlg.m_comm.GetPortOpen() ? m_dlg.m_comm.GetCommPort() : 0; }
     int baudRate() override { return console::requireValue(*m_dlg.m_cboBaud, resources::kBaudSelector); }
-    // As 打开 opens it, on the device with that number, at that rate.
-    void open(int number, int baud) override
-    {
-        m_dlg.m_cboPort->setCurrentIndex(number - 1); // the rows are COM1 to COM16
-        m_dlg.m_cboBaud->setCurrentIndex(m_dlg.m_cboBaud->findText(QString::number(baud)));
-        m_dlg.m_session->open();
-    }
+    void open(int number, int baud) override { m_dlg.m_session->openAt(number, baud); }
     void close() override { m_dlg.m_session->close(); }
 
 private:

@@ -2,20 +2,11 @@
 
 #include "base/UserError.h"
 
-#include <QCoreApplication>
+#include <algorithm>
 
 namespace console {
 
 using commands::ModuleAnswer;
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("console::ModuleJob", text);
-}
-
-} // namespace
 
 ModuleJob::ModuleJob(Port &port, QList<Step> steps)
     : m_port(port)

@@ -10,6 +10,7 @@
 #include "commands/ModuleAnswers.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -18,6 +19,8 @@
 namespace console {
 
 class ModuleJob {
+    Q_DECLARE_TR_FUNCTIONS(console::ModuleJob)
+
 public:
     struct Step {
         enum class Kind {

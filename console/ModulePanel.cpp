@@ -271,12 +271,12 @@ void ModulePanel::read()
 void ModulePanel::write()
 {
     if (!m_read)
-        return refused(tr("请先读取模块的设置。"));
+        return say(tr("请先读取模块的设置。"));
     m_target = formSettings();
     if (const QString problem = moduleSettingsProblem(m_target); !problem.isEmpty())
-        return refused(problem);
+        return say(problem);
     if (changedSettings(*m_read, m_target).isEmpty())
-        return refused(tr("没有改动的设置。"));
+        return say(tr("没有改动的设置。"));
     run(Task::Write, writePlan(*m_read, m_target));
 }
 
@@ -306,12 +306,12 @@ bool ModulePanel::startBatch(const QString &logPath)
         return false;
     m_batchTarget = formSettings();
     if (const QString problem = moduleSettingsProblem(m_batchTarget); !problem.isEmpty()) {
-        refused(problem);
+        say(problem);
         return false;
     }
     QString why;
     if (!m_batch.start(logPath, &why)) {
-        refused(why);
+        say(why);
         return false;
     }
     showChanges();
@@ -445,17 +445,12 @@ void ModulePanel::say(const QString &line)
     m_results->appendPlainText(line);
 }
 
-void ModulePanel::refused(const QString &message)
-{
-    say(message);
-}
-
 void ModulePanel::saveProfile(const QString &path)
 {
     QSaveFile file(path);
     const QByteArray bytes = moduleProfileBytes(formSettings());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        refused(tr("模块配置没有保存到“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        say(tr("模块配置没有保存到“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
     say(tr("模块配置已保存到“%1”。").arg(QDir::toNativeSeparators(path)));
@@ -465,13 +460,13 @@ void ModulePanel::loadProfile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        refused(tr("无法读取“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        say(tr("无法读取“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
     QString why;
     const std::optional<ModuleSettings> settings = parseModuleProfile(file.read(kModuleProfileMostBytes + 1), &why);
     if (!settings) {
-        refused(tr("没有载入“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+        say(tr("没有载入“%1”：%2").arg(QDir::toNativeSeparators(path), why));
         return;
     }
     setFormSettings(*settings);

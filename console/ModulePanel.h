@@ -85,7 +85,6 @@ private:
     void jobEnded();
     void showChanges();
     void say(const QString &line);
-    void refused(const QString &message);
     void batchStep();
 
     ReceiveLog &m_log;

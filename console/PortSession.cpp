@@ -79,13 +79,25 @@ void PortSession::close()
     serial::closePort(m_comm);
 }
 
-void PortSession::reopenAt(int baudRate)
+void PortSession::chooseBaud(int baudRate)
 {
     const int row = m_controls.baud->findText(QString::number(baudRate));
     if (row < 0)
         throw CommError(tr("控制台的串口不能以 %1 波特打开。").arg(baudRate));
     m_controls.baud->setCurrentIndex(row);
+}
+
+void PortSession::reopenAt(int baudRate)
+{
+    chooseBaud(baudRate);
     close();
+    open();
+}
+
+void PortSession::openAt(int number, int baudRate)
+{
+    chooseBaud(baudRate);
+    m_controls.port->setCurrentIndex(number - 1); // the rows are COM1 to COM16
     open();
 }
 

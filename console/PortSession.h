@@ -46,6 +46,8 @@ public:
     // Closed and opened again at that baud rate, chosen in the baud selector:
     // how the console follows a module whose rate was just set.
     void reopenAt(int baudRate);
+    // COMn at that rate, chosen in the selectors, opened as 打开 opens it.
+    void openAt(int number, int baudRate);
     // The device went: the port closed, and said in a box unless the watch
     // waits for the device to come back.
     void deviceGone();
@@ -63,6 +65,7 @@ private:
     // The port opened again as 打开 opens it, on the device with that number
     // now; false when it could not be.
     bool reopen(int number);
+    void chooseBaud(int baudRate);
     void setState(State state);
 
     CMSComm &m_comm;
