@@ -29,6 +29,8 @@ struct CrcParameters {
     bool reflectIn = false;
     bool reflectOut = false;
     quint32 xorOut = 0;
+
+    friend bool operator==(const CrcParameters &, const CrcParameters &) = default;
 };
 
 enum class ChecksumForm {
@@ -43,6 +45,8 @@ struct ChecksumSpec {
     ChecksumForm form = ChecksumForm::BytesBigEndian;
     qsizetype from = 0; // the range of the command it covers
     qsizetype to = -1; // one past its last byte; -1: the command's end
+
+    friend bool operator==(const ChecksumSpec &, const ChecksumSpec &) = default;
 };
 
 // How many bits the checksum has; 0 for a custom width that is not offered.

@@ -1,6 +1,10 @@
 #include "console/CTAMRIVODlg.h"
 
 #include "base/TextCodec.h"
+#include "console/CommandKeys.h"
+#include "console/CommandList.h"
+#include "console/CommandPanel.h"
+#include "console/CommandRunner.h"
 #include "console/ModulePanel.h"
 #include "console/Remembered.h"
 #include "console/Selectors.h"
@@ -51,6 +55,32 @@ public:
     int baudRate() override { return console::requireValue(*m_dlg.m_cboBaud, resources::kBaudSelector); }
     void open(int number, int baud) override { m_dlg.m_session->openAt(number, baud); }
     void close() override { m_dlg.m_session->close(); }
+
+private:
+    CTAMRIVODlg &m_dlg;
+};
+
+// The console's line as the command panel's runner writes to it: as 发送
+// writes, and a repeat timed on the port's thread.
+class CTAMRIVODlg::RunnerLine final : public console::CommandRunner::Line {
+public:
+    explicit RunnerLine(CTAMRIVODlg &dlg)
+        : m_dlg(dlg)
+    {
+    }
+    void write(const QByteArray &bytes) override { m_dlg.Write(bytes); }
+    void startRepeating(const QByteArray &bytes, int intervalMs) override
+    {
+        m_dlg.m_comm.StartRepeating(bytes, intervalMs);
+        emit m_dlg.written();
+    }
+    void stopRepeating() override { m_dlg.m_comm.StopRepeating(); }
+    std::pair<quint64, quint64> repeats() const override
+    {
+        const serial::PortReader::Repeats repeats = m_dlg.m_comm.repeats();
+        return {repeats.written, repeats.skipped};
+    }
+    qint64 unsent() const override { return m_dlg.m_comm.GetPortOpen() ? m_dlg.m_comm.bytesToWrite() : 0; }
 
 private:
     CTAMRIVODlg &m_dlg;
@@ -115,6 +145,51 @@ void CTAMRIVODlg::openModulePanel()
     panel.activateWindow();
 }
 
+console::CommandPanel &CTAMRIVODlg::commandPanel()
+{
+    if (!m_commandPanel) {
+        m_commandPanel = new console::CommandPanel(
+            *m_commandList, *m_commandRunner, [this](qsizetype index) { RunUserCommand(index); },
+            [this](const QString &path, const console::CommandRunner::FileSend &how) {
+                Dispatch([&] { m_commandRunner->sendFile(path, how); });
+            },
+            this);
+        auto *keys = new console::CommandKeys(*m_commandList, m_commandPanel);
+        connect(keys, &console::CommandKeys::activated, this, &CTAMRIVODlg::RunUserCommand);
+    }
+    return *m_commandPanel;
+}
+
+void CTAMRIVODlg::openCommandPanel()
+{
+    console::CommandPanel &panel = commandPanel();
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
+}
+
+void CTAMRIVODlg::RunUserCommand(qsizetype index)
+{
+    if (index < 0 || index >= m_commandList->commands().size())
+        return;
+    const console::UserCommand command = m_commandList->commands()[index];
+    Dispatch([&] { m_commandRunner->run(command); });
+}
+
+void CTAMRIVODlg::openWindow(quint32 id)
+{
+    switch (id) {
+    case IDM_MODULEPANEL:
+        openModulePanel();
+        break;
+    case IDM_COMMANDPANEL:
+        openCommandPanel();
+        break;
+    default:
+        break;
+    }
+}
+
 QWidget *CTAMRIVODlg::GetDlgItem(int id) const
 {
     return m_controls.byId.value(id);
@@ -145,9 +220,11 @@ void CTAMRIVODlg::OnInitDialog()
     connect(m_session, &console::PortSession::said, &m_receiveLog, &console::ReceiveLog::notice);
     m_systemMenu = new console::SystemMenu(this, m_comm, m_session->replugWatch(), *m_guard);
     connect(m_systemMenu, &console::SystemMenu::commandsChanged, this, &CTAMRIVODlg::windowCommandsChanged);
-    connect(m_systemMenu, &console::SystemMenu::windowRequested, this, [this] { openModulePanel(); });
-    auto *panelKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), this);
-    connect(panelKey, &QShortcut::activated, this, &CTAMRIVODlg::openModulePanel);
+    connect(m_systemMenu, &console::SystemMenu::windowRequested, this, &CTAMRIVODlg::openWindow);
+    for (const auto &[key, id] : {std::pair{Qt::Key_M, IDM_MODULEPANEL}, std::pair{Qt::Key_P, IDM_COMMANDPANEL}}) {
+        auto *windowKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
+        connect(windowKey, &QShortcut::activated, this, [this, id = id] { openWindow(id); });
+    }
     m_capture =
         new console::CaptureControl(this, *m_title, [this](const QString &message) { m_guard->reportLater(message); });
     connect(m_session, &console::PortSession::closed, m_capture, &console::CaptureControl::portClosed);
@@ -155,6 +232,19 @@ void CTAMRIVODlg::OnInitDialog()
     connect(&m_receiveLog, &console::ReceiveLog::received, m_capture, &console::CaptureControl::received);
     m_receiveTools = new console::ReceiveTools(m_editReceive, m_receiveLog, *m_capture, this,
                                                [this](const QString &message) { m_guard->report(message); });
+    m_commandList = new console::CommandList(console::CommandList::defaultPath(), this);
+    if (const QString notice = m_commandList->takeNotice(); !notice.isEmpty())
+        m_guard->reportLater(notice);
+    m_runnerLine = std::make_unique<RunnerLine>(*this);
+    m_commandRunner = new console::CommandRunner(m_receiveLog, *m_runnerLine, this);
+    connect(&m_comm, &CMSComm::repeatingStopped, m_commandRunner, &console::CommandRunner::repeatingStopped);
+    connect(m_session, &console::PortSession::closed, m_commandRunner, &console::CommandRunner::lineClosed);
+    connect(m_commandRunner, &console::CommandRunner::failed, this, [this](const QString &message) {
+        if (!m_commandPanel || !m_commandPanel->isVisible())
+            m_guard->reportLater(message); // the panel shows it where it is open
+    });
+    connect(new console::CommandKeys(*m_commandList, this), &console::CommandKeys::activated, this,
+            &CTAMRIVODlg::RunUserCommand);
     m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
     connect(m_sendTools, &console::SendTools::historySetAside, m_guard, &console::HandlerGuard::reportLater);
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
@@ -191,6 +281,8 @@ void CTAMRIVODlg::OnInitDialog()
     // opens again, once the console shows.
     if (console::remembered().windowOpen(console::ModulePanel::windowName()))
         QTimer::singleShot(0, this, &CTAMRIVODlg::openModulePanel);
+    if (console::remembered().windowOpen(console::CommandPanel::windowName()))
+        QTimer::singleShot(0, this, &CTAMRIVODlg::openCommandPanel);
 
     // The first control in the Tab order takes the focus.
     m_editReceive->setFocus(Qt::OtherFocusReason);

@@ -32,8 +32,11 @@ namespace textview {
 class MultiLineEdit;
 }
 namespace console {
+class CommandList;
+class CommandPanel;
+class CommandRunner;
 class ModulePanel;
-}
+} // namespace console
 namespace testing {
 struct DialogFields;
 }
@@ -80,6 +83,13 @@ public:
     // "模块设置": the module's settings as a form, made when first opened.
     console::ModulePanel &modulePanel();
     void openModulePanel();
+    // "命令面板": the user's own commands, kept across runs; their keys work in the console too.
+    console::CommandList &commandList() const { return *m_commandList; }
+    console::CommandRunner &commandRunner() const { return *m_commandRunner; }
+    console::CommandPanel &commandPanel();
+    void openCommandPanel();
+    // The command of the list at index, run as a button's handler runs.
+    void RunUserCommand(qsizetype index);
 
     // Runs a handler of the window through the handler guard.
     void Dispatch(const std::function<void()> &handler);
@@ -109,6 +119,8 @@ protected:
 private:
     friend struct testing::DialogFields;
     class PanelPort;
+    class RunnerLine;
+    void openWindow(quint32 id);
     using Handler = void (CTAMRIVODlg::*)();
     struct MessageEntry {
         int id;
@@ -187,4 +199,8 @@ private:
     console::SendTools *m_sendTools = nullptr; // the send box's
     std::unique_ptr<PanelPort> m_panelPort;
     console::ModulePanel *m_modulePanel = nullptr;
+    std::unique_ptr<RunnerLine> m_runnerLine;
+    console::CommandList *m_commandList = nullptr;
+    console::CommandRunner *m_commandRunner = nullptr;
+    console::CommandPanel *m_commandPanel = nullptr;
 };

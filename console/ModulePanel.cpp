@@ -1,11 +1,10 @@
 #include "console/ModulePanel.h"
 
 #include "console/ModuleProfile.h"
-#include "console/Remembered.h"
+#include "console/WindowPlace.h"
 #include "resources/SelectorTables.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScopeGuard>
-#include <QShowEvent>
 #include <QStandardPaths>
 
 namespace console {
@@ -207,16 +205,11 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Li
         jobMoved();
     });
 
-    restoreGeometry(remembered().windowGeometry(kWindowName));
+    new WindowPlace(this, kWindowName);
     showChanges();
 }
 
-// Open as the console ends (the window goes with it): opened again at the next start.
-ModulePanel::~ModulePanel()
-{
-    if (isVisible())
-        remembered().setWindowGeometry(kWindowName, saveGeometry());
-}
+ModulePanel::~ModulePanel() = default;
 
 QString ModulePanel::windowName()
 {
@@ -471,20 +464,6 @@ void ModulePanel::loadProfile(const QString &path)
     }
     setFormSettings(*settings);
     say(tr("已载入“%1”：标着“已改”的设置按“写入”写到模块。").arg(QDir::toNativeSeparators(path)));
-}
-
-void ModulePanel::showEvent(QShowEvent *event)
-{
-    remembered().setWindowOpen(kWindowName, true);
-    QWidget::showEvent(event);
-}
-
-// Closed by the user: not opened at the next start.
-void ModulePanel::closeEvent(QCloseEvent *event)
-{
-    remembered().setWindowGeometry(kWindowName, saveGeometry());
-    remembered().setWindowOpen(kWindowName, false);
-    QWidget::closeEvent(event);
 }
 
 void ModulePanel::keyPressEvent(QKeyEvent *event)

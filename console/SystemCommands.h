@@ -26,7 +26,8 @@ constexpr bool isLineCommand(quint32 command)
 // Whether it opens one of the console's own windows.
 constexpr bool isWindowCommand(quint32 command)
 {
-    return (command & 0xFFF0) == IDM_MODULEPANEL;
+    const quint32 item = command & 0xFFF0;
+    return item >= IDM_MODULEPANEL && item <= IDM_COMMANDPANEL;
 }
 
 } // namespace console

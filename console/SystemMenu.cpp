@@ -44,7 +44,8 @@ void SystemMenu::run(quint32 nID, qint64 lParam)
 QList<WindowCommand> SystemMenu::commands() const
 {
     return m_controlLines->commands() + m_replug.commands() + m_framing->commands()
-        + QList<WindowCommand>{{IDM_MODULEPANEL, tr("模块设置(&M)…\tCtrl+Shift+M"), false, true, false, true}};
+        + QList<WindowCommand>{{IDM_MODULEPANEL, tr("模块设置(&M)…\tCtrl+Shift+M"), false, true, false, true},
+                               {IDM_COMMANDPANEL, tr("命令面板(&P)…\tCtrl+Shift+P")}};
 }
 
 void SystemMenu::popup(const QPoint &globalPosition) const

@@ -22,6 +22,8 @@ inline constexpr unsigned IDM_FLOW_RTSCTS = 0x00A0;
 inline constexpr unsigned IDM_FLOW_XONXOFF = 0x00B0;
 // Window-menu commands that open the console's own windows
 inline constexpr unsigned IDM_MODULEPANEL = 0x0100;
+inline constexpr unsigned IDM_RECEIVEWINDOW = 0x0110;
+inline constexpr unsigned IDM_COMMANDPANEL = 0x0120;
 
 // Labels and group boxes
 inline constexpr int IDC_STATIC = -1;

@@ -56,6 +56,12 @@ CMSComm::CMSComm(QObject *parent)
     });
     connect(&m_reader, &serial::PortReader::arrived, this, &CMSComm::onArrived);
     connect(&m_reader, &serial::PortReader::gone, this, &CMSComm::onGone);
+    connect(&m_reader, &serial::PortReader::repeatStopped, this, [this](quint64 session, const QString &reason) {
+        if (session != m_session || !m_repeating)
+            return;
+        m_repeating = false;
+        emit repeatingStopped(msg::writeFailed(m_device, reason));
+    });
 }
 
 CMSComm::~CMSComm()
@@ -238,6 +244,7 @@ void CMSComm::refuseOpening(serial::OpenFailure failure, const QString &device, 
 qint64 CMSComm::close()
 {
     const qint64 unsent = m_reader.close();
+    m_repeating = false;
     m_session = 0;
     m_lock.release();
     m_device.clear();
@@ -287,6 +294,24 @@ void CMSComm::SetOutput(QByteArrayView bytes)
         throw CommError(m_disconnectMessage);
     if (written.written != bytes.size())
         throw CommError(msg::writeFailed(m_device, written.reason));
+}
+
+void CMSComm::StartRepeating(QByteArrayView bytes, int intervalMs)
+{
+    if (m_state == PortState::Closed)
+        throw CommError(msg::notOpen());
+    if (m_state == PortState::Gone)
+        throw CommError(m_disconnectMessage);
+    m_repeating = true;
+    m_reader.startRepeating(bytes.toByteArray(), intervalMs);
+}
+
+void CMSComm::StopRepeating()
+{
+    if (!m_repeating)
+        return;
+    m_repeating = false;
+    m_reader.stopRepeating();
 }
 
 void CMSComm::onArrived(quint64 session)
@@ -354,4 +379,9 @@ void CMSComm::dropDevice(const QString &reason, qint64 unsent)
     m_state = PortState::Gone;
     m_disconnectMessage =
         unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes, unsent) : msg::disconnected(m_device, reason);
+    if (m_repeating) {
+        m_repeating = false;
+        m_reader.stopRepeating();
+        emit repeatingStopped(m_disconnectMessage);
+    }
 }

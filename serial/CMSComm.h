@@ -65,6 +65,13 @@ public:
     const serial::Arrivals &inputArrivals() const { return m_inputArrivals; }
     // Writes the bytes to the line in one write, nothing added.
     void SetOutput(QByteArrayView bytes);
+    // The bytes written at once and then every intervalMs, timed on the
+    // port's thread, until StopRepeating, a close or a failure (told by
+    // repeatingStopped). Refused as Output is while the port is not open.
+    void StartRepeating(QByteArrayView bytes, int intervalMs);
+    void StopRepeating();
+    bool Repeating() const { return m_repeating; }
+    serial::PortReader::Repeats repeats() const { return m_reader.repeats(); }
     short GetCommEvent() const { return m_commEvent; }
     // The modem control lines. What was asked for is kept and given to the
     // line at every opening; never asked, a line stays as the system opens it.
@@ -104,6 +111,8 @@ signals:
     void OnComm();
     // A DTR pulse ended.
     void controlLinesChanged();
+    // Repeating ended by itself, for the reason given.
+    void repeatingStopped(const QString &reason);
 
 private:
     // Gone: open to the caller, but its device went away; only closing is left.
@@ -132,6 +141,7 @@ private:
     serial::PortDirectory m_ports;
     serial::PortReader m_reader;
     quint64 m_session = 0; // of the opening the reader's signals must carry
+    bool m_repeating = false;
     // Pacing of the receive event: when the last bytes came, and the wait for more.
     QElapsedTimer m_lastArrival;
     QTimer m_coalesce;

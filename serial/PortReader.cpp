@@ -31,6 +31,9 @@ PortReader::PortReader()
 {
     m_thread.setObjectName(QStringLiteral("serial port reader"));
     m_port->setReadBufferSize(kReadChunkBytes);
+    m_repeat = new QTimer(m_port);
+    m_repeat->setTimerType(Qt::PreciseTimer);
+    connect(m_repeat, &QTimer::timeout, m_port, [this] { repeat(); });
     m_unplugWatch = new UnplugWatch(m_port, [this](const QString &reason) { stopListening(reason); });
     m_port->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
@@ -146,6 +149,7 @@ std::optional<QString> PortReader::setControlLine(ControlLine line, bool on)
 qint64 PortReader::close()
 {
     const qint64 dropped = onThread([this] {
+        m_repeat->stop();
         const qint64 unwritten = m_port->isOpen() ? m_port->bytesToWrite() : 0;
         if (m_port->isOpen())
             m_port->close();
@@ -190,6 +194,42 @@ PortReader::Written PortReader::write(QByteArrayView bytes)
         }
         return result;
     });
+}
+
+void PortReader::startRepeating(const QByteArray &bytes, int intervalMs)
+{
+    onThread([&] {
+        m_repeated = bytes;
+        m_repeatsWritten.store(0);
+        m_repeatsSkipped.store(0);
+        m_repeat->start(intervalMs);
+        repeat(); // the first at once, as a click writes
+    });
+}
+
+void PortReader::stopRepeating()
+{
+    onThread([this] { m_repeat->stop(); });
+}
+
+void PortReader::repeat()
+{
+    if (!m_port->isOpen()) {
+        m_repeat->stop();
+        emit repeatStopped(m_session, m_port->errorString());
+        return;
+    }
+    if (m_port->bytesToWrite() > 0) {
+        ++m_repeatsSkipped;
+        return;
+    }
+    if (m_port->write(m_repeated) != m_repeated.size()) {
+        m_repeat->stop();
+        emit repeatStopped(m_session, m_port->errorString());
+        return;
+    }
+    m_port->flush();
+    ++m_repeatsWritten;
 }
 
 qint64 PortReader::bytesToWrite() const

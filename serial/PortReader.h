@@ -76,6 +76,19 @@ public:
     // Bytes written that the port has not handed to the system yet.
     qint64 bytesToWrite() const;
 
+    // The bytes written every intervalMs by a precise timer of this thread,
+    // so that a busy window stretches no gap, until stopRepeating(), a close
+    // or a write that fails (told by repeatStopped). A turn that finds the
+    // last write still unsent is skipped, so that a line slower than the
+    // period does not pile the writes up.
+    void startRepeating(const QByteArray &bytes, int intervalMs);
+    void stopRepeating();
+    struct Repeats {
+        quint64 written = 0;
+        quint64 skipped = 0;
+    };
+    Repeats repeats() const { return {m_repeatsWritten.load(), m_repeatsSkipped.load()}; }
+
     // From any thread: the bytes received and not taken yet, in order (all of
     // them where most is 0), and how many wait after them; with when they
     // arrived, where arrivals is given.
@@ -94,16 +107,23 @@ signals:
     // The device went away (unplugged, or the far end hung up): the reader has
     // stopped listening and taken in what had come before.
     void gone(quint64 session, const QString &reason, qint64 unsent);
+    // Repeating stopped by itself: the write failed, or the port closed.
+    void repeatStopped(quint64 session, const QString &reason);
 
 private:
     template<typename Run> auto onThread(const Run &run) const;
     void drain();
     void onError(QSerialPort::SerialPortError error);
     void stopListening(const QString &reason);
+    void repeat();
 
     QThread m_thread;
     // Lives on m_thread; created and destroyed there.
     QSerialPort *m_port = nullptr;
+    QTimer *m_repeat = nullptr; // of the thread too
+    QByteArray m_repeated;
+    std::atomic<quint64> m_repeatsWritten{0};
+    std::atomic<quint64> m_repeatsSkipped{0};
     mutable QMutex m_inboxLock;
     QByteArray m_inbox;
     ArrivalStamps m_stamps; // of the inbox's bytes, under m_inboxLock

@@ -242,6 +242,46 @@ Please choose an item from the list.</translation>
         <source>模块配置文件中的设置模块不会接受：%1</source>
         <translation>The module would not take the profile&apos;s settings: %1</translation>
     </message>
+    <message>
+        <source>文件太大（%1 字节），不是命令文件</source>
+        <translation>The file is too big (%1 bytes) to be a command file</translation>
+    </message>
+    <message>
+        <source>不是命令文件：%1</source>
+        <translation>Not a command file: %1</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件</source>
+        <translation>&quot;%1&quot; is not a regular file</translation>
+    </message>
+    <message>
+        <source>命令中的字符“%1”无法用本机的文字编码（%2）写出，没有发送。</source>
+        <translation>The characters &quot;%1&quot; of the command cannot be written in this machine&apos;s text encoding (%2): nothing was sent.</translation>
+    </message>
+    <message>
+        <source>命令的校验无法计算：%1</source>
+        <translation>The command&apos;s checksum cannot be computed: %1</translation>
+    </message>
+    <message>
+        <source>正则表达式“%1”无效：%2</source>
+        <translation>The regular expression &quot;%1&quot; is not valid: %2</translation>
+    </message>
+    <message>
+        <source>命令“%1”没有步骤。</source>
+        <translation>The command &quot;%1&quot; has no steps.</translation>
+    </message>
+    <message>
+        <source>定时发送只用于只有一个发送步骤的命令；“%1”是一个序列，请用它的重复次数和等待步骤。</source>
+        <translation>Periodic send is for a command of one send step; &quot;%1&quot; is a sequence: use its repeat count and wait steps.</translation>
+    </message>
+    <message>
+        <source>定时发送的间隔至少 %1 毫秒。</source>
+        <translation>The period of a periodic send is at least %1 ms.</translation>
+    </message>
+    <message>
+        <source>重复到停止的命令“%1”至少要有一个等待步骤，否则它会不停地写。</source>
+        <translation>The command &quot;%1&quot; repeats until stopped and needs at least one wait step, or it would write without pause.</translation>
+    </message>
 </context>
 <context>
     <name>console::CaptureControl</name>
@@ -272,6 +312,406 @@ Please choose an item from the list.</translation>
     <message>
         <source>正在记录到 %1</source>
         <translation>Capturing to %1</translation>
+    </message>
+</context>
+<context>
+    <name>console::CommandFile</name>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1 (%2) {1：%2?}</translation>
+    </message>
+    <message>
+        <source>缺少“%1”</source>
+        <translation>&quot;%1&quot; is missing</translation>
+    </message>
+    <message>
+        <source>“%1”应是 %2 到 %3 之间的整数</source>
+        <translation>&quot;%1&quot; must be a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>校验“kind”应是 sum8、xor8、crc8、crc16-modbus、crc16-ccitt-false、crc32 或 crc</source>
+        <translation>a checksum&apos;s &quot;kind&quot; must be sum8, xor8, crc8, crc16-modbus, crc16-ccitt-false, crc32 or crc</translation>
+    </message>
+    <message>
+        <source>校验“form”应是 big、little 或 hex</source>
+        <translation>a checksum&apos;s &quot;form&quot; must be big, little or hex</translation>
+    </message>
+    <message>
+        <source>校验的位数 %1 不可用（8、16 或 32）</source>
+        <translation>a checksum width of %1 is not offered (8, 16 or 32)</translation>
+    </message>
+    <message>
+        <source>“%1”超过 %2 个字符</source>
+        <translation>&quot;%1&quot; is longer than %2 characters</translation>
+    </message>
+    <message>
+        <source>“%1”应是文本</source>
+        <translation>&quot;%1&quot; must be text</translation>
+    </message>
+    <message>
+        <source>“lineEnd”应是 none、CR、LF 或 CRLF</source>
+        <translation>&quot;lineEnd&quot; must be none, CR, LF or CRLF</translation>
+    </message>
+    <message>
+        <source>步骤应有“send”“sendHex”“waitMs”或“expect”之一</source>
+        <translation>a step needs one of &quot;send&quot;, &quot;sendHex&quot;, &quot;waitMs&quot; or &quot;expect&quot;</translation>
+    </message>
+    <message>
+        <source>不是命令文件：缺少“format”: “%1”</source>
+        <translation>Not a command file: &quot;format&quot;: &quot;%1&quot; is missing</translation>
+    </message>
+    <message>
+        <source>这是较新版本（%1）的命令文件，本程序只读得懂版本 %2</source>
+        <translation>This command file is of a newer version (%1); this program reads version %2</translation>
+    </message>
+    <message>
+        <source>“commands”应是一个列表</source>
+        <translation>&quot;commands&quot; must be a list</translation>
+    </message>
+    <message>
+        <source>命令多于 %1 条</source>
+        <translation>more than %1 commands</translation>
+    </message>
+    <message>
+        <source>第 %1 条命令</source>
+        <translation>command %1</translation>
+    </message>
+    <message>
+        <source>应是一个有名称（最多 200 个字符）的对象</source>
+        <translation>must be an object with a name (at most 200 characters)</translation>
+    </message>
+    <message>
+        <source>命令“%1”</source>
+        <translation>command &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>步骤多于 %1 个</source>
+        <translation>more than %1 steps</translation>
+    </message>
+    <message>
+        <source>命令“%1”的第 %2 步</source>
+        <translation>step %2 of command &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>应是一个对象</source>
+        <translation>must be an object</translation>
+    </message>
+</context>
+<context>
+    <name>console::CommandList</name>
+    <message>
+        <source>命令文件“%1”无法读取（%2），已移到“%3”；命令面板从空开始。</source>
+        <translation>The command file &quot;%1&quot; could not be read (%2) and was moved to &quot;%3&quot;; the command panel starts empty.</translation>
+    </message>
+    <message>
+        <source>命令文件“%1”无法读取（%2），也无法移开；本次的命令不会保存。</source>
+        <translation>The command file &quot;%1&quot; could not be read (%2), nor moved aside; this run&apos;s commands will not be kept.</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件</source>
+        <translation>&quot;%1&quot; is not a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>console::CommandPanel</name>
+    <message>
+        <source>发送(&amp;S)</source>
+        <translation>&amp;Send</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>逐行(&amp;L)</source>
+        <translation>By &amp;line</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>命令面板</source>
+        <translation>Command panel</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>直到停止</source>
+        <translation>until stopped</translation>
+    </message>
+    <message>
+        <source>不定时</source>
+        <translation>not periodic</translation>
+    </message>
+    <message>
+        <source> 毫秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>只有一个发送步骤的命令可以每隔这么多毫秒发送一次（至少 %1 毫秒）</source>
+        <translation>A command of one send step can be sent every so many milliseconds (at least %1 ms)</translation>
+    </message>
+    <message>
+        <source>动作</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>行尾</source>
+        <translation>Line end</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>校验形式</source>
+        <translation>Checksum form</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>每行写出后的间隔：模块在 5 毫秒的静默后才把收到的当作一条命令</source>
+        <translation>The pause after each line written: the module takes what it received as a command after 5 ms of silence</translation>
+    </message>
+    <message>
+        <source>新建(&amp;N)</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>导入(&amp;I)…</source>
+        <translation>&amp;Import…</translation>
+    </message>
+    <message>
+        <source>导入命令</source>
+        <translation>Import commands</translation>
+    </message>
+    <message>
+        <source>命令文件 (*.json);;所有文件 (*)</source>
+        <translation>Command files (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>&amp;Export…</translation>
+    </message>
+    <message>
+        <source>导出命令</source>
+        <translation>Export commands</translation>
+    </message>
+    <message>
+        <source>命令文件 (*.json)</source>
+        <translation>Command files (*.json)</translation>
+    </message>
+    <message>
+        <source>名称(&amp;A)</source>
+        <translation>N&amp;ame</translation>
+    </message>
+    <message>
+        <source>按键(&amp;K)</source>
+        <translation>&amp;Key</translation>
+    </message>
+    <message>
+        <source>重复(&amp;R)</source>
+        <translation>&amp;Repeat</translation>
+    </message>
+    <message>
+        <source>定时发送(&amp;T)</source>
+        <translation>Periodic &amp;send</translation>
+    </message>
+    <message>
+        <source>添加步骤(&amp;P)</source>
+        <translation>Add ste&amp;p</translation>
+    </message>
+    <message>
+        <source>删除步骤</source>
+        <translation>Remove step</translation>
+    </message>
+    <message>
+        <source>发送文件(&amp;F)…</source>
+        <translation>Send &amp;file…</translation>
+    </message>
+    <message>
+        <source>发送文件</source>
+        <translation>Send file</translation>
+    </message>
+    <message>
+        <source>行间隔(&amp;G)</source>
+        <translation>Line &amp;gap</translation>
+    </message>
+    <message>
+        <source>行尾(&amp;E)</source>
+        <translation>Line &amp;End</translation>
+    </message>
+    <message>
+        <source>逐行发送时每行的行尾：模块的命令不带行尾</source>
+        <translation>The line end of each line sent by line: the module&apos;s commands have none</translation>
+    </message>
+    <message>
+        <source>%1	%2</source>
+        <translation>%1 (%2) {1	%2?}</translation>
+    </message>
+    <message>
+        <source>发送文本</source>
+        <translation>Send text</translation>
+    </message>
+    <message>
+        <source>发送十六进制</source>
+        <translation>Send hex</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>Wait</translation>
+    </message>
+    <message>
+        <source>等待回答</source>
+        <translation>Wait for answer</translation>
+    </message>
+    <message>
+        <source>自定义 CRC-%1</source>
+        <translation>Custom CRC-%1</translation>
+    </message>
+    <message>
+        <source>高字节在前</source>
+        <translation>High byte first</translation>
+    </message>
+    <message>
+        <source>低字节在前</source>
+        <translation>Low byte first</translation>
+    </message>
+    <message>
+        <source>十六进制文本</source>
+        <translation>Hex text</translation>
+    </message>
+    <message>
+        <source>命令没有保存：%1</source>
+        <translation>The commands were not kept: %1</translation>
+    </message>
+    <message>
+        <source>命令 %1</source>
+        <translation>Command %1</translation>
+    </message>
+    <message>
+        <source>没有导入“%1”：%2</source>
+        <translation>&quot;%1&quot; was not imported: %2</translation>
+    </message>
+    <message>
+        <source>没有导入“%1”：命令将多于 %2 条</source>
+        <translation>&quot;%1&quot; was not imported: there would be more than %2 commands</translation>
+    </message>
+    <message>
+        <source>导入了 %1 条命令</source>
+        <translation>%1 commands imported</translation>
+    </message>
+    <message>
+        <source>无法导出到“%1”：%2</source>
+        <translation>Cannot export to &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>导出了 %1 条命令</source>
+        <translation>%1 commands exported</translation>
+    </message>
+    <message>
+        <source>收到：%1</source>
+        <translation>Received: %1</translation>
+    </message>
+</context>
+<context>
+    <name>console::CommandRunner</name>
+    <message>
+        <source>发送 %1</source>
+        <translation>send %1</translation>
+    </message>
+    <message>
+        <source>等待 %1 毫秒</source>
+        <translation>wait %1 ms</translation>
+    </message>
+    <message>
+        <source>等待“%1”</source>
+        <translation>wait for &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>已发送“%1”</source>
+        <translation>&quot;%1&quot; sent</translation>
+    </message>
+    <message>
+        <source>“%1”：%2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，没有发送。</source>
+        <translation>&quot;%1&quot; is not a regular file: nothing was sent.</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”：%2</source>
+        <translation>Cannot open &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>“%1”已发送，%2 字节</source>
+        <translation>&quot;%1&quot; sent, %2 bytes</translation>
+    </message>
+    <message>
+        <source>读取“%1”失败：%2</source>
+        <translation>Reading &quot;%1&quot; failed: %2</translation>
+    </message>
+    <message>
+        <source>“%1”在第 %2 字节处停止：%3</source>
+        <translation>&quot;%1&quot; stopped at byte %2: %3</translation>
+    </message>
+    <message>
+        <source>发送“%1”：%2 / %3 字节</source>
+        <translation>Sending &quot;%1&quot;: %2 / %3 bytes</translation>
+    </message>
+    <message>
+        <source>定时发送“%1”：已发送 %2 次</source>
+        <translation>Periodic send &quot;%1&quot;: sent %2 times</translation>
+    </message>
+    <message>
+        <source>定时发送“%1”：已发送 %2 次，线路来不及发送而跳过 %3 次</source>
+        <translation>Periodic send &quot;%1&quot;: sent %2 times, %3 skipped where the line had not sent the last yet</translation>
+    </message>
+    <message>
+        <source>定时发送“%1”已停止：%2</source>
+        <translation>Periodic send &quot;%1&quot; stopped: %2</translation>
+    </message>
+    <message>
+        <source>定时发送“%1”已停止：串口已关闭</source>
+        <translation>Periodic send &quot;%1&quot; stopped: the port was closed</translation>
+    </message>
+    <message>
+        <source>“%1”已停止：串口已关闭，发送了 %2 / %3 字节</source>
+        <translation>&quot;%1&quot; stopped: the port was closed after %2 / %3 bytes</translation>
+    </message>
+    <message>
+        <source>，已停止</source>
+        <translation>, stopped</translation>
+    </message>
+    <message>
+        <source>“%1”已取消，发送了 %2 / %3 字节</source>
+        <translation>&quot;%1&quot; cancelled after %2 / %3 bytes</translation>
     </message>
 </context>
 <context>
@@ -807,10 +1247,45 @@ Everything in the window is still there.</translation>
     </message>
 </context>
 <context>
+    <name>console::SequenceRun</name>
+    <message>
+        <source>完成</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>%1：%2 毫秒内没有收到相符的行</source>
+        <translation>%1: no matching line within %2 ms</translation>
+    </message>
+    <message>
+        <source>已停止于%1</source>
+        <translation>stopped at %1</translation>
+    </message>
+    <message>
+        <source>完成，共 %1 遍</source>
+        <translation>done, %1 rounds</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1 (%2) {1：%2?}</translation>
+    </message>
+    <message>
+        <source>第 %1 遍</source>
+        <translation>round %1, </translation>
+    </message>
+    <message>
+        <source>%1第 %2 步（%3）</source>
+        <translation>%1step %2 (%3)</translation>
+    </message>
+</context>
+<context>
     <name>console::SystemMenu</name>
     <message>
         <source>模块设置(&amp;M)…	Ctrl+Shift+M</source>
         <translation>&amp;Module settings…	Ctrl+Shift+M</translation>
+    </message>
+    <message>
+        <source>命令面板(&amp;P)…	Ctrl+Shift+P</source>
+        <translation>Command &amp;panel…	Ctrl+Shift+P</translation>
     </message>
 </context>
 <context>
