@@ -6,6 +6,7 @@
 #include "console/CommandPanel.h"
 #include "console/CommandRunner.h"
 #include "console/ModulePanel.h"
+#include "console/ReceiveWindow.h"
 #include "console/Remembered.h"
 #include "console/Selectors.h"
 #include "console/SystemCommands.h"
@@ -125,7 +126,28 @@ CTAMRIVODlg::CTAMRIVODlg(const base::TextCodec &codec, QWidget *parent)
     OnInitDialog();
 }
 
-CTAMRIVODlg::~CTAMRIVODlg() = default;
+// The receive window's view follows the receive view: it goes first.
+CTAMRIVODlg::~CTAMRIVODlg()
+{
+    delete m_receiveWindow;
+}
+
+console::ReceiveWindow &CTAMRIVODlg::receiveWindow()
+{
+    if (!m_receiveWindow)
+        m_receiveWindow = new console::ReceiveWindow(
+            *m_editReceive, m_receiveLog, *m_capture, [this](const QString &message) { m_guard->report(message); },
+            this);
+    return *m_receiveWindow;
+}
+
+void CTAMRIVODlg::openReceiveWindow()
+{
+    console::ReceiveWindow &window = receiveWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
 
 console::ModulePanel &CTAMRIVODlg::modulePanel()
 {
@@ -185,6 +207,9 @@ void CTAMRIVODlg::openWindow(quint32 id)
     case IDM_COMMANDPANEL:
         openCommandPanel();
         break;
+    case IDM_RECEIVEWINDOW:
+        openReceiveWindow();
+        break;
     default:
         break;
     }
@@ -221,7 +246,8 @@ void CTAMRIVODlg::OnInitDialog()
     m_systemMenu = new console::SystemMenu(this, m_comm, m_session->replugWatch(), *m_guard);
     connect(m_systemMenu, &console::SystemMenu::commandsChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     connect(m_systemMenu, &console::SystemMenu::windowRequested, this, &CTAMRIVODlg::openWindow);
-    for (const auto &[key, id] : {std::pair{Qt::Key_M, IDM_MODULEPANEL}, std::pair{Qt::Key_P, IDM_COMMANDPANEL}}) {
+    for (const auto &[key, id] : {std::pair{Qt::Key_M, IDM_MODULEPANEL}, std::pair{Qt::Key_R, IDM_RECEIVEWINDOW},
+                                  std::pair{Qt::Key_P, IDM_COMMANDPANEL}}) {
         auto *windowKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
         connect(windowKey, &QShortcut::activated, this, [this, id = id] { openWindow(id); });
     }
@@ -281,6 +307,8 @@ void CTAMRIVODlg::OnInitDialog()
     // opens again, once the console shows.
     if (console::remembered().windowOpen(console::ModulePanel::windowName()))
         QTimer::singleShot(0, this, &CTAMRIVODlg::openModulePanel);
+    if (console::remembered().windowOpen(console::ReceiveWindow::windowName()))
+        QTimer::singleShot(0, this, &CTAMRIVODlg::openReceiveWindow);
     if (console::remembered().windowOpen(console::CommandPanel::windowName()))
         QTimer::singleShot(0, this, &CTAMRIVODlg::openCommandPanel);
 

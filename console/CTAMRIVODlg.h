@@ -36,6 +36,7 @@ class CommandList;
 class CommandPanel;
 class CommandRunner;
 class ModulePanel;
+class ReceiveWindow;
 } // namespace console
 namespace testing {
 struct DialogFields;
@@ -88,6 +89,9 @@ public:
     console::CommandRunner &commandRunner() const { return *m_commandRunner; }
     console::CommandPanel &commandPanel();
     void openCommandPanel();
+    // "接收窗口": the receive view's text in a window of its own, made when first opened.
+    console::ReceiveWindow &receiveWindow();
+    void openReceiveWindow();
     // The command of the list at index, run as a button's handler runs.
     void RunUserCommand(qsizetype index);
 
@@ -203,4 +207,5 @@ private:
     console::CommandList *m_commandList = nullptr;
     console::CommandRunner *m_commandRunner = nullptr;
     console::CommandPanel *m_commandPanel = nullptr;
+    console::ReceiveWindow *m_receiveWindow = nullptr;
 };

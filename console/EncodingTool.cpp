@@ -31,7 +31,18 @@ EncodingTool::EncodingTool(textview::MultiLineEdit *view, ReceiveLog &log)
 
 void EncodingTool::addItems(QMenu *menu)
 {
+    showChosen(m_log.codec().name()); // the receive window's menu may have chosen since
     menu->addMenu(m_menu);
+}
+
+void EncodingTool::showChosen(const QByteArray &name)
+{
+    const QByteArray locale = base::TextCodec::forLocale().name();
+    for (QAction *choice : m_menu->actions())
+        choice->setChecked(choice->data().toByteArray() == name);
+    // Remembered across runs: the menu says which, so that a device's garbled
+    // text the next day is not a mystery.
+    m_menu->setTitle(name == locale ? tr("编码(&E)") : tr("编码（%1）(&E)").arg(labelOf(name)));
 }
 
 QList<QByteArray> EncodingTool::offeredEncodings()
@@ -57,11 +68,7 @@ void EncodingTool::choose(const QByteArray &name)
         return;
     const QByteArray locale = base::TextCodec::forLocale().name();
     remembered().setEncoding(name == locale ? QByteArray() : name);
-    for (QAction *choice : m_menu->actions())
-        choice->setChecked(choice->data().toByteArray() == name);
-    // Remembered across runs: the menu says which, so that a device's garbled
-    // text the next day is not a mystery.
-    m_menu->setTitle(name == locale ? tr("编码(&E)") : tr("编码（%1）(&E)").arg(labelOf(name)));
+    showChosen(name);
     if (m_log.codec().name() != name) {
         // Under a second with 100 MiB held: the busy cursor says it is at work.
         QApplication::setOverrideCursor(Qt::WaitCursor);

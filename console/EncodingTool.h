@@ -28,6 +28,7 @@ public:
     void applySaved();
 
 private:
+    void showChosen(const QByteArray &name);
     textview::MultiLineEdit *m_view;
     ReceiveLog &m_log;
     QMenu *m_menu;

@@ -8,16 +8,17 @@
 
 namespace console {
 
-FollowEnd::FollowEnd(textview::MultiLineEdit *view, std::function<bool()> paused)
+FollowEnd::FollowEnd(textview::MultiLineEdit *view, std::function<bool()> paused, QString remembersAs)
     : QObject(view)
     , m_view(view)
     , m_paused(std::move(paused))
+    , m_remembersAs(std::move(remembersAs))
     , m_action(addToolAction(view, tr("自动滚动(&L)"), {}))
 {
     m_action->setCheckable(true);
-    m_action->setChecked(remembered().followEnd());
+    m_action->setChecked(remembered().followEnd(m_remembersAs));
     connect(m_action, &QAction::toggled, this, [this](bool on) {
-        remembered().setFollowEnd(on);
+        remembered().setFollowEnd(on, m_remembersAs);
         if (on) {
             m_view->setSelection(-1, -1);
             m_view->ensureCaretVisible();

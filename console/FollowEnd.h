@@ -20,7 +20,8 @@ class FollowEnd : public QObject {
     Q_OBJECT
 public:
     // paused: whether something else holds the view where it is now.
-    FollowEnd(textview::MultiLineEdit *view, std::function<bool()> paused);
+    // remembersAs: the view's name among the remembered choices.
+    FollowEnd(textview::MultiLineEdit *view, std::function<bool()> paused, QString remembersAs);
 
     void addItems(QMenu *menu);
     bool isOn() const;
@@ -36,6 +37,7 @@ public:
 private:
     textview::MultiLineEdit *m_view;
     std::function<bool()> m_paused;
+    QString m_remembersAs;
     QAction *m_action;
     std::pair<qsizetype, qsizetype> m_followedSelection{-1, -1}; // anchor and caret
 };

@@ -9,11 +9,12 @@
 
 namespace console {
 
-HexTool::HexTool(textview::MultiLineEdit *view, ReceiveLog &log, std::function<bool()> follows)
+HexTool::HexTool(textview::MultiLineEdit *view, ReceiveLog &log, std::function<bool()> follows, QString remembersAs)
     : QObject(view)
     , m_view(view)
     , m_log(log)
     , m_follows(std::move(follows))
+    , m_remembersAs(std::move(remembersAs))
     , m_hexView(new textview::HexView(log.bytes(), view->parentWidget()))
     , m_action(addToolAction(view, tr("十六进制显示(&H)"), {}))
 {
@@ -21,7 +22,7 @@ HexTool::HexTool(textview::MultiLineEdit *view, ReceiveLog &log, std::function<b
     m_hexView->hide();
     m_action->setCheckable(true);
     connect(m_action, &QAction::toggled, this, [this](bool on) {
-        remembered().setHexView(on);
+        remembered().setHexView(on, m_remembersAs);
         show(on);
     });
 }

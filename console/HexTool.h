@@ -22,7 +22,7 @@ class HexTool : public QObject {
     Q_OBJECT
 public:
     // follows: whether the view follows the end as bytes arrive.
-    HexTool(textview::MultiLineEdit *view, ReceiveLog &log, std::function<bool()> follows);
+    HexTool(textview::MultiLineEdit *view, ReceiveLog &log, std::function<bool()> follows, QString remembersAs);
 
     void addItems(QMenu *menu);
     void show(bool on);
@@ -35,6 +35,7 @@ private:
     textview::MultiLineEdit *m_view;
     ReceiveLog &m_log;
     std::function<bool()> m_follows;
+    QString m_remembersAs;
     textview::HexView *m_hexView;
     QAction *m_action;
 };

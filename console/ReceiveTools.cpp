@@ -10,16 +10,18 @@
 namespace console {
 
 ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, ReceiveLog &log, CaptureControl &capture, QWidget *window,
-                           std::function<void(const QString &message)> reportError)
+                           std::function<void(const QString &message)> reportError, const QString &remembersAs)
     : QObject(view)
     , m_view(view)
     , m_capture(capture)
-    , m_hex(view, log, [this] { return followsEnd(); })
-    , m_follow(view, [this] { return m_find.isOpen(); })
+    , m_hex(
+          view, log, [this] { return followsEnd(); }, remembersAs)
+    , m_follow(
+          view, [this] { return m_find.isOpen(); }, remembersAs)
     , m_find(view, m_hex.hexView(), log, window)
-    , m_times(view, log)
+    , m_times(view, log, remembersAs)
     , m_encoding(view, log)
-    , m_zoom(view, m_hex.hexView())
+    , m_zoom(view, m_hex.hexView(), remembersAs)
     , m_save(
           view, log, window,
           [this] {
@@ -45,7 +47,7 @@ ReceiveTools::ReceiveTools(textview::MultiLineEdit *view, ReceiveLog &log, Captu
         m_follow.frontMoved(drop.insertedCharacters - drop.removedCharacters);
     });
 
-    m_hex.show(remembered().hexView());
+    m_hex.show(remembered().hexView(remembersAs));
 }
 
 ReceiveTools::~ReceiveTools() = default;

@@ -11,6 +11,7 @@
 #include "console/FollowEnd.h"
 #include "console/HexTool.h"
 #include "console/ReceiveLog.h"
+#include "console/Remembered.h"
 #include "console/SaveTool.h"
 #include "console/TimesTool.h"
 #include "console/ZoomTool.h"
@@ -34,8 +35,11 @@ class CaptureControl;
 class ReceiveTools : public QObject {
     Q_OBJECT
 public:
+    // remembersAs: the view's name among the remembered choices (the receive
+    // window's are its own).
     ReceiveTools(textview::MultiLineEdit *view, ReceiveLog &log, CaptureControl &capture, QWidget *window,
-                 std::function<void(const QString &message)> reportError);
+                 std::function<void(const QString &message)> reportError,
+                 const QString &remembersAs = Remembered::kReceiveView);
     ~ReceiveTools() override;
 
     FindTool &find() { return m_find; }

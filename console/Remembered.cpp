@@ -6,10 +6,10 @@ namespace console {
 namespace {
 
 // The settings' keys, as the settings file shows them.
-const QString kFollowEnd = QStringLiteral("receive/followEnd");
-const QString kHexView = QStringLiteral("receive/hex");
-const QString kShowTimes = QStringLiteral("receive/times");
-const QString kZoom = QStringLiteral("receive/zoom");
+const QString kFollowEnd = QStringLiteral("followEnd");
+const QString kHexView = QStringLiteral("hex");
+const QString kShowTimes = QStringLiteral("times");
+const QString kZoom = QStringLiteral("zoom");
 const QString kEncoding = QStringLiteral("receive/encoding");
 const QString kHexSend = QStringLiteral("send/hex");
 const QString kLineEnd = QStringLiteral("send/lineEnd");
@@ -21,6 +21,11 @@ const QString kReopenOnReplug = QStringLiteral("line/reopenOnReplug");
 QString onOff(bool on)
 {
     return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+QString viewKey(const QString &view, const QString &choice)
+{
+    return view + u'/' + choice;
 }
 
 std::optional<bool> onOffOf(const QString &value)
@@ -45,44 +50,44 @@ Remembered::Remembered()
 {
 }
 
-bool Remembered::followEnd() const
+bool Remembered::followEnd(const QString &view) const
 {
-    return m_store.value(kFollowEnd, true).toBool();
+    return m_store.value(viewKey(view, kFollowEnd), true).toBool();
 }
 
-void Remembered::setFollowEnd(bool on)
+void Remembered::setFollowEnd(bool on, const QString &view)
 {
-    m_store.setValue(kFollowEnd, on);
+    m_store.setValue(viewKey(view, kFollowEnd), on);
 }
 
-bool Remembered::hexView() const
+bool Remembered::hexView(const QString &view) const
 {
-    return m_store.value(kHexView, false).toBool();
+    return m_store.value(viewKey(view, kHexView), false).toBool();
 }
 
-void Remembered::setHexView(bool on)
+void Remembered::setHexView(bool on, const QString &view)
 {
-    m_store.setValue(kHexView, on);
+    m_store.setValue(viewKey(view, kHexView), on);
 }
 
-bool Remembered::showTimes() const
+bool Remembered::showTimes(const QString &view) const
 {
-    return m_store.value(kShowTimes, false).toBool();
+    return m_store.value(viewKey(view, kShowTimes), false).toBool();
 }
 
-void Remembered::setShowTimes(bool on)
+void Remembered::setShowTimes(bool on, const QString &view)
 {
-    m_store.setValue(kShowTimes, on);
+    m_store.setValue(viewKey(view, kShowTimes), on);
 }
 
-int Remembered::zoomSteps() const
+int Remembered::zoomSteps(const QString &view) const
 {
-    return m_store.value(kZoom, 0).toInt();
+    return m_store.value(viewKey(view, kZoom), 0).toInt();
 }
 
-void Remembered::setZoomSteps(int steps)
+void Remembered::setZoomSteps(int steps, const QString &view)
 {
-    m_store.setValue(kZoom, steps);
+    m_store.setValue(viewKey(view, kZoom), steps);
 }
 
 QByteArray Remembered::encoding() const

@@ -21,14 +21,17 @@ class Remembered {
 public:
     Remembered();
 
-    bool followEnd() const;
-    void setFollowEnd(bool on);
-    bool hexView() const;
-    void setHexView(bool on);
-    bool showTimes() const;
-    void setShowTimes(bool on);
-    int zoomSteps() const;
-    void setZoomSteps(int steps);
+    // The choices of a view of the received text, by its name: the console's
+    // receive view is kReceiveView, the receive window has its own.
+    static inline const QString kReceiveView = QStringLiteral("receive");
+    bool followEnd(const QString &view = kReceiveView) const;
+    void setFollowEnd(bool on, const QString &view = kReceiveView);
+    bool hexView(const QString &view = kReceiveView) const;
+    void setHexView(bool on, const QString &view = kReceiveView);
+    bool showTimes(const QString &view = kReceiveView) const;
+    void setShowTimes(bool on, const QString &view = kReceiveView);
+    int zoomSteps(const QString &view = kReceiveView) const;
+    void setZoomSteps(int steps, const QString &view = kReceiveView);
     // Empty: the locale's.
     QByteArray encoding() const;
     void setEncoding(const QByteArray &name);

@@ -12,7 +12,7 @@
 
 namespace console {
 
-TimesTool::TimesTool(textview::MultiLineEdit *view, ReceiveLog &log)
+TimesTool::TimesTool(textview::MultiLineEdit *view, ReceiveLog &log, const QString &remembersAs)
     : QObject(view)
     , m_view(view)
     , m_show(addToolAction(view, tr("显示时间(&M)"), {}))
@@ -29,11 +29,11 @@ TimesTool::TimesTool(textview::MultiLineEdit *view, ReceiveLog &log)
         m_times.frontReplaced(drop.removedCharacters, drop.insertedCharacters);
     });
     connect(&log, &ReceiveLog::reset, this, [this] { m_times.reset(m_view->length()); });
-    connect(m_show, &QAction::toggled, this, [this](bool on) {
-        remembered().setShowTimes(on);
+    connect(m_show, &QAction::toggled, this, [this, remembersAs](bool on) {
+        remembered().setShowTimes(on, remembersAs);
         show(on);
     });
-    m_show->setChecked(remembered().showTimes());
+    m_show->setChecked(remembered().showTimes(remembersAs));
     connect(m_view, &textview::MultiLineEdit::zoomed, this, [this] { updateGutter(); });
 }
 

@@ -19,7 +19,7 @@ namespace console {
 class TimesTool : public QObject {
     Q_OBJECT
 public:
-    TimesTool(textview::MultiLineEdit *view, ReceiveLog &log);
+    TimesTool(textview::MultiLineEdit *view, ReceiveLog &log, const QString &remembersAs);
 
     void addItems(QMenu *menu, bool viewShown);
     bool isOn() const;

@@ -8,7 +8,7 @@
 
 namespace console {
 
-ZoomTool::ZoomTool(textview::MultiLineEdit *view, QWidget *hexView)
+ZoomTool::ZoomTool(textview::MultiLineEdit *view, QWidget *hexView, const QString &remembersAs)
     : QObject(view)
     , m_view(view)
     , m_hexView(hexView)
@@ -20,8 +20,9 @@ ZoomTool::ZoomTool(textview::MultiLineEdit *view, QWidget *hexView)
     , m_reset(addToolAction(view, tr("原始大小(&Z)"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoomTo(0); }))
 {
     m_view->setZoomable(true);
-    m_view->zoom(remembered().zoomSteps());
-    connect(m_view, &textview::MultiLineEdit::zoomed, this, [](int steps) { remembered().setZoomSteps(steps); });
+    m_view->zoom(remembered().zoomSteps(remembersAs));
+    connect(m_view, &textview::MultiLineEdit::zoomed, this,
+            [remembersAs](int steps) { remembered().setZoomSteps(steps, remembersAs); });
 }
 
 void ZoomTool::addItems(QMenu *menu)

@@ -17,7 +17,7 @@ namespace console {
 class ZoomTool : public QObject {
     Q_OBJECT
 public:
-    ZoomTool(textview::MultiLineEdit *view, QWidget *hexView);
+    ZoomTool(textview::MultiLineEdit *view, QWidget *hexView, const QString &remembersAs);
 
     void addItems(QMenu *menu);
     void zoomTo(int steps);

@@ -71,6 +71,7 @@ private slots:
     void inputMovesAndSelectsLikeAnEditBox_data();
     void inputMovesAndSelectsLikeAnEditBox();
     void screenReadersReadTheBox();
+    void aFollowerShowsTheSourcesTextAsItChanges();
 };
 
 // Text copied in another program keeps the line ends it had there (on Windows,
@@ -409,6 +410,73 @@ void MultiLineEditTest::screenReadersReadTheBox()
     editable->replaceText(0, 2, QStringLiteral("Fine"));
     QVERIFY(view.text().startsWith(QStringLiteral("Fine\r\n")));
     QVERIFY(view.isEdited());
+}
+
+// A second view of a box's text (the receive window's) copies none of it and
+// lays it out as a box of its own holding the same text would, whatever the
+// source does: streams, trims its front, is edited, is set anew. A seeded
+// walk; KELVARO_FOLLOW_SEED replays one.
+void MultiLineEditTest::aFollowerShowsTheSourcesTextAsItChanges()
+{
+    const quint32 seed = qEnvironmentVariableIsSet("KELVARO_FOLLOW_SEED")
+        ? quint32(qEnvironmentVariableIntValue("KELVARO_FOLLOW_SEED"))
+        : QRandomGenerator::global()->generate();
+    qInfo("KELVARO_FOLLOW_SEED=%u", seed);
+    QRandomGenerator random(seed);
+    MultiLineEdit source(TextCodec("UTF-8"));
+    source.resize(300, 200);
+    source.show();
+    MultiLineEdit follower(source, nullptr);
+    follower.resize(170, 300); // narrower: its lines wrap elsewhere
+    follower.show();
+    MultiLineEdit fresh(TextCodec("UTF-8"));
+    fresh.resize(follower.size());
+    fresh.show();
+    const QStringList pieces{QStringLiteral("AT+GETCFG\r\n"),
+                             QStringLiteral("前进 后退 左转 右转 "),
+                             QStringLiteral("a long line without any break at all, on and on and on"),
+                             QStringLiteral("\n"),
+                             QStringLiteral("\r"),
+                             QStringLiteral("😀x"),
+                             QStringLiteral(" ")};
+    for (int step = 0; step < 400; ++step) {
+        const QString piece = pieces[random.bounded(int(pieces.size()))];
+        switch (random.bounded(8)) {
+        case 0:
+        case 1:
+        case 2:
+            source.appendBytes(piece.toUtf8());
+            break;
+        case 3:
+            source.replaceFront(std::min<qsizetype>(source.length(), random.bounded(40)), QStringLiteral("[…]\n"));
+            break;
+        case 4: {
+            const qsizetype at = random.bounded(int(source.length() + 1));
+            source.setSelection(at, std::min<qsizetype>(source.length(), at + random.bounded(5)));
+            source.insertText(piece);
+            break;
+        }
+        case 5:
+            source.undo();
+            break;
+        case 6:
+            follower.setSelection(random.bounded(int(follower.length() + 1)), -1);
+            follower.insertText(QStringLiteral("typed")); // a follower only reads
+            break;
+        case 7:
+            if (random.bounded(10) == 0)
+                source.setBytes(piece.toUtf8());
+            break;
+        }
+        QCOMPARE(&follower.layout().text(), &source.layout().text());
+        QVERIFY(follower.caretPosition() <= follower.length() && follower.anchorPosition() <= follower.length());
+        fresh.setBytes(source.text().toUtf8());
+        QCOMPARE(follower.lineCount(), fresh.lineCount());
+        for (qsizetype line = 0; line < fresh.lineCount(); ++line)
+            QCOMPARE(follower.layout().lineStart(line), fresh.layout().lineStart(line));
+        if (step % 50 == 0)
+            paintNow(follower);
+    }
 }
 
 KELVARO_TEST_MAIN(MultiLineEditTest)

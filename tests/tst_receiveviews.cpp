@@ -5,6 +5,7 @@
 #include "console/Capture.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "console/ReceiveWindow.h"
 #include "console/Remembered.h"
 #include "resources/resource.h"
 #include "tests/support/ConsoleFixture.h"
@@ -66,6 +67,7 @@ private slots:
     void timesShowInAGutterAndTheTextStaysAsReceived();
     void theDevicesEncodingShowsAndWrites_data();
     void theDevicesEncodingShowsAndWrites();
+    void theReceiveWindowShowsTheSameTextWithToolsOfItsOwn();
 };
 
 void ReceiveViewsTest::hexViewShowsTheBytesAsTheyArrive()
@@ -329,6 +331,56 @@ void ReceiveViewsTest::theDevicesEncodingShowsAndWrites()
         ? QStringLiteral("编码(&E)")
         : QStringLiteral("编码（%1）(&E)").arg(console::EncodingTool::labelOf(encoding));
     QVERIFY2(titles.contains(expected), qPrintable(titles.join(u'|')));
+}
+
+// Opened from the window menu, the receive window shows what the view holds
+// and what arrives, reading the view's text (no copy); its tools' choices are
+// its own, and closing it changes nothing in the console.
+void ReceiveViewsTest::theReceiveWindowShowsTheSameTextWithToolsOfItsOwn()
+{
+    Received received("before\r\n");
+    ConsoleFixture &console = received.console;
+    CTAMRIVODlg &dlg = console.dlg();
+    console.chooseFromWindowMenu(QStringLiteral("接收窗口"));
+    console::ReceiveWindow &window = dlg.receiveWindow();
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(window.windowTitle(), QStringLiteral("接收窗口"));
+    textview::MultiLineEdit *shown = window.view();
+    QCOMPARE(&shown->layout().text(), &console.receiveView()->layout().text());
+    QVERIFY(shown->text().startsWith(QStringLiteral("before")));
+    received.line.write("after\r\n");
+    QTRY_VERIFY(shown->text().contains(QStringLiteral("after")));
+
+    // It resizes, and the hex view takes its place in it when chosen there.
+    window.resize(1000, 700);
+    QTRY_COMPARE(shown->width(), 1000);
+    QAction *hex = nullptr;
+    for (QAction *action : shown->actions())
+        if (action->text().startsWith(QStringLiteral("十六进制显示")))
+            hex = action;
+    QVERIFY(hex);
+    hex->trigger();
+    QVERIFY(window.tools().hexView()->isVisible());
+    QCOMPARE(window.tools().hexView()->width(), 1000);
+    QVERIFY(!dlg.receiveTools().hexView()->isVisible());
+    QVERIFY(!console::remembered().hexView());
+    QVERIFY(console::remembered().hexView(console::ReceiveWindow::windowName()));
+    received.line.write("\x01\x02");
+    QTRY_VERIFY(hexLine(*window.tools().hexView(), window.tools().hexView()->lines().lineCount() - 1)
+                    .contains(QStringLiteral("02")));
+
+    // Typing goes to the console's view; the window only reads.
+    shown->setFocus();
+    QTest::keyClicks(shown, QStringLiteral("x"));
+    QVERIFY(!shown->text().contains(u'x'));
+
+    // The console's view clears with 清空, and the window with it.
+    window.close();
+    QVERIFY(!console::remembered().windowOpen(console::ReceiveWindow::windowName()));
+    console.click(IDC_CLEAR);
+    QCOMPARE(console.receiveView()->text(), QString());
+    QCOMPARE(shown->text(), QString());
+    QVERIFY(!dlg.receiveTools().hexView()->isVisible());
 }
 
 KELVARO_TEST_MAIN(ReceiveViewsTest)

@@ -10,6 +10,44 @@ EditModel::EditModel(const CharWidths *widths, std::function<bool()> listening)
 {
 }
 
+EditModel::EditModel(const CharWidths *widths, const EditModel &source, std::function<bool()> listening)
+    : m_text(widths, source.m_text)
+    , m_listening(std::move(listening))
+{
+}
+
+void EditModel::followChange(const Change &change)
+{
+    const qsizetype end = change.position + change.removed;
+    const qsizetype delta = change.inserted - change.removed;
+    if (change.removed == 0 && change.position == m_text.size() - change.inserted)
+        m_text.followAppend();
+    else
+        m_text.followReplace(change.position, change.removed, change.inserted);
+    // What stood in the replaced stretch stands after what replaced it.
+    const auto moved = [&](qsizetype position) {
+        return position >= end           ? position + delta
+            : position > change.position ? change.position + change.inserted
+                                         : position;
+    };
+    m_anchor = moved(m_anchor);
+    m_caret = moved(m_caret);
+    m_desiredX = -1;
+    if (m_listening() && change.removed == 0)
+        m_untold.note(change.position, {}, QStringView(m_text.text()).sliced(change.position, change.inserted));
+    else
+        m_untold.noteReplacedAll();
+}
+
+void EditModel::followReset()
+{
+    m_text.followReset();
+    m_untold.noteReplacedAll();
+    m_anchor = m_caret = 0;
+    m_caretAtLineEnd = false;
+    m_desiredX = -1;
+}
+
 QString EditModel::selectedText() const
 {
     return m_text.text().sliced(selectionStart(), selectionEnd() - selectionStart());
@@ -25,6 +63,7 @@ qsizetype EditModel::caretLine() const
 
 void EditModel::noteChange(qsizetype position, QStringView removed, QStringView inserted)
 {
+    m_lastChange = {position, removed.size(), inserted.size()};
     // A listener that comes later is told at first that the text changed, and reads it.
     if (m_listening())
         m_untold.note(position, removed, inserted);

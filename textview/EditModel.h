@@ -18,6 +18,19 @@ public:
     // no one does, nothing is copied for them.
     explicit EditModel(
         const CharWidths *widths, std::function<bool()> listening = [] { return true; });
+    // A model of source's text, never copied, with a caret and selection of its
+    // own; its owner tells it of the source's changes (follow...).
+    EditModel(const CharWidths *widths, const EditModel &source, std::function<bool()> listening);
+
+    // The last change of the text: where, how many characters went, how many came.
+    struct Change {
+        qsizetype position = 0;
+        qsizetype removed = 0;
+        qsizetype inserted = 0;
+    };
+    const Change &lastChange() const { return m_lastChange; }
+    void followChange(const Change &change);
+    void followReset();
 
     const WrappedText &text() const { return m_text; }
     // The display lines' widths and wrap width are the painter's to set.
@@ -75,6 +88,7 @@ private:
     bool m_edited = false;
     TextChangeLog m_untold;
     EditHistory m_history;
+    Change m_lastChange;
 };
 
 } // namespace textview

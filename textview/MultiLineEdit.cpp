@@ -51,8 +51,27 @@ MultiLineEdit::MultiLineEdit(const base::TextCodec &codec, QWidget *parent)
     , m_painter(&m_model.text())
     , m_frames([this] { renderFrame(); })
 {
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setUp();
+}
+
+MultiLineEdit::MultiLineEdit(const MultiLineEdit &source, QWidget *parent)
+    : LineScroller(parent)
+    , m_decoder(std::in_place, source.m_decoder->codec())
+    , m_model(nullptr, source.m_model, [] { return QAccessible::isActive(); })
+    , m_text(m_model.text())
+    , m_painter(&m_model.text())
+    , m_frames([this] { renderFrame(); })
+    , m_follower(true)
+{
+    setUp();
+    connect(&source, &MultiLineEdit::textChanged, this, &MultiLineEdit::followChange);
+    connect(&source, &MultiLineEdit::textReset, this, &MultiLineEdit::followReset);
+}
+
+void MultiLineEdit::setUp()
+{
+    setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -77,6 +96,46 @@ void MultiLineEdit::appendBytes(QByteArrayView bytes)
     }
     m_model.append(m_scratch);
     scheduleFrame();
+    toldChange();
+}
+
+void MultiLineEdit::toldChange()
+{
+    const EditModel::Change &change = m_model.lastChange();
+    emit textChanged(change.position, change.removed, change.inserted);
+}
+
+void MultiLineEdit::followChange(qsizetype position, qsizetype removed, qsizetype inserted)
+{
+    const bool appended = removed == 0 && position + inserted == m_text.size();
+    if (appended && m_changedFromLine < 0) {
+        m_changedFromLine = m_text.lineCount() - 1; // as laid out before
+        m_changedFrom = position;
+    }
+    const qsizetype linesBefore = m_text.lineCount();
+    m_model.followChange({position, removed, inserted});
+    if (!appended) {
+        if (position == 0) // the front gave way: the lines in sight stay in sight
+            m_topLine = m_topLine + m_text.lineCount() - linesBefore;
+        m_topLine = std::clamp<qsizetype>(m_topLine, 0, maxTopLine());
+        m_changedFromLine = -1;
+        dropGlyphCache();
+        repaintAll();
+    }
+    scheduleFrame();
+    emit textChanged(position, removed, inserted);
+    if (!appended && position == 0)
+        emit frontReplaced(removed, inserted);
+}
+
+void MultiLineEdit::followReset()
+{
+    m_model.followReset();
+    dropGlyphCache();
+    m_topLine = 0;
+    repaintAll();
+    scheduleFrame();
+    emit textReset();
 }
 
 void MultiLineEdit::setCodec(const base::TextCodec &codec)
@@ -103,6 +162,7 @@ void MultiLineEdit::replaceFront(qsizetype length, QStringView with)
     m_changedFromLine = -1; // all of it is drawn anew
     dropGlyphCache();
     repaintAll();
+    toldChange();
     emit frontReplaced(length, with.size());
 }
 
@@ -205,24 +265,27 @@ void MultiLineEdit::insertText(QStringView text)
 
 void MultiLineEdit::replaceSelection(QStringView with)
 {
+    if (m_follower)
+        return; // it shows another's text
     m_model.replaceSelection(with);
     textEdited();
 }
 
 void MultiLineEdit::undo()
 {
-    if (m_model.undo())
+    if (!m_follower && m_model.undo())
         textEdited();
 }
 
 void MultiLineEdit::redo()
 {
-    if (m_model.redo())
+    if (!m_follower && m_model.redo())
         textEdited();
 }
 
 void MultiLineEdit::textEdited()
 {
+    toldChange();
     dropGlyphCache();
     m_scrollToCaretPending = true;
     repaintAll();
@@ -250,12 +313,16 @@ void MultiLineEdit::moveCaretToLine(qsizetype line, bool extend)
 
 void MultiLineEdit::deleteBackward()
 {
+    if (m_follower)
+        return;
     m_model.deleteBackward();
     textEdited();
 }
 
 void MultiLineEdit::deleteForward()
 {
+    if (m_follower)
+        return;
     m_model.deleteForward();
     textEdited();
 }

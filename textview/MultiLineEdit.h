@@ -33,6 +33,11 @@ class MultiLineEdit : public LineScroller {
     Q_OBJECT
 public:
     explicit MultiLineEdit(const base::TextCodec &codec, QWidget *parent = nullptr);
+    // A second, read-only view of source's text, live: it lays out and paints
+    // the text at its own width and font and copies none of it. It must go
+    // before the source does.
+    MultiLineEdit(const MultiLineEdit &source, QWidget *parent);
+    bool isFollower() const { return m_follower; }
     ~MultiLineEdit() override;
 
     // Bytes in: appended to what the view shows, or shown in place of it all.
@@ -125,6 +130,8 @@ signals:
     void frontReplaced(qsizetype removed, qsizetype inserted);
     // The text was set anew (setBytes): positions from before mean nothing now.
     void textReset();
+    // Characters were replaced (appended, trimmed, edited): for a view that follows this one.
+    void textChanged(qsizetype position, qsizetype removed, qsizetype inserted);
     void zoomed(int steps);
 
 protected:
@@ -190,6 +197,10 @@ private:
     void tellAccessibility();
 
     void dropGlyphCache() const;
+    void setUp();
+    void followChange(qsizetype position, qsizetype removed, qsizetype inserted);
+    void followReset();
+    void toldChange();
 
     std::optional<base::StreamDecoder> m_decoder;
     std::unique_ptr<CharWidths> m_widths;
@@ -219,6 +230,7 @@ private:
     bool m_selectionShownUnfocused = false;
     QString m_mark;
     bool m_zoomable = false;
+    bool m_follower = false;
     int m_zoomSteps = 0;
     int m_wheelZoom = 0; // eighths of a degree of Ctrl+wheel not yet turned into a step
     int m_dragScroll = 0; // lines per tick while a drag selection leaves the view

@@ -249,12 +249,13 @@ void MultiLineEdit::contextMenuEvent(QContextMenuEvent *event)
     const bool hasSelection = m_model.hasSelection();
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     QMenu menu(this);
-    menu.addAction(tr("撤消(&U)"), this, &MultiLineEdit::undo)->setEnabled(m_model.history().canUndo());
+    const bool editable = !m_follower;
+    menu.addAction(tr("撤消(&U)"), this, &MultiLineEdit::undo)->setEnabled(editable && m_model.history().canUndo());
     menu.addSeparator();
-    menu.addAction(tr("剪切(&T)"), this, &MultiLineEdit::cut)->setEnabled(hasSelection);
+    menu.addAction(tr("剪切(&T)"), this, &MultiLineEdit::cut)->setEnabled(editable && hasSelection);
     menu.addAction(tr("复制(&C)"), this, &MultiLineEdit::copy)->setEnabled(hasSelection);
-    menu.addAction(tr("粘贴(&P)"), this, &MultiLineEdit::paste)->setEnabled(clip && clip->hasText());
-    menu.addAction(tr("删除(&D)"), this, [this] { replaceSelection({}); })->setEnabled(hasSelection);
+    menu.addAction(tr("粘贴(&P)"), this, &MultiLineEdit::paste)->setEnabled(editable && clip && clip->hasText());
+    menu.addAction(tr("删除(&D)"), this, [this] { replaceSelection({}); })->setEnabled(editable && hasSelection);
     menu.addSeparator();
     menu.addAction(tr("全选(&A)"), this, &MultiLineEdit::selectAll)->setEnabled(m_text.size() > 0);
     emit contextMenuAboutToShow(&menu);

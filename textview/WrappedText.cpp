@@ -34,6 +34,15 @@ WrappedText::WrappedText(const CharWidths *widths, qreal wrapWidth)
 {
 }
 
+WrappedText::WrappedText(const CharWidths *widths, const WrappedText &source)
+    : m_widths(widths)
+    , m_wrapWidth(0)
+    , m_text(source.m_text)
+{
+    if (widths)
+        rewrapAll();
+}
+
 void WrappedText::setCharWidths(const CharWidths *widths)
 {
     m_widths = widths;
@@ -50,7 +59,8 @@ void WrappedText::setWrapWidth(qreal width)
 
 void WrappedText::setText(QString text)
 {
-    m_text = std::move(text);
+    Q_ASSERT(!follows());
+    m_own = std::move(text);
     rewrapAll();
 }
 
@@ -63,27 +73,40 @@ void WrappedText::rewrapAll()
 
 void WrappedText::append(QStringView text)
 {
+    Q_ASSERT(!follows());
     if (text.isEmpty())
         return;
-    m_text.append(text);
-    // Only the last line is open: every line before it ended at a break or at
-    // a character that did not fit, and both are already in the text.
+    m_own.append(text);
+    layOutFromLastLine();
+}
+
+// Only the last line is open: every line before it ended at a break or at a
+// character that did not fit, and both are already in the text.
+void WrappedText::layOutFromLastLine()
+{
     for (qsizetype next = nextLineStart(m_starts.back()); next >= 0; next = nextLineStart(next))
         m_starts.push_back(next);
 }
 
 void WrappedText::replace(qsizetype from, qsizetype length, QStringView with)
 {
-    from = std::clamp<qsizetype>(from, 0, m_text.size());
-    length = std::clamp<qsizetype>(length, 0, m_text.size() - from);
+    Q_ASSERT(!follows());
+    from = std::clamp<qsizetype>(from, 0, m_own.size());
+    length = std::clamp<qsizetype>(length, 0, m_own.size() - from);
+    m_own.replace(from, length, with.toString());
+    followReplace(from, length, with.size());
+}
+
+// The lines before the change are laid out as they were; the text is already changed.
+void WrappedText::followReplace(qsizetype from, qsizetype length, qsizetype inserted)
+{
     const qsizetype editEnd = from + length;
-    const qsizetype delta = with.size() - length;
+    const qsizetype delta = inserted - length;
 
     // A shorter first word may now fit on the line before, so begin one earlier.
     const qsizetype firstLine = std::max<qsizetype>(0, lineAt(from) - 1);
     std::vector<qsizetype> old(m_starts.begin() + firstLine + 1, m_starts.end());
     m_starts.resize(static_cast<size_t>(firstLine) + 1);
-    m_text.replace(from, length, with.toString());
 
     // Lay out anew until a line begins where an old one began behind the edit:
     // from there on the text is as before, and so are its lines.
@@ -102,16 +125,16 @@ void WrappedText::replace(qsizetype from, qsizetype length, QStringView with)
 
 qsizetype WrappedText::lineEnd(qsizetype line) const
 {
-    return line + 1 < lineCount() ? lineStart(line + 1) : m_text.size();
+    return line + 1 < lineCount() ? lineStart(line + 1) : m_text->size();
 }
 
 qsizetype WrappedText::lineContentEnd(qsizetype line) const
 {
     const qsizetype start = lineStart(line);
     qsizetype end = lineEnd(line);
-    if (end > start && m_text[end - 1] == u'\n')
+    if (end > start && (*m_text)[end - 1] == u'\n')
         --end;
-    if (end > start && m_text[end - 1] == u'\r')
+    if (end > start && (*m_text)[end - 1] == u'\r')
         --end;
     return end;
 }
@@ -124,20 +147,20 @@ qsizetype WrappedText::lineAt(qsizetype position) const
 
 qreal WrappedText::advanceAt(qsizetype position, qreal x) const
 {
-    const QChar c = m_text[position];
+    const QChar c = (*m_text)[position];
     if (c == u'\t') {
         const qreal tab = m_widths->tabWidth();
         return tab > 0 ? (std::floor(x / tab) + 1) * tab - x : 0;
     }
     if (c == u'\n' || c == u'\r' || c.isLowSurrogate())
         return 0;
-    return m_widths->advance(codePointIn(m_text, position));
+    return m_widths->advance(codePointIn(*m_text, position));
 }
 
 qsizetype WrappedText::nextLineStart(qsizetype start) const
 {
-    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
-    const qsizetype size = m_text.size();
+    const char16_t *text = reinterpret_cast<const char16_t *>(m_text->constData());
+    const qsizetype size = m_text->size();
     const qreal limit = m_wrapWidth > 0 ? m_wrapWidth : std::numeric_limits<qreal>::infinity();
     qreal x = 0;
     qsizetype lastBreak = -1; // a position where the line may wrap
@@ -169,7 +192,7 @@ qsizetype WrappedText::nextLineStart(qsizetype start) const
         }
         if (QChar::isLowSurrogate(c))
             continue;
-        const char32_t code = codePointIn(m_text, i);
+        const char32_t code = codePointIn(*m_text, i);
         const qreal width = advanceAt(i, x);
         if (x + width > limit && i > start) {
             if (isSpace(c)) {
@@ -205,7 +228,7 @@ qsizetype WrappedText::positionAt(qsizetype line, qreal x) const
     qreal left = 0;
     qsizetype i = lineStart(line);
     while (i < end) {
-        const qsizetype next = m_text[i].isHighSurrogate() && i + 1 < end ? i + 2 : i + 1;
+        const qsizetype next = (*m_text)[i].isHighSurrogate() && i + 1 < end ? i + 2 : i + 1;
         const qreal width = advanceAt(i, left);
         if (x < left + width / 2)
             return i;
@@ -222,7 +245,7 @@ bool WrappedText::isWrapped(qsizetype line) const
 
 char32_t WrappedText::codePointAt(qsizetype position) const
 {
-    return codePointIn(m_text, position);
+    return codePointIn(*m_text, position);
 }
 
 } // namespace textview

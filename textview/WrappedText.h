@@ -16,6 +16,11 @@ namespace textview {
 class WrappedText final : public DisplayLines {
 public:
     explicit WrappedText(const CharWidths *widths, qreal wrapWidth = 0);
+    // Lays out source's text, which it reads and never copies, at a width of
+    // its own; the source's owner tells it of every change (the follow... calls).
+    WrappedText(const CharWidths *widths, const WrappedText &source);
+    WrappedText(const WrappedText &) = delete;
+    WrappedText &operator=(const WrappedText &) = delete;
 
     // The widths change with the font: the text is laid out anew.
     void setCharWidths(const CharWidths *widths);
@@ -24,12 +29,19 @@ public:
     void setWrapWidth(qreal width);
     qreal wrapWidth() const { return m_wrapWidth; }
 
-    const QString &text() const { return m_text; }
-    qsizetype size() const { return m_text.size(); }
+    const QString &text() const { return *m_text; }
+    qsizetype size() const { return m_text->size(); }
+    bool follows() const { return m_text != &m_own; }
 
+    // Of a text of its own.
     void setText(QString text);
     void append(QStringView text);
     void replace(qsizetype from, qsizetype length, QStringView with);
+
+    // The source's text changed: laid out anew where it did.
+    void followReset() { rewrapAll(); }
+    void followAppend() { layOutFromLastLine(); }
+    void followReplace(qsizetype from, qsizetype removed, qsizetype inserted);
 
     qsizetype lineCount() const override { return static_cast<qsizetype>(m_starts.size()); }
     qsizetype lineStart(qsizetype line) const override { return m_starts[static_cast<size_t>(line)]; }
@@ -51,7 +63,7 @@ public:
 
     // The width that the character at position takes when it begins at x.
     qreal advanceAt(qsizetype position, qreal x) const override;
-    QChar charAt(qsizetype position) const override { return m_text[position]; }
+    QChar charAt(qsizetype position) const override { return (*m_text)[position]; }
     char32_t codePointAt(qsizetype position) const override;
 
 private:
@@ -59,10 +71,12 @@ private:
     // line runs to the end of the text without a decided end.
     qsizetype nextLineStart(qsizetype start) const;
     void rewrapAll();
+    void layOutFromLastLine();
 
     const CharWidths *m_widths;
     qreal m_wrapWidth;
-    QString m_text;
+    QString m_own;
+    const QString *m_text = &m_own; // the own text, or the source's
     std::vector<qsizetype> m_starts{0};
 };
 

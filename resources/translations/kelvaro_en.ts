@@ -1154,6 +1154,13 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
 </context>
 <context>
+    <name>console::ReceiveWindow</name>
+    <message>
+        <source>接收窗口</source>
+        <translation>Receive window</translation>
+    </message>
+</context>
+<context>
     <name>console::ReplugWatch</name>
     <message>
         <source>设备重新插上后自动打开(&amp;O)</source>
@@ -1286,6 +1293,10 @@ Everything in the window is still there.</translation>
     <message>
         <source>命令面板(&amp;P)…	Ctrl+Shift+P</source>
         <translation>Command &amp;panel…	Ctrl+Shift+P</translation>
+    </message>
+    <message>
+        <source>接收窗口(&amp;W)…	Ctrl+Shift+R</source>
+        <translation>Receive &amp;window…	Ctrl+Shift+R</translation>
     </message>
 </context>
 <context>
