@@ -33,6 +33,7 @@ PortReader::PortReader()
     m_port->setReadBufferSize(kReadChunkBytes);
     m_repeat = new QTimer(m_port);
     m_repeat->setTimerType(Qt::PreciseTimer);
+    m_repeat->setSingleShot(true);
     connect(m_repeat, &QTimer::timeout, m_port, [this] { repeat(); });
     m_unplugWatch = new UnplugWatch(m_port, [this](const QString &reason) { stopListening(reason); });
     m_port->moveToThread(&m_thread);
@@ -202,7 +203,9 @@ void PortReader::startRepeating(const QByteArray &bytes, int intervalMs)
         m_repeated = bytes;
         m_repeatsWritten.store(0);
         m_repeatsSkipped.store(0);
-        m_repeat->start(intervalMs);
+        m_repeatPeriodNs = qint64(intervalMs) * 1000000;
+        m_repeatTurn = 0;
+        m_repeatClock.start();
         repeat(); // the first at once, as a click writes
     });
 }
@@ -221,15 +224,22 @@ void PortReader::repeat()
     }
     if (m_port->bytesToWrite() > 0) {
         ++m_repeatsSkipped;
-        return;
-    }
-    if (m_port->write(m_repeated) != m_repeated.size()) {
-        m_repeat->stop();
+    } else if (m_port->write(m_repeated) != m_repeated.size()) {
         emit repeatStopped(m_session, m_port->errorString());
         return;
+    } else {
+        m_port->flush();
+        ++m_repeatsWritten;
     }
-    m_port->flush();
-    ++m_repeatsWritten;
+    // The next turn that is still to come; turns the thread slept through are skipped.
+    const qint64 now = m_repeatClock.nsecsElapsed();
+    ++m_repeatTurn;
+    if (const qint64 behind = now / m_repeatPeriodNs - m_repeatTurn; behind >= 0) {
+        m_repeatsSkipped += quint64(behind + 1);
+        m_repeatTurn += behind + 1;
+    }
+    const qint64 waitNs = m_repeatTurn * m_repeatPeriodNs - now;
+    m_repeat->start(int((waitNs + 500000) / 1000000));
 }
 
 qint64 PortReader::bytesToWrite() const

@@ -12,6 +12,7 @@
 #include "serial/PortSettings.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QSerialPort>
@@ -122,6 +123,11 @@ private:
     QSerialPort *m_port = nullptr;
     QTimer *m_repeat = nullptr; // of the thread too
     QByteArray m_repeated;
+    // Each write is due at a whole number of periods from the first, so that
+    // the rounding of the timer to milliseconds never adds up to a drift.
+    QElapsedTimer m_repeatClock;
+    qint64 m_repeatPeriodNs = 0;
+    qint64 m_repeatTurn = 0;
     std::atomic<quint64> m_repeatsWritten{0};
     std::atomic<quint64> m_repeatsSkipped{0};
     mutable QMutex m_inboxLock;

@@ -214,6 +214,9 @@ void CommandPanelTest::commandFilesRoundTripAndBadFilesAreRefused_data()
         command(QStringLiteral("心跳"), {send(QStringLiteral("PING"), "\n")}, 1, 10),
     };
     QTest::newRow("as written") << console::commandFileBytes(rich) << QString();
+    QFile example(QStringLiteral(":/docs/commands-example.json"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QTest::newRow("the documented example") << example.readAll() << QString();
     const QByteArray head = R"({"format":"kelvaro-commands","version":1,"commands":)";
     QTest::newRow("version 1 by hand") << head + R"([{"name":"a","steps":[{"send":"AT","lineEnd":"CRLF"}]}]})"
                                        << QString();

@@ -7,8 +7,10 @@
 //   KELVARO_WALK_STEPS=N   its length
 #include "commands/CarCommands.h"
 #include "commands/ModuleCommands.h"
+#include "console/CommandList.h"
 #include "console/FindWindow.h"
 #include "console/ReceiveTools.h"
+#include "console/ReceiveWindow.h"
 #include "console/Remembered.h"
 #include "console/SendTools.h"
 #include "resources/resource.h"
@@ -163,6 +165,22 @@ const std::array<Command, 15> &commandButtons()
     return buttons;
 }
 
+// The command panel's commands of every walk, and the bytes each writes.
+const std::array<std::pair<console::UserCommand, QByteArray>, 3> kPanelCommands{{
+    {{QStringLiteral("text"), {}, {{console::CommandStep::Kind::SendText, QStringLiteral("PING"), "\r\n", {}, 0}}},
+     "PING\r\n"},
+    {{QStringLiteral("hex"), {}, {{console::CommandStep::Kind::SendHex, QStringLiteral("41 54 0d"), {}, {}, 0}}},
+     "AT\r"},
+    {{QStringLiteral("summed"),
+      {},
+      {{console::CommandStep::Kind::SendText,
+        QStringLiteral("123456789"),
+        {},
+        commands::ChecksumSpec{commands::ChecksumKind::Xor8, {}, commands::ChecksumForm::HexText, 0, -1},
+        0}}},
+     "12345678931"},
+}};
+
 class Walk {
 public:
     Walk(quint32 seed, ConsoleFixture &console, Pty &line, MessageBoxes &boxes)
@@ -171,6 +189,10 @@ public:
         , m_line(line)
         , m_boxes(boxes)
     {
+        QList<console::UserCommand> commands;
+        for (const auto &[command, bytes] : kPanelCommands)
+            commands.append(command);
+        m_console.dlg().commandList().set(commands);
         // Every byte the console takes from the line passes here, NULs and all.
         QObject::connect(&m_console.dlg().receiveLog(), &console::ReceiveLog::received, &m_console.dlg(),
                          [this](QByteArrayView bytes, const serial::Arrivals &) { m_taken += bytes.size(); });
@@ -219,6 +241,10 @@ public:
         }
         if (!m_toolFault.isEmpty())
             return m_toolFault;
+        if (const auto *window = m_console.dlg().findChild<console::ReceiveWindow *>();
+            window && window->isVisible() && window->view()->text() != m_console.receiveView()->text())
+            return QStringLiteral("the receive window shows \"%1\", the view \"%2\"")
+                .arg(window->view()->text(), m_console.receiveView()->text());
         if (boxes.count() != m_model.errors)
             return QStringLiteral("%1 error boxes, expected %2").arg(boxes.count()).arg(m_model.errors);
         CTAMRIVODlg &dlg = m_console.dlg();
@@ -249,7 +275,23 @@ private:
     QString useATool()
     {
         console::ReceiveTools &tools = m_console.dlg().receiveTools();
-        switch (bounded(10)) {
+        switch (bounded(12)) {
+        case 10: {
+            // A command of the panel's: written as 发送 writes, the send box and its history left alone.
+            const qsizetype which = bounded(int(kPanelCommands.size()));
+            if (m_model.open)
+                m_model.line += kPanelCommands[size_t(which)].second;
+            else
+                ++m_model.errors;
+            m_console.dlg().RunUserCommand(which);
+            return QStringLiteral("panel command %1").arg(which);
+        }
+        case 11: {
+            console::ReceiveWindow &window = m_console.dlg().receiveWindow();
+            window.setVisible(!window.isVisible());
+            return QStringLiteral("receive window %1")
+                .arg(window.isVisible() ? QStringLiteral("opens") : QStringLiteral("closes"));
+        }
         case 7:
             m_hexSend = !m_hexSend;
             m_console.dlg().sendTools().setHexSend(m_hexSend);

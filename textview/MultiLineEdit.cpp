@@ -384,6 +384,10 @@ void MultiLineEdit::resetFont()
 
 void MultiLineEdit::updateWrapWidth()
 {
+    // A hidden follower's width means nothing yet: at a new widget's 100
+    // pixels a large text would take many times its lines, for nothing.
+    if (m_follower && !isVisible())
+        return;
     const qreal width = std::max(1, viewport()->width() - marginLeft() - kCaretWidthPx);
     if (width != m_text.wrapWidth()) {
         m_model.layout().setWrapWidth(width);

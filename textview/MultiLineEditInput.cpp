@@ -44,6 +44,8 @@ bool MultiLineEdit::event(QEvent *event)
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::Show && m_follower)
+        updateWrapWidth(); // laid out at the width it shows at, not at a hidden widget's
     return QAbstractScrollArea::event(event);
 }
 

@@ -69,6 +69,9 @@ void WrappedText::rewrapAll()
     m_starts.assign(1, 0);
     for (qsizetype next = nextLineStart(0); next >= 0; next = nextLineStart(next))
         m_starts.push_back(next);
+    // What a narrower width took is given back once a wider one needs far less.
+    if (m_starts.capacity() > 2 * m_starts.size() + 4096)
+        m_starts.shrink_to_fit();
 }
 
 void WrappedText::append(QStringView text)
