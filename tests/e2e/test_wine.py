@@ -78,6 +78,9 @@ class WineConsole(unittest.TestCase):
         for history in glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*", "AppData",
                                               "Roaming", "Kelvaro")):
             shutil.rmtree(history, ignore_errors=True)
+        self.start_console()
+
+    def start_console(self):
         env = dict(os.environ)
         for name in ("WINEPATH", "WINEQT_PLUGIN_PATH", "WINEQT_QPA_PLATFORM"):
             env.pop(name, None)  # the deployed folder must be enough
@@ -268,6 +271,41 @@ class ReceiveViewTools(WineConsole):
         os.remove(saved)
 
 
+class CommandsAndTheReceiveWindow(WineConsole):
+    """A command of the panel's by its F-key, and the receive window showing its answer."""
+
+    def test_an_f_key_command_and_the_receive_window(self):
+        roaming = [folder for folder in glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*",
+                                                               "AppData", "Roaming"))
+                   if os.sep + "Public" + os.sep not in folder]
+        self.assertTrue(roaming, "the user's AppData folder in the prefix")
+        os.makedirs(os.path.join(roaming[0], "Kelvaro"), exist_ok=True)
+        with open(os.path.join(roaming[0], "Kelvaro", "commands.json"), "w", encoding="utf-8") as file:
+            json.dump({"format": "kelvaro-commands", "version": 1,
+                       "commands": [{"name": "读配置", "steps": [{"send": "AT+GETCFG"}]}]}, file, ensure_ascii=False)
+        self.stop_console()  # read as the console starts
+        self.start_console()
+
+        self.click("OPEN")
+        self.click("SENDTEXT")
+        self.key("F1")
+        wait_for(lambda: self.heard() and self.heard()[-1] == b"AT+GETCFG", "F1's command on the line")
+        wait_for(lambda: b"PANID=0x1000" in self.read_box("RECEIVE"), "the module's answer in the receive view")
+
+        self.key("ctrl+shift+r")
+        window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^接收窗口$").split(),
+                          "the receive window")[0]
+        run("xdotool", "windowfocus", "--sync", window)
+        x, y, width, height = window_geometry(window)
+        run("xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1")
+        copy_to_clipboard(b"<nothing was copied>")
+        self.key("ctrl+a", "ctrl+c")
+        shown = wait_for(lambda: (lambda t: t if b"PANID=0x1000" in t else None)(
+            copied_or_nothing(clipboard, b"<nothing was copied>")), "the answer in the receive window")
+        self.assertIn(b"+CFG:UART=0,115200,0;CHN=11;PANID=0x1000", shown)
+        self.screenshot("wine-receive-window.png")
+
+
 class CaptureAndHexSend(WineConsole):
     """A capture through Windows' own file dialog, and the send box's hex send."""
 
@@ -424,4 +462,5 @@ class WindowOnSmallAndScaledScreens(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    # KELVARO_WINE_TESTS names tests to run alone ("CommandsAndTheReceiveWindow").
+    unittest.main(argv=sys.argv[:1] + os.environ.get("KELVARO_WINE_TESTS", "").split(), verbosity=2)
