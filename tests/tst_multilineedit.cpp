@@ -441,6 +441,11 @@ void MultiLineEditTest::aFollowerShowsTheSourcesTextAsItChanges()
                              QStringLiteral(" ")};
     for (int step = 0; step < 400; ++step) {
         const QString piece = pieces[random.bounded(int(pieces.size()))];
+        // Where a user's caret (or the receive budget's trim) can stand: not inside a surrogate pair.
+        const auto boundary = [&](qsizetype position) {
+            return position > 0 && position < source.length() && source.text()[position].isLowSurrogate() ? position - 1
+                                                                                                          : position;
+        };
         switch (random.bounded(8)) {
         case 0:
         case 1:
@@ -448,11 +453,12 @@ void MultiLineEditTest::aFollowerShowsTheSourcesTextAsItChanges()
             source.appendBytes(piece.toUtf8());
             break;
         case 3:
-            source.replaceFront(std::min<qsizetype>(source.length(), random.bounded(40)), QStringLiteral("[…]\n"));
+            source.replaceFront(boundary(std::min<qsizetype>(source.length(), random.bounded(40))),
+                                QStringLiteral("[…]\n"));
             break;
         case 4: {
-            const qsizetype at = random.bounded(int(source.length() + 1));
-            source.setSelection(at, std::min<qsizetype>(source.length(), at + random.bounded(5)));
+            const qsizetype at = boundary(random.bounded(int(source.length() + 1)));
+            source.setSelection(at, boundary(std::min<qsizetype>(source.length(), at + random.bounded(5))));
             source.insertText(piece);
             break;
         }
@@ -471,6 +477,7 @@ void MultiLineEditTest::aFollowerShowsTheSourcesTextAsItChanges()
         QCOMPARE(&follower.layout().text(), &source.layout().text());
         QVERIFY(follower.caretPosition() <= follower.length() && follower.anchorPosition() <= follower.length());
         fresh.setBytes(source.text().toUtf8());
+        QCOMPARE(fresh.text(), source.text());
         QCOMPARE(follower.lineCount(), fresh.lineCount());
         for (qsizetype line = 0; line < fresh.lineCount(); ++line)
             QCOMPARE(follower.layout().lineStart(line), fresh.layout().lineStart(line));
