@@ -141,12 +141,21 @@ console::ReceiveWindow &CTAMRIVODlg::receiveWindow()
     return *m_receiveWindow;
 }
 
-void CTAMRIVODlg::openReceiveWindow()
+namespace {
+
+// A window of the console's own, shown in front and given the keys.
+void bringUp(QWidget &window)
 {
-    console::ReceiveWindow &window = receiveWindow();
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+} // namespace
+
+void CTAMRIVODlg::openReceiveWindow()
+{
+    bringUp(receiveWindow());
 }
 
 console::ModulePanel &CTAMRIVODlg::modulePanel()
@@ -161,10 +170,7 @@ console::ModulePanel &CTAMRIVODlg::modulePanel()
 
 void CTAMRIVODlg::openModulePanel()
 {
-    console::ModulePanel &panel = modulePanel();
-    panel.show();
-    panel.raise();
-    panel.activateWindow();
+    bringUp(modulePanel());
 }
 
 console::CommandPanel &CTAMRIVODlg::commandPanel()
@@ -184,10 +190,7 @@ console::CommandPanel &CTAMRIVODlg::commandPanel()
 
 void CTAMRIVODlg::openCommandPanel()
 {
-    console::CommandPanel &panel = commandPanel();
-    panel.show();
-    panel.raise();
-    panel.activateWindow();
+    bringUp(commandPanel());
 }
 
 void CTAMRIVODlg::RunUserCommand(qsizetype index)
@@ -305,12 +308,12 @@ void CTAMRIVODlg::OnInitDialog()
 
     // A window of the console's own that was open at the end of the last run
     // opens again, once the console shows.
-    if (console::remembered().windowOpen(console::ModulePanel::windowName()))
-        QTimer::singleShot(0, this, &CTAMRIVODlg::openModulePanel);
-    if (console::remembered().windowOpen(console::ReceiveWindow::windowName()))
-        QTimer::singleShot(0, this, &CTAMRIVODlg::openReceiveWindow);
-    if (console::remembered().windowOpen(console::CommandPanel::windowName()))
-        QTimer::singleShot(0, this, &CTAMRIVODlg::openCommandPanel);
+    for (const auto &[name, id] : {std::pair{console::ModulePanel::windowName(), IDM_MODULEPANEL},
+                                   std::pair{console::ReceiveWindow::windowName(), IDM_RECEIVEWINDOW},
+                                   std::pair{console::CommandPanel::windowName(), IDM_COMMANDPANEL}}) {
+        if (console::remembered().windowOpen(name))
+            QTimer::singleShot(0, this, [this, id = id] { openWindow(id); });
+    }
 
     // The first control in the Tab order takes the focus.
     m_editReceive->setFocus(Qt::OtherFocusReason);

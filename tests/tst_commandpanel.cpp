@@ -361,10 +361,14 @@ void CommandPanelTest::anExpectationSeesLinesHoweverTheReadsCame()
         QStringLiteral("s"),
         {send(QStringLiteral("Q")), expect(QStringLiteral("^OK$"), 5000), expect(QStringLiteral("^DONE$"), 5000)}));
     KELVARO_COMPARE_READ(open.line, "Q");
+    // Each piece taken by the console before the next is written: three reads.
+    qsizetype taken = 0;
+    QObject::connect(&open.console.dlg().receiveLog(), &console::ReceiveLog::received, &runner,
+                     [&](QByteArrayView bytes) { taken += bytes.size(); });
     open.line.write("O");
-    QTest::qWait(50);
+    QTRY_COMPARE(taken, 1);
     open.line.write("K\r\nDO");
-    QTest::qWait(50);
+    QTRY_COMPARE(taken, 5);
     QVERIFY(runner.running());
     open.line.write("NE\r\n");
     QTRY_VERIFY(!runner.running());
