@@ -7,6 +7,7 @@
 #endif
 #include "base/TextCodec.h"
 #include "textview/EditModel.h"
+#include "textview/GlyphBlending.h"
 #include "textview/MultiLineEdit.h"
 #include "textview/MultiLineEditAccessible.h"
 #include "textview/TextBoundaries.h"
@@ -99,6 +100,7 @@ private slots:
     void incrementalPaintingEqualsAFreshPaint();
     void theGutterIsPaintedWithEachLineItNotes();
     void bytesThatFormNoCharacterDrawAsTheReplacementCharacter();
+    void glyphsBlendWithoutGammaTablesAndStillRead();
 };
 
 // Received text in the scripts that devices print: every character the window
@@ -284,6 +286,37 @@ void TextPaintTest::theGutterIsPaintedWithEachLineItNotes()
         whole.save(QDir::temp().filePath(QStringLiteral("gutter-whole.png")));
         QFAIL("the frames left lines without their notes: see gutter-*.png in the temporary folder");
     }
+}
+
+// The window's CFF faces blend linearly (FreeType's stem darkening off, set
+// as the application starts: see GlyphBlending.h), and their glyphs still
+// draw dark, whole strokes.
+void TextPaintTest::glyphsBlendWithoutGammaTablesAndStillRead()
+{
+#ifdef Q_OS_WIN
+    QVERIFY(!textview::glyphsBlendLinearly()); // DirectWrite's own blending
+#else
+    QVERIFY2(textview::glyphsBlendLinearly() != qEnvironmentVariableIsSet("KELVARO_STEM_DARKENING"),
+             "stem darkening is as the environment asks");
+#endif
+    MultiLineEdit view(TextCodec("UTF-8"));
+    view.setFont(windowFont());
+    view.resize(400, 80);
+    view.show();
+    view.setBytes("AT+GETCFG 接收窗口");
+    view.flushFrame();
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    int darkest = 255;
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            inked += grey < 128;
+        }
+    }
+    QVERIFY2(darkest < 60, qPrintable(QStringLiteral("the darkest pixel is %1").arg(darkest)));
+    QVERIFY2(inked > 150, qPrintable(QStringLiteral("%1 pixels inked").arg(inked)));
 }
 
 KELVARO_TEST_MAIN(TextPaintTest)

@@ -5,10 +5,12 @@
 namespace textview {
 namespace {
 
-constexpr int kFrameIntervalMs = 16;
-constexpr int kStreamFrameIntervalMs = 40;
-// Changes closer than this to the last frame are a stream.
+constexpr int kBurstFrameIntervalMs = 40;
+constexpr int kSteadyFrameIntervalMs = 100;
+// Changes closer than this to the last frame keep a stream going.
 constexpr int kStreamPauseMs = 200;
+// A stream that has gone on this long is steady.
+constexpr int kSteadyAfterMs = 1000;
 
 } // namespace
 
@@ -23,7 +25,13 @@ void FrameClock::request()
     if (m_timer.isActive())
         return;
     const bool streaming = m_lastFrame.isValid() && m_lastFrame.elapsed() < kStreamPauseMs;
-    m_timer.start(streaming ? kStreamFrameIntervalMs : kFrameIntervalMs, Qt::PreciseTimer, this);
+    if (!streaming) {
+        m_streamBegan.start();
+        m_timer.start(0, Qt::PreciseTimer, this); // once the event that brought the change is done
+        return;
+    }
+    const bool steady = m_streamBegan.elapsed() >= kSteadyAfterMs;
+    m_timer.start(steady ? kSteadyFrameIntervalMs : kBurstFrameIntervalMs, Qt::PreciseTimer, this);
 }
 
 void FrameClock::flush()

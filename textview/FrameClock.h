@@ -1,7 +1,9 @@
-// When a view paints its next frame. The first change after a pause shows
-// within a frame at 60 Hz; while changes keep coming (text streaming in), the
-// view redraws at 25 Hz. A test asks for the pending frame now with flush()
-// instead of waiting for the clock.
+// When a view paints its next frame. The first change after a pause is
+// painted as soon as the event that brought it has been handled (a lone
+// answer shows at once); while changes keep coming the view redraws at 25 Hz,
+// and once they have kept coming for a second (a steady stream) at 10 Hz,
+// which shows a stream as well and costs less than half. A test asks for the
+// pending frame now with flush() instead of waiting for the clock.
 #pragma once
 
 #include <QBasicTimer>
@@ -23,6 +25,9 @@ public:
     void flush();
     // A frame has just been painted, asked for or not.
     void painted();
+    // The user types, clicks, drags or scrolls: for a second frames come at
+    // 25 Hz even in a steady stream.
+    void userActed() { m_streamBegan.start(); }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -31,6 +36,7 @@ private:
     std::function<void()> m_paintFrame;
     QBasicTimer m_timer;
     QElapsedTimer m_lastFrame;
+    QElapsedTimer m_streamBegan; // of the changes that keep coming
 };
 
 } // namespace textview

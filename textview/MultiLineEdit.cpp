@@ -1,6 +1,7 @@
 #include "textview/MultiLineEdit.h"
 
 #include "textview/ClipboardText.h"
+#include "textview/GlyphBlending.h"
 #include "textview/TextBoundaries.h"
 
 #include <QAccessible>
@@ -71,6 +72,9 @@ MultiLineEdit::MultiLineEdit(const MultiLineEdit &source, QWidget *parent)
 
 void MultiLineEdit::setUp()
 {
+    // Also what links the blending's start-up function into the program.
+    static const bool linear = glyphsBlendLinearly();
+    Q_UNUSED(linear);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

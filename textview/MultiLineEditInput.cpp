@@ -25,6 +25,7 @@ constexpr int kDragScrollIntervalMs = 50;
 
 void MultiLineEdit::wheelEvent(QWheelEvent *event)
 {
+    m_frames.userActed(); // its frames at full rate, whatever streams in
     if (m_zoomable && event->modifiers().testFlag(Qt::ControlModifier)) {
         m_wheelZoom += event->angleDelta().y();
         const int steps = m_wheelZoom / QWheelEvent::DefaultDeltasPerStep;
@@ -51,6 +52,7 @@ bool MultiLineEdit::event(QEvent *event)
 
 void MultiLineEdit::keyPressEvent(QKeyEvent *event)
 {
+    m_frames.userActed(); // its frames at full rate, whatever streams in
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     switch (editKeyOf(*event)) {
@@ -138,6 +140,7 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
 
 void MultiLineEdit::mousePressEvent(QMouseEvent *event)
 {
+    m_frames.userActed(); // its frames at full rate, whatever streams in
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -150,6 +153,7 @@ void MultiLineEdit::mousePressEvent(QMouseEvent *event)
 
 void MultiLineEdit::mouseMoveEvent(QMouseEvent *event)
 {
+    m_frames.userActed(); // its frames at full rate, whatever streams in
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint point = event->position().toPoint();
@@ -206,6 +210,7 @@ void MultiLineEdit::focusOutEvent(QFocusEvent *event)
 
 void MultiLineEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    m_frames.userActed(); // its frames at full rate, whatever streams in
     if (event->replacementLength() > 0 && !m_model.hasSelection()) {
         const qsizetype from = std::clamp<qsizetype>(m_model.caret() + event->replacementStart(), 0, m_text.size());
         m_model.select(from, std::min(m_text.size(), from + event->replacementLength()));
