@@ -360,6 +360,7 @@ void CommandPanelTest::anExpectationSeesLinesHoweverTheReadsCame()
     runner.run(command(
         QStringLiteral("s"),
         {send(QStringLiteral("Q")), expect(QStringLiteral("^OK$"), 5000), expect(QStringLiteral("^DONE$"), 5000)}));
+    MessageBoxes boxes;
     KELVARO_COMPARE_READ(open.line, "Q");
     // Each piece taken by the console before the next is written: three reads.
     qsizetype taken = 0;
@@ -368,12 +369,13 @@ void CommandPanelTest::anExpectationSeesLinesHoweverTheReadsCame()
     open.line.write("O");
     QTRY_COMPARE(taken, 1);
     open.line.write("K\r\nDO");
-    QTRY_COMPARE(taken, 5);
+    QTRY_COMPARE(taken, 6);
     QVERIFY(runner.running());
     open.line.write("NE\r\n");
     QTRY_VERIFY(!runner.running());
     QVERIFY2(runner.status().contains(QStringLiteral("完成")), qPrintable(runner.status()));
     QCOMPARE(runner.answer(), QStringLiteral("DONE"));
+    QCOMPARE(boxes.count(), 0);
 }
 
 void CommandPanelTest::fKeysAndChosenKeysRunCommandsInBothWindows()
