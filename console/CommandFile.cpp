@@ -1,5 +1,7 @@
 #include "console/CommandFile.h"
 
+#include "console/FormatFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -195,10 +197,6 @@ bool Reader::step(const QJsonObject &object, CommandStep *out)
 
 std::optional<QList<UserCommand>> Reader::commands(const QJsonObject &file)
 {
-    if (file.value(QStringLiteral("format")).toString() != kFormat) {
-        fail(tr("不是命令文件：缺少“format”: “%1”").arg(kFormat));
-        return std::nullopt;
-    }
     qint64 version = 0;
     if (!number(file, "version", 1, 1000000, &version, true))
         return std::nullopt;
@@ -330,19 +328,11 @@ QByteArray commandFileBytes(const QList<UserCommand> &commands)
 
 std::optional<QList<UserCommand>> parseCommandFile(const QByteArray &bytes, QString *why)
 {
-    if (bytes.size() > kCommandFileMostBytes) {
-        *why = tr("文件太大（%1 字节），不是命令文件").arg(bytes.size());
+    const std::optional<QJsonObject> file = formatObject(bytes, kCommandFileMostBytes, kFormat, tr("命令文件"), why);
+    if (!file)
         return std::nullopt;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        *why = tr("不是命令文件：%1")
-                   .arg(error.error != QJsonParseError::NoError ? error.errorString() : tr("内容不是一个 JSON 对象"));
-        return std::nullopt;
-    }
     Reader reader;
-    std::optional<QList<UserCommand>> commands = reader.commands(document.object());
+    std::optional<QList<UserCommand>> commands = reader.commands(*file);
     if (!commands)
         *why = reader.why;
     return commands;

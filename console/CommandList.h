@@ -20,7 +20,6 @@ public:
     bool set(QList<UserCommand> commands, QString *why = nullptr);
     // What was set aside at start, once; empty when nothing was.
     QString takeNotice() { return std::exchange(m_notice, {}); }
-    const QString &path() const { return m_path; }
 
     // The user's data folder's file.
     static QString defaultPath();

@@ -52,10 +52,7 @@ public:
     // The form's parts, for the tests and for the screen reader's names.
     QLineEdit *nameBox() const { return m_name; }
     QTableWidget *stepTable() const { return m_steps; }
-    QSpinBox *repeatBox() const { return m_repeat; }
-    QSpinBox *periodBox() const { return m_period; }
     QLabel *statusLine() const { return m_status; }
-    QProgressBar *progress() const { return m_progress; }
     QPushButton *sendButton() const { return m_sendButton; }
 
 protected:

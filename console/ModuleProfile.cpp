@@ -1,5 +1,7 @@
 #include "console/ModuleProfile.h"
 
+#include "console/FormatFile.h"
+
 #include "resources/SelectorTables.h"
 
 #include <QCoreApplication>
@@ -61,22 +63,11 @@ QString moduleSettingsProblem(const commands::ModuleSettings &settings)
 
 std::optional<commands::ModuleSettings> parseModuleProfile(const QByteArray &bytes, QString *why)
 {
-    if (bytes.size() > kModuleProfileMostBytes) {
-        *why = tr("文件太大（%1 字节），不是模块配置文件").arg(bytes.size());
+    const std::optional<QJsonObject> file =
+        formatObject(bytes, kModuleProfileMostBytes, kFormat, tr("模块配置文件"), why);
+    if (!file)
         return std::nullopt;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        *why = tr("不是模块配置文件：%1")
-                   .arg(error.error != QJsonParseError::NoError ? error.errorString() : tr("内容不是一个 JSON 对象"));
-        return std::nullopt;
-    }
-    const QJsonObject profile = document.object();
-    if (profile.value(QStringLiteral("format")).toString() != kFormat) {
-        *why = tr("不是模块配置文件：缺少“format”: “%1”").arg(kFormat);
-        return std::nullopt;
-    }
+    const QJsonObject &profile = *file;
     const std::optional<int> version = wholeNumber(profile, QStringLiteral("version"));
     if (!version || *version < 1 || *version > kModuleProfileVersion) {
         *why = tr("模块配置文件的版本 %1 是较新的控制台写的，这个控制台只能读版本 1 至 %2")

@@ -87,7 +87,6 @@ void SequenceRun::advance(qint64 now)
                 end(State::Failed, tr("%1：%2").arg(stepName(), error.message()));
                 return;
             }
-            ++m_sent;
             ++m_at;
             break;
         case Step::Kind::Wait:

@@ -56,13 +56,10 @@ public:
     bool running() const { return m_state == State::Running; }
     // When the caller should tick next; 0 while nothing is timed.
     qint64 deadline() const { return running() ? m_deadline : 0; }
-    qsizetype stepIndex() const { return m_at; }
-    int round() const { return m_round; }
     // What the run says now: the step under way, or how it ended.
     const QString &said() const { return m_said; }
     // The last line that met an expectation.
     const QString &answer() const { return m_answer; }
-    qint64 sent() const { return m_sent; }
 
 private:
     // Runs the steps from m_at until one has to wait, the round ends, or the run does.
@@ -83,7 +80,6 @@ private:
     QString m_said;
     QString m_answer;
     QList<QString> m_held; // since the last send
-    qint64 m_sent = 0;
 };
 
 } // namespace console

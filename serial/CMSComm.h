@@ -70,7 +70,6 @@ public:
     // repeatingStopped). Refused as Output is while the port is not open.
     void StartRepeating(QByteArrayView bytes, int intervalMs);
     void StopRepeating();
-    bool Repeating() const { return m_repeating; }
     serial::PortReader::Repeats repeats() const { return m_reader.repeats(); }
     short GetCommEvent() const { return m_commEvent; }
     // The modem control lines. What was asked for is kept and given to the

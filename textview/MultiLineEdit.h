@@ -37,7 +37,6 @@ public:
     // the text at its own width and font and copies none of it. It must go
     // before the source does.
     MultiLineEdit(const MultiLineEdit &source, QWidget *parent);
-    bool isFollower() const { return m_follower; }
     ~MultiLineEdit() override;
 
     // Bytes in: appended to what the view shows, or shown in place of it all.

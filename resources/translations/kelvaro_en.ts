@@ -215,20 +215,8 @@ Please choose an item from the list.</translation>
         <translation>PAN ID &quot;%1&quot; is not within 0x0000-0x3FFE</translation>
     </message>
     <message>
-        <source>文件太大（%1 字节），不是模块配置文件</source>
-        <translation>The file is too big (%1 bytes) to be a module profile</translation>
-    </message>
-    <message>
-        <source>不是模块配置文件：%1</source>
-        <translation>Not a module profile: %1</translation>
-    </message>
-    <message>
         <source>内容不是一个 JSON 对象</source>
         <translation>its content is not one JSON object</translation>
-    </message>
-    <message>
-        <source>不是模块配置文件：缺少“format”: “%1”</source>
-        <translation>Not a module profile: &quot;format&quot;: &quot;%1&quot; is missing</translation>
     </message>
     <message>
         <source>模块配置文件的版本 %1 是较新的控制台写的，这个控制台只能读版本 1 至 %2</source>
@@ -245,10 +233,6 @@ Please choose an item from the list.</translation>
     <message>
         <source>文件太大（%1 字节），不是命令文件</source>
         <translation>The file is too big (%1 bytes) to be a command file</translation>
-    </message>
-    <message>
-        <source>不是命令文件：%1</source>
-        <translation>Not a command file: %1</translation>
     </message>
     <message>
         <source>“%1”不是普通文件</source>
@@ -281,6 +265,26 @@ Please choose an item from the list.</translation>
     <message>
         <source>重复到停止的命令“%1”至少要有一个等待步骤，否则它会不停地写。</source>
         <translation>The command &quot;%1&quot; repeats until stopped and needs at least one wait step, or it would write without pause.</translation>
+    </message>
+    <message>
+        <source>命令文件</source>
+        <translation>a command file</translation>
+    </message>
+    <message>
+        <source>文件太大（%1 字节），不是%2</source>
+        <translation>The file is too big (%1 bytes) to be %2</translation>
+    </message>
+    <message>
+        <source>不是%1：%2</source>
+        <translation>Not %1: %2</translation>
+    </message>
+    <message>
+        <source>不是%1：缺少“format”: “%2”</source>
+        <translation>Not %1: &quot;format&quot;: &quot;%2&quot; is missing</translation>
+    </message>
+    <message>
+        <source>模块配置文件</source>
+        <translation>a module profile</translation>
     </message>
 </context>
 <context>
@@ -355,10 +359,6 @@ Please choose an item from the list.</translation>
     <message>
         <source>步骤应有“send”“sendHex”“waitMs”或“expect”之一</source>
         <translation>a step needs one of &quot;send&quot;, &quot;sendHex&quot;, &quot;waitMs&quot; or &quot;expect&quot;</translation>
-    </message>
-    <message>
-        <source>不是命令文件：缺少“format”: “%1”</source>
-        <translation>Not a command file: &quot;format&quot;: &quot;%1&quot; is missing</translation>
     </message>
     <message>
         <source>这是较新版本（%1）的命令文件，本程序只读得懂版本 %2</source>
