@@ -5,6 +5,7 @@
 #include "console/CommandList.h"
 #include "console/CommandPanel.h"
 #include "console/CommandRunner.h"
+#include "console/DrivePanel.h"
 #include "console/ModulePanel.h"
 #include "console/ReceiveWindow.h"
 #include "console/Remembered.h"
@@ -82,6 +83,21 @@ public:
         return {repeats.written, repeats.skipped};
     }
     qint64 unsent() const override { return m_dlg.m_comm.GetPortOpen() ? m_dlg.m_comm.bytesToWrite() : 0; }
+
+private:
+    CTAMRIVODlg &m_dlg;
+};
+
+// The console's line as the drive panel writes to it: as the car's buttons
+// write, without the send box, which a move every tenth of a second would
+// keep rewriting.
+class CTAMRIVODlg::DriveLine final : public console::DrivePanel::Line {
+public:
+    explicit DriveLine(CTAMRIVODlg &dlg)
+        : m_dlg(dlg)
+    {
+    }
+    void write(const QByteArray &bytes) override { m_dlg.Write(bytes); }
 
 private:
     CTAMRIVODlg &m_dlg;
@@ -193,6 +209,21 @@ void CTAMRIVODlg::openCommandPanel()
     bringUp(commandPanel());
 }
 
+console::DrivePanel &CTAMRIVODlg::drivePanel()
+{
+    if (!m_drivePanel) {
+        m_driveLine = std::make_unique<DriveLine>(*this);
+        m_drivePanel = new console::DrivePanel(m_receiveLog, *m_driveLine, this);
+        connect(m_session, &console::PortSession::closed, m_drivePanel, &console::DrivePanel::lineClosed);
+    }
+    return *m_drivePanel;
+}
+
+void CTAMRIVODlg::openDrivePanel()
+{
+    bringUp(drivePanel());
+}
+
 void CTAMRIVODlg::RunUserCommand(qsizetype index)
 {
     if (index < 0 || index >= m_commandList->commands().size())
@@ -212,6 +243,9 @@ void CTAMRIVODlg::openWindow(quint32 id)
         break;
     case IDM_RECEIVEWINDOW:
         openReceiveWindow();
+        break;
+    case IDM_DRIVEPANEL:
+        openDrivePanel();
         break;
     default:
         break;
@@ -250,7 +284,7 @@ void CTAMRIVODlg::OnInitDialog()
     connect(m_systemMenu, &console::SystemMenu::commandsChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     connect(m_systemMenu, &console::SystemMenu::windowRequested, this, &CTAMRIVODlg::openWindow);
     for (const auto &[key, id] : {std::pair{Qt::Key_M, IDM_MODULEPANEL}, std::pair{Qt::Key_R, IDM_RECEIVEWINDOW},
-                                  std::pair{Qt::Key_P, IDM_COMMANDPANEL}}) {
+                                  std::pair{Qt::Key_P, IDM_COMMANDPANEL}, std::pair{Qt::Key_D, IDM_DRIVEPANEL}}) {
         auto *windowKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
         connect(windowKey, &QShortcut::activated, this, [this, id = id] { openWindow(id); });
     }
@@ -310,7 +344,8 @@ void CTAMRIVODlg::OnInitDialog()
     // opens again, once the console shows.
     for (const auto &[name, id] : {std::pair{console::ModulePanel::windowName(), IDM_MODULEPANEL},
                                    std::pair{console::ReceiveWindow::windowName(), IDM_RECEIVEWINDOW},
-                                   std::pair{console::CommandPanel::windowName(), IDM_COMMANDPANEL}}) {
+                                   std::pair{console::CommandPanel::windowName(), IDM_COMMANDPANEL},
+                                   std::pair{console::DrivePanel::windowName(), IDM_DRIVEPANEL}}) {
         if (console::remembered().windowOpen(name))
             QTimer::singleShot(0, this, [this, id = id] { openWindow(id); });
     }

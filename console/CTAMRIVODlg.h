@@ -34,6 +34,7 @@ class MultiLineEdit;
 namespace console {
 class CommandList;
 class CommandPanel;
+class DrivePanel;
 class CommandRunner;
 class ModulePanel;
 class ReceiveWindow;
@@ -90,6 +91,9 @@ public:
     console::CommandPanel &commandPanel();
     void openCommandPanel();
     // "接收窗口": the receive view's text in a window of its own, made when first opened.
+    console::DrivePanel &drivePanel();
+    void openDrivePanel();
+
     console::ReceiveWindow &receiveWindow();
     void openReceiveWindow();
     // The command of the list at index, run as a button's handler runs.
@@ -123,6 +127,7 @@ protected:
 private:
     friend struct testing::DialogFields;
     class PanelPort;
+    class DriveLine;
     class RunnerLine;
     void openWindow(quint32 id);
     using Handler = void (CTAMRIVODlg::*)();
@@ -208,4 +213,6 @@ private:
     console::CommandRunner *m_commandRunner = nullptr;
     console::CommandPanel *m_commandPanel = nullptr;
     console::ReceiveWindow *m_receiveWindow = nullptr;
+    std::unique_ptr<DriveLine> m_driveLine;
+    console::DrivePanel *m_drivePanel = nullptr;
 };

@@ -5,12 +5,13 @@ namespace console {
 ReceivedLines::ReceivedLines(ReceiveLog &log, QObject *parent)
     : QObject(parent)
 {
-    connect(&log, &ReceiveLog::received, this, [this](QByteArrayView bytes, const serial::Arrivals &) { take(bytes); });
+    connect(&log, &ReceiveLog::received, this, &ReceivedLines::take);
 }
 
-void ReceivedLines::take(QByteArrayView bytes)
+void ReceivedLines::take(QByteArrayView bytes, const serial::Arrivals &arrivals)
 {
-    for (const char c : bytes) {
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
         if (c == '\n' && m_afterCr) {
             m_afterCr = false; // the LF of CR LF
             continue;
@@ -18,7 +19,7 @@ void ReceivedLines::take(QByteArrayView bytes)
         m_afterCr = c == '\r';
         if (c == '\r' || c == '\n') {
             const QByteArray text = std::exchange(m_pending, QByteArray());
-            emit line(text, std::exchange(m_cut, false));
+            emit line(text, std::exchange(m_cut, false), arrivals.isEmpty() ? 0 : serial::arrivalOf(arrivals, at));
             continue;
         }
         if (c == '\0')

@@ -17,12 +17,14 @@ public:
     static constexpr qsizetype kMostBytes = 4096;
 
     explicit ReceivedLines(ReceiveLog &log, QObject *parent = nullptr);
-    // Bytes as the log tells them (what the constructor connects).
-    void take(QByteArrayView bytes);
+    // Bytes as the log tells them (what the constructor connects), with
+    // their arrival times where known.
+    void take(QByteArrayView bytes, const serial::Arrivals &arrivals = {});
 
 signals:
-    // A whole line, without its line end; cut: longer than kMostBytes.
-    void line(const QByteArray &text, bool cut);
+    // A whole line, without its line end; cut: longer than kMostBytes;
+    // endedMsecs: when its line end arrived (since the epoch; 0 if unknown).
+    void line(const QByteArray &text, bool cut, qint64 endedMsecs);
 
 private:
     QByteArray m_pending;

@@ -217,6 +217,30 @@ void Remembered::setReopenOnReplug(bool on)
     m_store.setValue(kReopenOnReplug, on);
 }
 
+Remembered::Drive Remembered::drive() const
+{
+    const Drive defaults;
+    const auto number = [this](const QString &key, int fallback, int least, int most) {
+        bool ok = false;
+        const int value = m_store.value(QStringLiteral("drive/") + key).toInt(&ok);
+        return ok && value >= least && value <= most ? value : fallback;
+    };
+    return {number(QStringLiteral("periodMs"), defaults.periodMs, 20, 2000),
+            number(QStringLiteral("timeMs"), defaults.timeMs, 40, 10000),
+            number(QStringLiteral("leftSpeed"), defaults.leftSpeed, 0, 255),
+            number(QStringLiteral("rightSpeed"), defaults.rightSpeed, 0, 255),
+            m_store.value(QStringLiteral("drive/together"), defaults.together).toBool()};
+}
+
+void Remembered::setDrive(const Drive &drive)
+{
+    m_store.setValue(QStringLiteral("drive/periodMs"), drive.periodMs);
+    m_store.setValue(QStringLiteral("drive/timeMs"), drive.timeMs);
+    m_store.setValue(QStringLiteral("drive/leftSpeed"), drive.leftSpeed);
+    m_store.setValue(QStringLiteral("drive/rightSpeed"), drive.rightSpeed);
+    m_store.setValue(QStringLiteral("drive/together"), drive.together);
+}
+
 void Remembered::clear()
 {
     m_store.clear();

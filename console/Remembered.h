@@ -66,6 +66,17 @@ public:
     QByteArray windowGeometry(const QString &name) const;
     void setWindowGeometry(const QString &name, const QByteArray &geometry);
 
+    // The drive panel's choices; a value out of range is taken as the default.
+    struct Drive {
+        int periodMs = 100;
+        int timeMs = 250;
+        int leftSpeed = 250; // the speed boxes' initial values
+        int rightSpeed = 250;
+        bool together = true;
+    };
+    Drive drive() const;
+    void setDrive(const Drive &drive);
+
     // Everything back to its default (the tests' fresh start).
     void clear();
 

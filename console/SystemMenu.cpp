@@ -46,7 +46,8 @@ QList<WindowCommand> SystemMenu::commands() const
     return m_controlLines->commands() + m_replug.commands() + m_framing->commands()
         + QList<WindowCommand>{{IDM_MODULEPANEL, tr("模块设置(&M)…\tCtrl+Shift+M"), false, true, false, true},
                                {IDM_RECEIVEWINDOW, tr("接收窗口(&W)…\tCtrl+Shift+R")},
-                               {IDM_COMMANDPANEL, tr("命令面板(&P)…\tCtrl+Shift+P")}};
+                               {IDM_COMMANDPANEL, tr("命令面板(&P)…\tCtrl+Shift+P")},
+                               {IDM_DRIVEPANEL, tr("遥控(&K)…\tCtrl+Shift+D")}};
 }
 
 void SystemMenu::popup(const QPoint &globalPosition) const

@@ -734,6 +734,125 @@ Please choose an item from the list.</translation>
     </message>
 </context>
 <context>
+    <name>console::DrivePanel</name>
+    <message>
+        <source>前进</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>左转</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右转</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>刹车</source>
+        <translation>Brake</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>左右一起(&amp;T)</source>
+        <translation>&amp;Together</translation>
+    </message>
+    <message>
+        <source>遥控</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>按住方向键或 W/A/S/D 行驶，松开刹车</source>
+        <translation>Hold an arrow key or W/A/S/D to drive; let go to brake</translation>
+    </message>
+    <message>
+        <source>前进 ↑</source>
+        <translation>Forward ↑</translation>
+    </message>
+    <message>
+        <source>左转 ←</source>
+        <translation>Left ←</translation>
+    </message>
+    <message>
+        <source>刹车 空格</source>
+        <translation>Brake Space</translation>
+    </message>
+    <message>
+        <source>右转 →</source>
+        <translation>Right →</translation>
+    </message>
+    <message>
+        <source>后退 ↓</source>
+        <translation>Backward ↓</translation>
+    </message>
+    <message>
+        <source>每隔(&amp;P)</source>
+        <translation>Every (&amp;P)</translation>
+    </message>
+    <message>
+        <source>每步时长(&amp;M)</source>
+        <translation>&amp;Move time</translation>
+    </message>
+    <message>
+        <source>左轮(&amp;L)</source>
+        <translation>&amp;Left wheel</translation>
+    </message>
+    <message>
+        <source>右轮(&amp;R)</source>
+        <translation>&amp;Right wheel</translation>
+    </message>
+    <message>
+        <source>小车</source>
+        <translation>Car</translation>
+    </message>
+    <message>
+        <source>小车的状态</source>
+        <translation>The car&apos;s state</translation>
+    </message>
+    <message>
+        <source>遥控的状态</source>
+        <translation>The drive&apos;s state</translation>
+    </message>
+    <message>
+        <source>行驶中：%1</source>
+        <translation>Driving: %1</translation>
+    </message>
+    <message>
+        <source>动作：%1，还剩 %2 ms</source>
+        <translation>Motion: %1, %2 ms left</translation>
+    </message>
+    <message>
+        <source>左轮 %1，右轮 %2</source>
+        <translation>Left wheel %1, right wheel %2</translation>
+    </message>
+    <message>
+        <source>小车还没有报告状态</source>
+        <translation>The car has not reported its state yet</translation>
+    </message>
+    <message>
+        <source>往返 %1 ms</source>
+        <translation>Round trip %1 ms</translation>
+    </message>
+    <message>
+        <source>往返 —</source>
+        <translation>Round trip —</translation>
+    </message>
+    <message>
+        <source>，无应答 %1%（%2/%3）</source>
+        <translation>, unanswered %1% (%2/%3)</translation>
+    </message>
+    <message>
+        <source>链路无应答：小车没有回答最近的指令</source>
+        <translation>Link quiet: the car has not answered the latest commands</translation>
+    </message>
+</context>
+<context>
     <name>console::EncodingTool</name>
     <message>
         <source>编码(&amp;E)</source>
@@ -1297,6 +1416,10 @@ Everything in the window is still there.</translation>
     <message>
         <source>接收窗口(&amp;W)…	Ctrl+Shift+R</source>
         <translation>Receive &amp;window…	Ctrl+Shift+R</translation>
+    </message>
+    <message>
+        <source>遥控(&amp;K)…	Ctrl+Shift+D</source>
+        <translation>Dr&amp;ive…	Ctrl+Shift+D</translation>
     </message>
 </context>
 <context>

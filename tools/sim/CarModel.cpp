@@ -23,10 +23,17 @@ bool isMotion(const QString &word)
 
 } // namespace
 
+void CarModel::changeTo(const QString &motion, qint64 atMs)
+{
+    if (m_state.motion != motion)
+        m_changes.append({atMs, motion});
+    m_state.motion = motion;
+}
+
 void CarModel::settle(qint64 nowMs)
 {
     if (m_state.motion != QStringLiteral("Stopped") && nowMs >= m_state.until)
-        m_state.motion = QStringLiteral("Stopped");
+        changeTo(QStringLiteral("Stopped"), m_state.until);
 }
 
 QByteArray CarModel::status(qint64 nowMs)
@@ -58,7 +65,7 @@ QByteArray CarModel::handle(const QByteArray &command, qint64 nowMs)
         const qint64 ms = time.toString().toLongLong(&ok);
         if (!time.isString() || !ok || ms < 0)
             return error(QStringLiteral("Time must be a number of milliseconds, as a string"));
-        m_state.motion = word;
+        changeTo(word, nowMs);
         m_state.until = nowMs + ms;
         return status(nowMs);
     }
@@ -83,7 +90,8 @@ const char *carAnswersHelp()
            "  {\"Car\":\"SetSpeed\",\"Value\":[200,180]}  sets both wheels (0-255), answers its status\n"
            "  not valid JSON, an unknown word, a bad Time or Value:\n"
            "      {\"Car\":\"Error\",\"Reason\":\"...\"}\n"
-           "  With --telemetry MS the car also sends its status every MS milliseconds.\n";
+           "  With --telemetry MS the car also sends its status every MS milliseconds; with\n"
+           "  --latency MS its answers leave MS milliseconds after the command, as over a radio hop.\n";
 }
 
 } // namespace sim

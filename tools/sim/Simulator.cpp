@@ -1,7 +1,10 @@
 #include "tools/sim/Simulator.h"
 
+#include <QDateTime>
+
 #include "serial/PortDirectory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,8 +89,16 @@ Simulator::Simulator(Options options, QObject *parent)
     m_gap.setSingleShot(true);
     m_gap.setInterval(kCommandGapMs);
     connect(&m_gap, &QTimer::timeout, this, &Simulator::finishCommand);
-    connect(&m_telemetry, &QTimer::timeout, this, [this] { send(m_car.status(m_clock.elapsed())); });
+    connect(&m_telemetry, &QTimer::timeout, this, [this] {
+        if (!m_cut)
+            send(m_car.status(m_clock.elapsed()));
+        logMotion();
+    });
+    m_motionEnd.setSingleShot(true);
+    m_motionEnd.setTimerType(Qt::PreciseTimer);
+    connect(&m_motionEnd, &QTimer::timeout, this, &Simulator::logMotion);
     m_clock.start();
+    m_epochAtStart = QDateTime::currentMSecsSinceEpoch();
 }
 
 Simulator::~Simulator()
@@ -266,6 +277,8 @@ void Simulator::readLine()
             break;
         if (m_replay)
             continue; // a capture answers nothing
+        if (m_pending.isEmpty())
+            m_commandBegan = m_clock.elapsed();
         const qsizetype room = kMaxCommandBytes - m_pending.size();
         if (n > room)
             m_tooLong = true;
@@ -305,16 +318,63 @@ void Simulator::answer(const QByteArray &command)
         }
     } else if (command.startsWith('{')) {
         reply = m_car.handle(command, now);
+        logMotion();
+        if (m_options.latencyMs > 0) {
+            // Over the radio hop: the answer leaves later, in order.
+            QTimer::singleShot(m_options.latencyMs, Qt::PreciseTimer, this, [this, reply] {
+                if (!m_cut)
+                    send(reply);
+            });
+            log(command, reply, now + m_options.latencyMs);
+            emit handled(command, reply);
+            return;
+        }
     } else {
         reply = "ERROR: not understood: neither an AT command nor a JSON car command\r\n";
     }
     send(reply);
-    log(command, reply);
+    log(command, reply, now);
     emit handled(command, reply);
+}
+
+void Simulator::logMotion()
+{
+    const qint64 now = m_clock.elapsed();
+    m_car.settle(now);
+    for (const CarModel::MotionChange &change : m_car.takeChanges())
+        logEntry({{QStringLiteral("ms"), change.atMs},
+                  {QStringLiteral("epoch_ms"), m_epochAtStart + change.atMs},
+                  {QStringLiteral("car"), change.motion}});
+    if (m_car.state().motion == QStringLiteral("Stopped"))
+        m_motionEnd.stop();
+    else
+        m_motionEnd.start(int(std::max<qint64>(0, m_car.state().until - now)));
+}
+
+void Simulator::setCut(bool cut)
+{
+    if (m_cut == cut)
+        return;
+    m_cut = cut;
+    if (m_readable)
+        m_readable->setEnabled(!cut);
+    if (cut) {
+        m_gap.stop();
+        m_pending.clear();
+        m_outbox.clear();
+    } else {
+        readLine();
+    }
+    const qint64 now = m_clock.elapsed();
+    logEntry({{QStringLiteral("ms"), now},
+              {QStringLiteral("epoch_ms"), m_epochAtStart + now},
+              {QStringLiteral("link"), cut ? QStringLiteral("cut") : QStringLiteral("restored")}});
 }
 
 void Simulator::send(const QByteArray &bytes)
 {
+    if (m_cut)
+        return;
     if (m_outbox.size() + bytes.size() > kMaxOutboxBytes)
         return; // the console has not read for a long while: what it missed is lost
     m_outbox += bytes;
@@ -333,12 +393,13 @@ void Simulator::flushOutput()
         m_writable->setEnabled(!m_outbox.isEmpty());
 }
 
-void Simulator::log(const QByteArray &command, const QByteArray &reply)
+void Simulator::log(const QByteArray &command, const QByteArray &reply, qint64 repliedMs)
 {
-    if (m_logFd < 0)
-        return;
-    const QJsonObject entry{
+    logEntry({
         {QStringLiteral("ms"), m_clock.elapsed()},
+        {QStringLiteral("received_ms"), m_commandBegan},
+        {QStringLiteral("replied_ms"), repliedMs},
+        {QStringLiteral("epoch_ms"), m_epochAtStart + m_commandBegan},
         {QStringLiteral("command_hex"), QString::fromLatin1(command.toHex())},
         {QStringLiteral("reply_hex"), QString::fromLatin1(reply.toHex())},
         {QStringLiteral("uart"), m_module.settings().baudRate},
@@ -347,7 +408,13 @@ void Simulator::log(const QByteArray &command, const QByteArray &reply)
         {QStringLiteral("motion"), m_car.state().motion},
         {QStringLiteral("left"), m_car.state().leftSpeed},
         {QStringLiteral("right"), m_car.state().rightSpeed},
-    };
+    });
+}
+
+void Simulator::logEntry(QJsonObject entry)
+{
+    if (m_logFd < 0)
+        return;
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
     const int failure = appendWholeLine(m_logFd, line);
     if (failure != 0 && !m_logFailed) {

@@ -12,6 +12,7 @@
 #include "tools/sim/Replay.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -23,7 +24,10 @@ namespace sim {
 struct Options {
     int port = 0; // COMn; 0: the first number that names no device
     int telemetryMs = 0; // the car's status every so many ms; 0: never
-    QString logFile; // one JSON line per command received, for tests
+    int latencyMs = 0; // the car's answers leave so long after its commands
+    // One JSON line per command received and per change of the car's
+    // motion, with times, for tests.
+    QString logFile;
     // A capture to play into the line each time the port is opened, in place
     // of the module and the car.
     QString replayFile;
@@ -57,6 +61,11 @@ public:
 
     bool replaying() const { return m_replay != nullptr; }
 
+    // The link cut, as a radio out of range: nothing is read from the line
+    // (it waits there) and nothing is answered, until it is restored.
+    void setCut(bool cut);
+    bool cut() const { return m_cut; }
+
 signals:
     // A command was taken and answered (reply as written to the line).
     void handled(const QByteArray &command, const QByteArray &reply);
@@ -70,7 +79,9 @@ private:
     void answer(const QByteArray &command);
     void send(const QByteArray &bytes);
     void flushOutput();
-    void log(const QByteArray &command, const QByteArray &reply);
+    void log(const QByteArray &command, const QByteArray &reply, qint64 repliedMs);
+    void logEntry(QJsonObject entry);
+    void logMotion();
     bool startReplay(std::unique_ptr<RecordingReader> recording, QString *error);
     void watchOpenings();
     double lineBytesPerSecond() const;
@@ -91,6 +102,10 @@ private:
     QByteArray m_outbox; // answers the line has not taken yet
     QTimer m_gap;
     QTimer m_telemetry;
+    QTimer m_motionEnd; // the car's move runs out
+    qint64 m_commandBegan = 0; // when the command's first byte came
+    qint64 m_epochAtStart = 0; // m_clock's zero, in ms since the epoch
+    bool m_cut = false;
     QElapsedTimer m_clock;
     qint64 m_silentUntil = 0; // the module is restarting
     std::unique_ptr<Replay> m_replay;

@@ -16,9 +16,9 @@ namespace {
 
 int signalPipe[2];
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = char(signal);
     (void)!::write(signalPipe[1], &byte, 1);
 }
 
@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
     options.setApplicationDescription(
         QStringLiteral("Plays the ZigBee module and the Kelvaro car behind it on a pseudo-terminal, published as\n"
                        "COMn in the console's port folder ($XDG_RUNTIME_DIR/kelvaro/ports). Commands are\n"
-                       "taken to be complete when the line is idle for 5 ms; every answer ends in CR LF.\n\n")
+                       "taken to be complete when the line is idle for 5 ms; every answer ends in CR LF.\n"
+                       "SIGUSR1 cuts the link (nothing read or answered) and restores it, by turns.\n\n")
         + QString::fromLatin1(sim::moduleAnswersHelp()) + QStringLiteral("\n")
         + QString::fromLatin1(sim::carAnswersHelp())
         + QStringLiteral("\nAnything else: ERROR: not understood: neither an AT command nor a JSON car command"));
@@ -43,7 +44,12 @@ int main(int argc, char *argv[])
                        QStringLiteral("n")});
     options.addOption({QStringLiteral("telemetry"), QStringLiteral("The car sends its status every <ms> milliseconds."),
                        QStringLiteral("ms")});
-    options.addOption({QStringLiteral("log"), QStringLiteral("Append one JSON line per command received to <file>."),
+    options.addOption({QStringLiteral("latency"),
+                       QStringLiteral("The car's answers leave <ms> milliseconds after its commands."),
+                       QStringLiteral("ms")});
+    options.addOption({QStringLiteral("log"),
+                       QStringLiteral("Append one JSON line per command received, and per change of the car's\n"
+                                      "motion (\"car\": Forward, Stopped...), with times, to <file>."),
                        QStringLiteral("file")});
     options.addOption({QStringLiteral("refuse"),
                        QStringLiteral("Answer ERROR to every command that begins with <text> (a module that\n"
@@ -94,6 +100,12 @@ int main(int argc, char *argv[])
         if (!ok || settings.telemetryMs < 1)
             return refuse(QStringLiteral("--telemetry takes a number of milliseconds above 0, not \"%1\"").arg(every));
     }
+    if (options.isSet(QStringLiteral("latency"))) {
+        const QString latency = options.value(QStringLiteral("latency"));
+        settings.latencyMs = latency.toInt(&ok);
+        if (!ok || settings.latencyMs < 0 || settings.latencyMs > 60000)
+            return refuse(QStringLiteral("--latency takes 0 to 60000 milliseconds, not \"%1\"").arg(latency));
+    }
     settings.logFile = options.value(QStringLiteral("log"));
     settings.refuse = options.value(QStringLiteral("refuse")).toLatin1();
     settings.replayFile = options.value(QStringLiteral("replay"));
@@ -111,15 +123,22 @@ int main(int argc, char *argv[])
 
     // Ctrl+C, SIGTERM, a closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the
     // event loop, so that the link is removed. SIGKILL leaves it behind, but
-    // its lock goes: a stale link that nobody offers.
+    // its lock goes: a stale link that nobody offers. SIGUSR1 cuts the link
+    // and restores it, by turns.
     if (::pipe(signalPipe) != 0)
         return 1;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
         std::signal(signal, onSignal);
-    QSocketNotifier signalled(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalled, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-
     sim::Simulator simulator(settings);
+    QSocketNotifier signalled(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalled, &QSocketNotifier::activated, &app, [&simulator] {
+        char signal = 0;
+        if (::read(signalPipe[0], &signal, 1) == 1 && signal == SIGUSR1)
+            simulator.setCut(!simulator.cut());
+        else
+            QCoreApplication::quit();
+    });
+
     QString error;
     if (!simulator.start(&error)) {
         std::fprintf(stderr, "kelvaro-sim: %s\n", qPrintable(error));

@@ -1,0 +1,415 @@
+#include "console/DrivePanel.h"
+
+#include "base/UserError.h"
+#include "console/Remembered.h"
+#include "console/WindowPlace.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace console {
+namespace {
+
+const QString kWindowName = QStringLiteral("drive");
+
+using commands::Motion;
+
+std::optional<Motion> motionOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_W:
+        return Motion::Forward;
+    case Qt::Key_Down:
+    case Qt::Key_S:
+        return Motion::Backward;
+    case Qt::Key_Left:
+    case Qt::Key_A:
+        return Motion::Left;
+    case Qt::Key_Right:
+    case Qt::Key_D:
+        return Motion::Right;
+    case Qt::Key_Space:
+        return Motion::Brake;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The arrival stamps' clock, which the round trip is measured on.
+qint64 wallClock()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QString shownMotion(const QString &word)
+{
+    if (word == QLatin1String("Forward"))
+        return DrivePanel::tr("前进");
+    if (word == QLatin1String("Backward"))
+        return DrivePanel::tr("后退");
+    if (word == QLatin1String("Left"))
+        return DrivePanel::tr("左转");
+    if (word == QLatin1String("Right"))
+        return DrivePanel::tr("右转");
+    if (word == QLatin1String("Brake"))
+        return DrivePanel::tr("刹车");
+    if (word == QLatin1String("Stopped"))
+        return DrivePanel::tr("停止");
+    return word;
+}
+
+} // namespace
+
+DrivePanel::DrivePanel(ReceiveLog &log, Line &line, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_log(log)
+    , m_line(line)
+    , m_lines(log)
+    , m_period(new QSpinBox(this))
+    , m_time(new QSpinBox(this))
+    , m_left(new QSlider(Qt::Horizontal, this))
+    , m_right(new QSlider(Qt::Horizontal, this))
+    , m_leftValue(new QLabel(this))
+    , m_rightValue(new QLabel(this))
+    , m_together(new QCheckBox(tr("左右一起(&T)"), this))
+    , m_dashboard(new QLabel(this))
+    , m_status(new QLabel(this))
+{
+    setWindowTitle(tr("遥控"));
+    setObjectName(kWindowName);
+    m_clock.start();
+    const Remembered::Drive remembered = console::remembered().drive();
+
+    auto *pad = new QGroupBox(tr("按住方向键或 W/A/S/D 行驶，松开刹车"), this);
+    auto *grid = new QGridLayout(pad);
+    const auto button = [&](Motion motion, const QString &text, int row, int column) {
+        auto *direction = new QPushButton(text, pad);
+        direction->setFocusPolicy(Qt::NoFocus); // the keys stay with the panel
+        direction->setMinimumHeight(direction->sizeHint().height() * 3 / 2);
+        grid->addWidget(direction, row, column);
+        m_buttons.append({motion, direction});
+        connect(direction, &QPushButton::pressed, this, [this, motion] { press(motion); });
+        connect(direction, &QPushButton::released, this, [this, motion] {
+            if (motion != Motion::Brake)
+                release(motion);
+        });
+    };
+    button(Motion::Forward, tr("前进 ↑"), 0, 1);
+    button(Motion::Left, tr("左转 ←"), 1, 0);
+    button(Motion::Brake, tr("刹车 空格"), 1, 1);
+    button(Motion::Right, tr("右转 →"), 1, 2);
+    button(Motion::Backward, tr("后退 ↓"), 2, 1);
+
+    auto *form = new QFormLayout;
+    const auto row = [&](const QString &label, QWidget *field, QWidget *beside = nullptr) {
+        auto *fields = new QHBoxLayout;
+        fields->addWidget(field, 1);
+        if (beside)
+            fields->addWidget(beside);
+        auto *name = new QLabel(label, this);
+        name->setBuddy(field);
+        form->addRow(name, fields);
+    };
+    m_period->setRange(20, 2000);
+    m_period->setSuffix(QStringLiteral(" ms"));
+    m_period->setValue(remembered.periodMs);
+    m_time->setRange(40, 10000);
+    m_time->setSuffix(QStringLiteral(" ms"));
+    m_time->setValue(remembered.timeMs);
+    row(tr("每隔(&P)"), m_period);
+    row(tr("每步时长(&M)"), m_time);
+    for (QSlider *slider : {m_left, m_right}) {
+        slider->setRange(0, 255);
+        slider->setPageStep(16);
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { speedMoved(slider); });
+        connect(slider, &QSlider::sliderReleased, this, &DrivePanel::speedsReleased);
+    }
+    m_left->setValue(remembered.leftSpeed);
+    m_right->setValue(remembered.rightSpeed);
+    m_leftValue->setMinimumWidth(m_leftValue->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    m_rightValue->setMinimumWidth(m_leftValue->minimumWidth());
+    row(tr("左轮(&L)"), m_left, m_leftValue);
+    row(tr("右轮(&R)"), m_right, m_rightValue);
+    m_together->setChecked(remembered.together);
+    form->addRow(m_together);
+    connect(m_period, &QSpinBox::valueChanged, this, &DrivePanel::timingEdited);
+    connect(m_time, &QSpinBox::valueChanged, this, &DrivePanel::timingEdited);
+    connect(m_together, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            speedMoved(m_left);
+        remember();
+    });
+
+    auto *car = new QGroupBox(tr("小车"), this);
+    auto *carLayout = new QVBoxLayout(car);
+    m_dashboard->setTextFormat(Qt::PlainText);
+    m_dashboard->setAccessibleName(tr("小车的状态"));
+    m_dashboard->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    carLayout->addWidget(m_dashboard);
+    m_status->setWordWrap(true);
+    m_status->setAccessibleName(tr("遥控的状态"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pad);
+    layout->addLayout(form);
+    layout->addWidget(car);
+    layout->addWidget(m_status);
+
+    // The drive keys belong to the panel, whichever of its parts has the focus.
+    installEventFilter(this);
+    for (QWidget *part : findChildren<QWidget *>())
+        part->installEventFilter(this);
+
+    m_moves.setSingleShot(true);
+    m_moves.setTimerType(Qt::PreciseTimer);
+    connect(&m_moves, &QTimer::timeout, this, &DrivePanel::tick);
+    m_dashboardClock.setInterval(250);
+    connect(&m_dashboardClock, &QTimer::timeout, this, &DrivePanel::showHealth);
+    connect(&m_lines, &ReceivedLines::line, this, [this](const QByteArray &text, bool cut, qint64 arrived) {
+        if (cut)
+            return;
+        if (const std::optional<CarStatus> status = carStatusOf(text))
+            m_link.statusArrived(*status, arrived > 0 ? arrived : wallClock());
+    });
+
+    timingEdited();
+    speedMoved(m_left);
+    showDriving();
+    showHealth();
+    new WindowPlace(this, kWindowName);
+}
+
+DrivePanel::~DrivePanel() = default;
+
+QString DrivePanel::windowName()
+{
+    return kWindowName;
+}
+
+QPushButton *DrivePanel::directionButton(Motion motion) const
+{
+    for (const auto &[shown, button] : m_buttons) {
+        if (shown == motion)
+            return button;
+    }
+    return nullptr;
+}
+
+void DrivePanel::write(const QByteArray &bytes, const QString &word)
+{
+    if (bytes.isEmpty())
+        return;
+    try {
+        const qint64 at = wallClock();
+        m_line.write(bytes);
+        if (!word.isEmpty())
+            m_link.moveWritten(word, m_control.timing().timeMs, at);
+    } catch (const UserError &error) {
+        // Said here, not in a box per move: the drive ends with the first.
+        m_control.lineClosed();
+        m_moves.stop();
+        m_problem = error.message();
+        showDriving();
+    }
+}
+
+void DrivePanel::press(Motion motion)
+{
+    const QByteArray bytes = m_control.press(motion, m_clock.elapsed());
+    m_problem.clear();
+    write(bytes, motionWord(motion));
+    schedule();
+    showDriving();
+}
+
+void DrivePanel::release(Motion motion)
+{
+    const std::optional<Motion> was = m_control.driving();
+    const QByteArray bytes = m_control.release(motion, m_clock.elapsed());
+    const std::optional<Motion> now = m_control.driving();
+    write(bytes, motionWord(now ? *now : Motion::Brake));
+    if (was != now)
+        schedule();
+    showDriving();
+}
+
+void DrivePanel::stop()
+{
+    write(m_control.stop(), motionWord(Motion::Brake));
+    schedule();
+    showDriving();
+}
+
+void DrivePanel::lineClosed()
+{
+    m_control.lineClosed();
+    m_link.forgetMoves();
+    m_moves.stop();
+    showDriving();
+}
+
+void DrivePanel::tick()
+{
+    const qint64 now = m_clock.elapsed();
+    if (const std::optional<Motion> motion = m_control.driving())
+        write(m_control.tick(now), motionWord(*motion));
+    write(m_control.tickSpeeds(now));
+    schedule();
+}
+
+void DrivePanel::schedule()
+{
+    qint64 next = m_control.nextMoveAt();
+    if (const qint64 speeds = m_control.nextSpeedsAt(); speeds > 0 && (next == 0 || speeds < next))
+        next = speeds;
+    if (next == 0) {
+        m_moves.stop();
+        return;
+    }
+    m_moves.start(int(std::max<qint64>(0, next - m_clock.elapsed())));
+}
+
+void DrivePanel::timingEdited()
+{
+    // The time outlasts the period, or the car stops between moves.
+    m_time->setMinimum(m_period->value() + DriveControl::kMinSlackMs);
+    m_control.setTiming({m_period->value(), m_time->value()});
+    remember();
+}
+
+void DrivePanel::speedMoved(QSlider *moved)
+{
+    if (m_settingSpeeds)
+        return;
+    if (m_together->isChecked()) {
+        m_settingSpeeds = true;
+        (moved == m_left ? m_right : m_left)->setValue(moved->value());
+        m_settingSpeeds = false;
+    }
+    m_leftValue->setNum(m_left->value());
+    m_rightValue->setNum(m_right->value());
+    if (isVisible()) {
+        write(m_control.setSpeeds(m_left->value(), m_right->value(), m_clock.elapsed()));
+        schedule();
+    }
+    remember();
+}
+
+void DrivePanel::speedsReleased()
+{
+    // The last value goes at its turn, however the drag ended.
+    schedule();
+}
+
+CarLink::Health DrivePanel::health()
+{
+    return m_link.health(wallClock());
+}
+
+void DrivePanel::showDriving()
+{
+    const std::optional<Motion> driving = m_control.driving();
+    for (const auto &[motion, button] : m_buttons)
+        button->setDown(driving == motion);
+    m_status->setText(!m_problem.isEmpty() ? m_problem
+                          : driving        ? tr("行驶中：%1").arg(shownMotion(motionWord(*driving)))
+                                           : QString());
+}
+
+void DrivePanel::showHealth()
+{
+    const CarLink::Health now = health();
+    QStringList lines;
+    if (now.car) {
+        lines << tr("动作：%1，还剩 %2 ms").arg(shownMotion(now.car->motion)).arg(now.car->timeLeftMs)
+              << tr("左轮 %1，右轮 %2").arg(now.car->left).arg(now.car->right);
+    } else {
+        lines << tr("小车还没有报告状态");
+    }
+    lines << (now.roundTripMs ? tr("往返 %1 ms").arg(*now.roundTripMs) : tr("往返 —"));
+    if (now.moves > 0)
+        lines.last() += tr("，无应答 %1%（%2/%3）").arg(100 * now.lost / now.moves).arg(now.lost).arg(now.moves);
+    if (now.quiet)
+        lines << tr("链路无应答：小车没有回答最近的指令");
+    m_dashboard->setText(lines.join(u'\n'));
+}
+
+void DrivePanel::remember() const
+{
+    console::remembered().setDrive(
+        {m_period->value(), m_time->value(), m_left->value(), m_right->value(), m_together->isChecked()});
+}
+
+bool DrivePanel::driveKey(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const std::optional<Motion> motion = motionOfKey(event->key());
+    if (!motion)
+        return false;
+    // Moves come from the panel's clock, between the key's real press and
+    // release; the keyboard's own repeat is no source of them.
+    if (event->isAutoRepeat())
+        return true;
+    if (event->type() == QEvent::KeyPress)
+        press(*motion);
+    else if (*motion != Motion::Brake)
+        release(*motion);
+    return true;
+}
+
+bool DrivePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // A drive key is the panel's, not a shortcut's or a part's.
+        if (motionOfKey(static_cast<QKeyEvent *>(event)->key())
+            && !(static_cast<QKeyEvent *>(event)->modifiers()
+                 & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (driveKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DrivePanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        stop(); // a key let go elsewhere is never seen here
+    QWidget::changeEvent(event);
+}
+
+void DrivePanel::showEvent(QShowEvent *event)
+{
+    showHealth();
+    m_dashboardClock.start();
+    QWidget::showEvent(event);
+}
+
+void DrivePanel::hideEvent(QHideEvent *event)
+{
+    stop();
+    m_dashboardClock.stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace console

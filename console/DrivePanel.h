@@ -1,0 +1,103 @@
+// "遥控": driving the car by holding a key. While the panel has the keys,
+// holding ↑ ↓ ← → (or W S A D), or a direction button under the mouse, drives
+// the car with moves written every period, each for a little longer; letting
+// go brakes at once, as do Space, the panel losing the focus, closing it and
+// the port closing. The keyboard's own auto-repeat writes nothing. Two
+// sliders set the wheel speeds, together or each alone. What the car says of
+// itself shows as a small dashboard, with the round trip of its answers and
+// the share of moves it left unanswered.
+#pragma once
+
+#include "console/CarLink.h"
+#include "console/DriveControl.h"
+#include "console/ReceiveLog.h"
+#include "console/ReceivedLines.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+
+namespace console {
+
+class DrivePanel : public QWidget {
+    Q_OBJECT
+public:
+    // Writes to the console's line; throws a UserError that says why it could not.
+    struct Line {
+        virtual ~Line() = default;
+        virtual void write(const QByteArray &bytes) = 0;
+    };
+
+    DrivePanel(ReceiveLog &log, Line &line, QWidget *parent);
+    ~DrivePanel() override;
+
+    static QString windowName();
+
+    // What the panel does, as its keys, buttons and sliders do it.
+    void press(commands::Motion motion);
+    void release(commands::Motion motion);
+    void stop();
+    // The console's port closed: nothing more is written.
+    void lineClosed();
+
+    const DriveControl &control() const { return m_control; }
+    CarLink::Health health();
+    // The parts, for the tests and the screen reader's names.
+    QSlider *leftSlider() const { return m_left; }
+    QSlider *rightSlider() const { return m_right; }
+    QCheckBox *togetherBox() const { return m_together; }
+    QSpinBox *periodBox() const { return m_period; }
+    QSpinBox *timeBox() const { return m_time; }
+    QLabel *statusLine() const { return m_status; }
+    QLabel *dashboard() const { return m_dashboard; }
+    QPushButton *directionButton(commands::Motion motion) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    bool driveKey(QKeyEvent *event);
+    void write(const QByteArray &bytes, const QString &word = {});
+    void tick();
+    void schedule();
+    void timingEdited();
+    void speedMoved(QSlider *moved);
+    void speedsReleased();
+    void showDriving();
+    void showHealth();
+    void remember() const;
+
+    ReceiveLog &m_log;
+    Line &m_line;
+    DriveControl m_control;
+    CarLink m_link;
+    ReceivedLines m_lines;
+    QElapsedTimer m_clock;
+    QTimer m_moves; // the next move or speed write
+    QTimer m_dashboardClock;
+    QSpinBox *m_period;
+    QSpinBox *m_time;
+    QSlider *m_left;
+    QSlider *m_right;
+    QLabel *m_leftValue;
+    QLabel *m_rightValue;
+    QCheckBox *m_together;
+    QLabel *m_dashboard;
+    QLabel *m_status;
+    QList<std::pair<commands::Motion, QPushButton *>> m_buttons;
+    QString m_problem; // why the last write failed, until the next press
+    bool m_settingSpeeds = false;
+};
+
+} // namespace console
