@@ -20,6 +20,7 @@
 #include "serial/DeviceIdentity.h"
 #include "serial/PortDirectory.h"
 #include "serial/PortOpening.h"
+#include "serial/PortSettings.h"
 #include "textview/HexView.h"
 #include "textview/MultiLineEdit.h"
 
@@ -98,6 +99,11 @@ public:
     {
     }
     void write(const QByteArray &bytes) override { m_dlg.Write(bytes); }
+    int baudRate() const override
+    {
+        const std::optional<serial::LineSettings> line = serial::parsePortSettings(m_dlg.m_comm.GetSettings());
+        return line ? line->baudRate : 9600;
+    }
 
 private:
     CTAMRIVODlg &m_dlg;

@@ -33,6 +33,7 @@ void CarLink::moveWritten(const QString &word, qint64 timeMs, qint64 at)
 
 void CarLink::statusArrived(const CarStatus &status, qint64 at)
 {
+    settle(at); // what is past answering is lost, not answered late
     m_car = status;
     m_carAt = at;
     // The answer to a move names its motion with (nearly) all its time still

@@ -173,6 +173,9 @@ DrivePanel::DrivePanel(ReceiveLog &log, Line &line, QWidget *parent)
     m_moves.setSingleShot(true);
     m_moves.setTimerType(Qt::PreciseTimer);
     connect(&m_moves, &QTimer::timeout, this, &DrivePanel::tick);
+    m_quiet.setSingleShot(true);
+    m_quiet.setTimerType(Qt::PreciseTimer);
+    connect(&m_quiet, &QTimer::timeout, this, &DrivePanel::flush);
     m_dashboardClock.setInterval(250);
     connect(&m_dashboardClock, &QTimer::timeout, this, &DrivePanel::showHealth);
     connect(&m_lines, &ReceivedLines::line, this, [this](const QByteArray &text, bool cut, qint64 arrived) {
@@ -209,15 +212,51 @@ void DrivePanel::write(const QByteArray &bytes, const QString &word)
 {
     if (bytes.isEmpty())
         return;
+    if (m_clock.elapsed() >= m_lineQuietAt && !m_waitingMove && m_waitingSpeeds.isEmpty()) {
+        writeNow(bytes, word);
+        return;
+    }
+    // A newer move or brake stands for the one that waits; so do speeds.
+    if (word.isEmpty())
+        m_waitingSpeeds = bytes;
+    else
+        m_waitingMove = std::pair{bytes, word};
+    m_quiet.start(int(std::max<qint64>(0, m_lineQuietAt - m_clock.elapsed())));
+}
+
+void DrivePanel::flush()
+{
+    if (m_clock.elapsed() < m_lineQuietAt) {
+        m_quiet.start(int(m_lineQuietAt - m_clock.elapsed()));
+        return;
+    }
+    if (m_waitingMove) {
+        const auto [bytes, word] = *std::exchange(m_waitingMove, std::nullopt);
+        writeNow(bytes, word);
+    } else if (!m_waitingSpeeds.isEmpty()) {
+        writeNow(std::exchange(m_waitingSpeeds, {}), {});
+    }
+    if (m_waitingMove || !m_waitingSpeeds.isEmpty())
+        flush();
+}
+
+void DrivePanel::writeNow(const QByteArray &bytes, const QString &word)
+{
     try {
         const qint64 at = wallClock();
         m_line.write(bytes);
+        // Ten bits a byte on the wire, then the quiet that ends the command.
+        const qint64 onTheWire = (bytes.size() * 10 * 1000 + m_line.baudRate() - 1) / std::max(m_line.baudRate(), 1);
+        m_lineQuietAt = m_clock.elapsed() + onTheWire + kQuietMs;
         if (!word.isEmpty())
             m_link.moveWritten(word, m_control.timing().timeMs, at);
     } catch (const UserError &error) {
         // Said here, not in a box per move: the drive ends with the first.
         m_control.lineClosed();
         m_moves.stop();
+        m_quiet.stop();
+        m_waitingMove.reset();
+        m_waitingSpeeds.clear();
         m_problem = error.message();
         showDriving();
     }
@@ -253,6 +292,9 @@ void DrivePanel::stop()
 void DrivePanel::lineClosed()
 {
     m_control.lineClosed();
+    m_quiet.stop();
+    m_waitingMove.reset();
+    m_waitingSpeeds.clear();
     m_link.forgetMoves();
     m_moves.stop();
     showDriving();

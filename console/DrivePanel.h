@@ -34,7 +34,12 @@ public:
     struct Line {
         virtual ~Line() = default;
         virtual void write(const QByteArray &bytes) = 0;
+        virtual int baudRate() const = 0; // of the port as it is open
     };
+    // The far end takes a command as whole once the line has been idle this
+    // long after its last byte (the simulator and the modules wait 5 ms):
+    // two commands closer than that would reach the car as one it cannot read.
+    static constexpr int kQuietMs = 10;
 
     DrivePanel(ReceiveLog &log, Line &line, QWidget *parent);
     ~DrivePanel() override;
@@ -69,6 +74,8 @@ protected:
 private:
     bool driveKey(QKeyEvent *event);
     void write(const QByteArray &bytes, const QString &word = {});
+    void writeNow(const QByteArray &bytes, const QString &word);
+    void flush();
     void tick();
     void schedule();
     void timingEdited();
@@ -85,6 +92,12 @@ private:
     ReceivedLines m_lines;
     QElapsedTimer m_clock;
     QTimer m_moves; // the next move or speed write
+    // A write that waits for the line to fall quiet after the one before:
+    // the latest move (a brake included) and the latest speeds.
+    qint64 m_lineQuietAt = 0;
+    std::optional<std::pair<QByteArray, QString>> m_waitingMove;
+    QByteArray m_waitingSpeeds;
+    QTimer m_quiet;
     QTimer m_dashboardClock;
     QSpinBox *m_period;
     QSpinBox *m_time;

@@ -345,13 +345,18 @@ namespace {
 // The panel's line: what it wrote, or a failure like a closed port's.
 struct RecordingLine final : console::DrivePanel::Line {
     QList<QByteArray> written;
+    QList<qint64> times;
+    QElapsedTimer clock;
     bool fails = false;
+    RecordingLine() { clock.start(); }
     void write(const QByteArray &bytes) override
     {
         if (fails)
             throw CommError(QStringLiteral("串口没有打开。"));
         written.append(bytes);
+        times.append(clock.elapsed());
     }
+    int baudRate() const override { return 9600; }
 };
 
 struct PanelFixture {
@@ -400,23 +405,38 @@ void DriveTest::thePanelsKeysDriveAndTheirRepeatsDoNot()
     QCOMPARE(fixture.line.written.count(move("Forward")), fixture.line.written.size());
     // W, A, S, D as the arrows; the release brakes.
     QTest::keyPress(panel.periodBox(), Qt::Key_A);
-    QCOMPARE(fixture.line.written.constLast(), move("Left"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Left"));
     QTest::keyRelease(panel.periodBox(), Qt::Key_A);
-    QCOMPARE(fixture.line.written.constLast(), move("Forward"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Forward"));
     QTest::keyRelease(panel.periodBox(), Qt::Key_Up);
-    QCOMPARE(fixture.line.written.constLast(), move("Brake"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     const qsizetype stopped = fixture.line.written.size();
     QTest::qWait(2 * period);
     QCOMPARE(fixture.line.written.size(), stopped);
     QVERIFY(!panel.directionButton(Motion::Forward)->isDown());
     // A direction button held under the mouse drives as its key does.
     QTest::mousePress(panel.directionButton(Motion::Right), Qt::LeftButton);
-    QCOMPARE(fixture.line.written.constLast(), move("Right"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Right"));
     QTest::mouseRelease(panel.directionButton(Motion::Right), Qt::LeftButton);
-    QCOMPARE(fixture.line.written.constLast(), move("Brake"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     // With Ctrl the keys are not the drive's.
     QTest::keyClick(panel.periodBox(), Qt::Key_Up, Qt::ControlModifier);
+    QTest::qWait(100);
     QCOMPARE(fixture.line.written.constLast(), move("Brake"));
+
+    // A tap: the brake follows the move only once the move has crossed the
+    // line (31 bytes at 9600 baud, 33 ms) and the line has been quiet, or the
+    // car would take the two as one command it cannot read. So with every write.
+    QTest::keyPress(&panel, Qt::Key_Up);
+    QTest::keyRelease(&panel, Qt::Key_Up);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
+    QCOMPARE(fixture.line.written.at(fixture.line.written.size() - 2), move("Forward"));
+    for (qsizetype i = 1; i < fixture.line.times.size(); ++i) {
+        const qint64 crossing = (fixture.line.written[i - 1].size() * 10 * 1000 + 9599) / 9600;
+        const qint64 apart = fixture.line.times[i] - fixture.line.times[i - 1];
+        QVERIFY2(apart >= crossing + console::DrivePanel::kQuietMs - 1,
+                 qPrintable(QStringLiteral("writes %1 ms apart").arg(apart)));
+    }
 }
 
 void DriveTest::thePanelStopsTheCarWhenItLosesTheKeys()
@@ -426,12 +446,12 @@ void DriveTest::thePanelStopsTheCarWhenItLosesTheKeys()
     // The focus goes to another window while the key is down: the release
     // is never seen here, and the car is braked at once.
     QTest::keyPress(&panel, Qt::Key_Down);
-    QCOMPARE(fixture.line.written.constLast(), move("Backward"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Backward"));
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    QCOMPARE(fixture.line.written.constLast(), move("Brake"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     QVERIFY(!panel.control().driving());
     const qsizetype braked = fixture.line.written.size();
     QTest::qWait(300);
@@ -442,7 +462,7 @@ void DriveTest::thePanelStopsTheCarWhenItLosesTheKeys()
     QVERIFY(QTest::qWaitForWindowActive(&panel));
     QTest::keyPress(&panel, Qt::Key_W);
     panel.close();
-    QCOMPARE(fixture.line.written.constLast(), move("Brake"));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
 
     // The port closed under a held key: nothing more is written, no brake
     // either (there is no line for it); the car stops by its move's time.
