@@ -1,6 +1,7 @@
 #include "console/DrivePanel.h"
 
 #include "base/UserError.h"
+#include "console/Gamepads.h"
 #include "console/Remembered.h"
 #include "console/WindowPlace.h"
 
@@ -84,6 +85,7 @@ DrivePanel::DrivePanel(ReceiveLog &log, Line &line, QWidget *parent)
     , m_together(new QCheckBox(tr("左右一起(&T)"), this))
     , m_dashboard(new QLabel(this))
     , m_status(new QLabel(this))
+    , m_gamepads(new Gamepads(this))
 {
     setWindowTitle(tr("遥控"));
     setObjectName(kWindowName);
@@ -173,6 +175,8 @@ DrivePanel::DrivePanel(ReceiveLog &log, Line &line, QWidget *parent)
     m_moves.setSingleShot(true);
     m_moves.setTimerType(Qt::PreciseTimer);
     connect(&m_moves, &QTimer::timeout, this, &DrivePanel::tick);
+    connect(m_gamepads, &Gamepads::pressed, this, &DrivePanel::press);
+    connect(m_gamepads, &Gamepads::released, this, &DrivePanel::release);
     m_quiet.setSingleShot(true);
     m_quiet.setTimerType(Qt::PreciseTimer);
     connect(&m_quiet, &QTimer::timeout, this, &DrivePanel::flush);
@@ -435,8 +439,11 @@ bool DrivePanel::eventFilter(QObject *watched, QEvent *event)
 
 void DrivePanel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        stop(); // a key let go elsewhere is never seen here
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow())
+            stop(); // a key let go elsewhere is never seen here
+        m_gamepads->setActive(isActiveWindow());
+    }
     QWidget::changeEvent(event);
 }
 

@@ -5,7 +5,8 @@
 // the port closing. The keyboard's own auto-repeat writes nothing. Two
 // sliders set the wheel speeds, together or each alone. What the car says of
 // itself shows as a small dashboard, with the round trip of its answers and
-// the share of moves it left unanswered.
+// the share of moves it left unanswered. A gamepad's D-pad or left stick
+// drives as the keys do, where the console is built with SDL2.
 #pragma once
 
 #include "console/CarLink.h"
@@ -26,6 +27,8 @@ class QSlider;
 class QSpinBox;
 
 namespace console {
+
+class Gamepads;
 
 class DrivePanel : public QWidget {
     Q_OBJECT
@@ -64,6 +67,7 @@ public:
     QLabel *statusLine() const { return m_status; }
     QLabel *dashboard() const { return m_dashboard; }
     QPushButton *directionButton(commands::Motion motion) const;
+    Gamepads &gamepads() const { return *m_gamepads; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +113,7 @@ private:
     QLabel *m_dashboard;
     QLabel *m_status;
     QList<std::pair<commands::Motion, QPushButton *>> m_buttons;
+    Gamepads *m_gamepads;
     QString m_problem; // why the last write failed, until the next press
     bool m_settingSpeeds = false;
 };

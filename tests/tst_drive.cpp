@@ -7,6 +7,7 @@
 #include "console/CarLink.h"
 #include "console/DriveControl.h"
 #include "console/DrivePanel.h"
+#include "console/Gamepads.h"
 #include "console/ReceiveLog.h"
 #include "serial/CommError.h"
 #include "tests/support/ConsoleFixture.h"
@@ -20,8 +21,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
+
+#ifdef KELVARO_WITH_GAMEPADS
+#include <SDL.h>
+#endif
 
 using namespace testing;
 using commands::Motion;
@@ -101,6 +107,7 @@ private slots:
     void thePanelStopsTheCarWhenItLosesTheKeys();
     void aFailedWriteEndsTheDriveAndIsSaidInThePanel();
     void theSlidersSetBothWheelsTogetherOrEach();
+    void aGamepadDrivesAsTheKeysDo();
 
     void theConsoleDrivesTheSimulatedCar();
 };
@@ -518,6 +525,60 @@ void DriveTest::theSlidersSetBothWheelsTogetherOrEach()
     QCOMPARE(again.panel->rightSlider()->value(), 30);
     QVERIFY(!again.panel->togetherBox()->isChecked());
     QVERIFY(again.line.written.isEmpty()); // opening writes nothing
+}
+
+void DriveTest::aGamepadDrivesAsTheKeysDo()
+{
+#ifndef KELVARO_WITH_GAMEPADS
+    QSKIP("built without SDL2: no gamepads");
+#else
+    QVERIFY(console::Gamepads::available());
+    // SDL's virtual pad, laid out as its game controllers are.
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    QVERIFY2(index >= 0, SDL_GetError());
+    auto detach = qScopeGuard([index] { SDL_JoystickDetachVirtual(index); });
+    SDL_Joystick *pad = SDL_JoystickOpen(index);
+    QVERIFY2(pad, SDL_GetError());
+    auto close = qScopeGuard([pad] { SDL_JoystickClose(pad); });
+
+    PanelFixture fixture;
+    console::DrivePanel &panel = *fixture.panel;
+    QTRY_COMPARE(panel.gamepads().count(), 1);
+    // The D-pad held drives, let go brakes.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+    QTRY_COMPARE(fixture.line.written.value(0), move("Forward"));
+    QTRY_VERIFY(fixture.line.written.size() >= 3);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
+    // The stick, past half its travel, drives its larger way; back inside, it brakes.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 12000);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Left"));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -9000);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
+    // Held while the panel loses the keys: a brake, and the pad drives no more.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Backward"));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
+    const qsizetype braked = fixture.line.written.size();
+    QTest::qWait(300);
+    QCOMPARE(fixture.line.written.size(), braked);
+    // Unplugged while held: let go.
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Backward"));
+    close.dismiss();
+    SDL_JoystickClose(pad);
+    detach.dismiss();
+    SDL_JoystickDetachVirtual(index);
+    QTRY_COMPARE(panel.gamepads().count(), 0);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
+#endif
 }
 
 void DriveTest::theConsoleDrivesTheSimulatedCar()
