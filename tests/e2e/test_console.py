@@ -187,8 +187,10 @@ class Desktop:
     def heard(self):
         if not os.path.exists(self.log):
             return []
+        # The commands it heard; the log's lines of the car's motion are not.
         with open(self.log) as log:
-            return [json.loads(line) for line in log if line.strip()]
+            entries = [json.loads(line) for line in log if line.strip()]
+        return [entry for entry in entries if "command_hex" in entry]
 
     def heard_commands(self):
         return [bytes.fromhex(entry["command_hex"]) for entry in self.heard()]

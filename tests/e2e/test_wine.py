@@ -103,7 +103,9 @@ class WineConsole(unittest.TestCase):
         if not os.path.exists(LOG):
             return []
         with open(LOG) as log:
-            return [bytes.fromhex(json.loads(line)["command_hex"]) for line in log if line.strip()]
+            entries = [json.loads(line) for line in log if line.strip()]
+        # The commands; the log's lines of the car's motion are not.
+        return [bytes.fromhex(entry["command_hex"]) for entry in entries if "command_hex" in entry]
 
     def click(self, name):
         x, y, _, _ = window_geometry(self.window)
