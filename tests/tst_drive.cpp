@@ -1,20 +1,18 @@
 // Driving by holding a key: the drive's moves on a fake clock against the
 // simulator's car (a seeded walk of presses, releases, auto-repeats, focus
 // losses and a closed line), the speed sliders' writes, the car's answers
-// and round trip, the real panel's keys, and the console driving the
-// simulated car.
+// and round trip, the real panel's keys and a gamepad. (The console driving
+// the simulator's car on a real line is in tst_sim.)
 #include "commands/CarCommands.h"
 #include "console/CarLink.h"
 #include "console/DriveControl.h"
 #include "console/DrivePanel.h"
 #include "console/Gamepads.h"
 #include "console/ReceiveLog.h"
+#include "console/Remembered.h"
 #include "serial/CommError.h"
-#include "tests/support/ConsoleFixture.h"
-#include "tests/support/LineTests.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/CarModel.h"
-#include "tools/sim/Simulator.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -90,10 +88,13 @@ using Writes = QList<std::pair<qint64, QByteArray>>;
 
 } // namespace
 
-class DriveTest : public testing::LineTests {
+class DriveTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test's panel starts from the specified choices.
+    void init() { console::remembered().clear(); }
+
     void aHeldKeyMovesTheCarUntilItIsLetGo_data();
     void aHeldKeyMovesTheCarUntilItIsLetGo();
     void aWalkOfKeysKeepsTheCarToTheKeysHeld();
@@ -108,8 +109,6 @@ private slots:
     void aFailedWriteEndsTheDriveAndIsSaidInThePanel();
     void theSlidersSetBothWheelsTogetherOrEach();
     void aGamepadDrivesAsTheKeysDo();
-
-    void theConsoleDrivesTheSimulatedCar();
 };
 
 void DriveTest::aHeldKeyMovesTheCarUntilItIsLetGo_data()
@@ -579,51 +578,6 @@ void DriveTest::aGamepadDrivesAsTheKeysDo()
     QTRY_COMPARE(panel.gamepads().count(), 0);
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
 #endif
-}
-
-void DriveTest::theConsoleDrivesTheSimulatedCar()
-{
-    sim::Options options;
-    options.port = 1;
-    sim::Simulator simulator(options);
-    QString error;
-    QVERIFY2(simulator.start(&error), qPrintable(error));
-    ConsoleFixture console;
-    console.openPort(1);
-    console.chooseFromWindowMenu(QStringLiteral("遥控"));
-    console::DrivePanel &panel = console.dlg().drivePanel();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
-
-    // Held: the car moves on past a move's time; let go: it stops at once.
-    QTest::keyPress(&panel, Qt::Key_Up);
-    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
-    QTest::qWait(600);
-    QCOMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
-    QTest::keyRelease(&panel, Qt::Key_Up);
-    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Brake"));
-    // The dashboard reads the car's answers.
-    QTRY_VERIFY(panel.health().roundTripMs.has_value());
-    QTRY_VERIFY(panel.dashboard()->text().contains(QStringLiteral("刹车")));
-    QCOMPARE(panel.health().lost, 0);
-
-    // The link cut under a held key: the car stops by itself within a move's
-    // time, and the panel says the link is quiet.
-    QTest::keyPress(&panel, Qt::Key_Left);
-    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Left"));
-    simulator.setCut(true);
-    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Stopped"));
-    QVERIFY(panel.control().driving()); // the console still drives: the car stopped of itself
-    QTRY_VERIFY_WITH_TIMEOUT(panel.health().quiet, 3000);
-    QTRY_VERIFY(panel.dashboard()->text().contains(QStringLiteral("链路无应答")));
-    QTest::keyRelease(&panel, Qt::Key_Left);
-    simulator.setCut(false);
-
-    // The sliders set the car's wheels; the last value always arrives.
-    panel.leftSlider()->setValue(90);
-    panel.leftSlider()->setValue(80);
-    QTRY_COMPARE(simulator.car().state().leftSpeed, 80);
-    QCOMPARE(simulator.car().state().rightSpeed, 80);
-    QTRY_VERIFY(!panel.health().quiet);
 }
 
 KELVARO_TEST_MAIN(DriveTest)

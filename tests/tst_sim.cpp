@@ -1,6 +1,7 @@
 // The device simulator: the module's and the car's answers, and the simulator
 // in-process on a real line with the real console in front of it, including
 // what no module would like to hear.
+#include "console/DrivePanel.h"
 #include "resources/resource.h"
 #include "serial/PortDirectory.h"
 #include "serial/PublishedLink.h"
@@ -18,9 +19,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -59,6 +62,7 @@ private slots:
     void restartGoesSilentThenSaysSo();
     void wrongBaudRateGivesGarbageUntilReopened();
     void badInputIsAnsweredNotFatal();
+    void theConsoleDrivesTheSimulatedCar();
 };
 
 void SimTest::moduleAnswers_data()
@@ -242,6 +246,51 @@ void SimTest::badInputIsAnsweredNotFatal()
     console.click(IDC_CLEAR);
     console.click(IDC_READCHN);
     QTRY_COMPARE(received(console), QByteArray("+CHN:11\r\nOK\r\n"));
+}
+
+void SimTest::theConsoleDrivesTheSimulatedCar()
+{
+    sim::Options options;
+    options.port = 1;
+    sim::Simulator simulator(options);
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    ConsoleFixture console;
+    console.openPort(1);
+    console.chooseFromWindowMenu(QStringLiteral("遥控"));
+    console::DrivePanel &panel = console.dlg().drivePanel();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+
+    // Held: the car moves on past a move's time; let go: it stops at once.
+    QTest::keyPress(&panel, Qt::Key_Up);
+    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
+    QTest::qWait(600);
+    QCOMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
+    QTest::keyRelease(&panel, Qt::Key_Up);
+    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Brake"));
+    // The dashboard reads the car's answers.
+    QTRY_VERIFY(panel.health().roundTripMs.has_value());
+    QTRY_VERIFY(panel.dashboard()->text().contains(QStringLiteral("刹车")));
+    QCOMPARE(panel.health().lost, 0);
+
+    // The link cut under a held key: the car stops by itself within a move's
+    // time, and the panel says the link is quiet.
+    QTest::keyPress(&panel, Qt::Key_Left);
+    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Left"));
+    simulator.setCut(true);
+    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Stopped"));
+    QVERIFY(panel.control().driving()); // the console still drives: the car stopped of itself
+    QTRY_VERIFY_WITH_TIMEOUT(panel.health().quiet, 3000);
+    QTRY_VERIFY(panel.dashboard()->text().contains(QStringLiteral("链路无应答")));
+    QTest::keyRelease(&panel, Qt::Key_Left);
+    simulator.setCut(false);
+
+    // The sliders set the car's wheels; the last value always arrives.
+    panel.leftSlider()->setValue(90);
+    panel.leftSlider()->setValue(80);
+    QTRY_COMPARE(simulator.car().state().leftSpeed, 80);
+    QCOMPARE(simulator.car().state().rightSpeed, 80);
+    QTRY_VERIFY(!panel.health().quiet);
 }
 
 KELVARO_TEST_MAIN(SimTest)

@@ -89,6 +89,9 @@ wine_session_start() {
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
   export WINEPATH
   WINEPATH="$(winepath -w "$qt/bin" 2>/dev/null);$(winepath -w "$runtime" 2>/dev/null);$(winepath -w /usr/x86_64-w64-mingw32/lib 2>/dev/null)"
+  if [[ -n ${KELVARO_SDL2_WINDOWS:-} ]]; then
+    WINEPATH="$WINEPATH;$(winepath -w "$KELVARO_SDL2_WINDOWS/bin" 2>/dev/null)"
+  fi
   export WINEQT_PLUGIN_PATH
   WINEQT_PLUGIN_PATH=$(winepath -w "$qt/plugins" 2>/dev/null)
   export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\opentype\noto'
