@@ -372,6 +372,7 @@ struct PanelFixture {
     console::ReceiveLog log{receive, exchange};
     RecordingLine line;
     console::DrivePanel *panel = new console::DrivePanel(log, line, &owner);
+    QWidget elsewhere;
 
     PanelFixture()
     {
@@ -379,6 +380,13 @@ struct PanelFixture {
         panel->show();
         panel->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(panel));
+    }
+    // Another window takes the keys.
+    bool focusElsewhere()
+    {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        return QTest::qWaitForWindowActive(&elsewhere);
     }
     void key(QWidget *to, QEvent::Type type, int key, bool autoRepeat = false)
     {
@@ -453,10 +461,7 @@ void DriveTest::thePanelStopsTheCarWhenItLosesTheKeys()
     // is never seen here, and the car is braked at once.
     QTest::keyPress(&panel, Qt::Key_Down);
     QTRY_COMPARE(fixture.line.written.constLast(), move("Backward"));
-    QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(fixture.focusElsewhere());
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     QVERIFY(!panel.control().driving());
     const qsizetype braked = fixture.line.written.size();
@@ -559,10 +564,7 @@ void DriveTest::aGamepadDrivesAsTheKeysDo()
     // Held while the panel loses the keys: a brake, and the pad drives no more.
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);
     QTRY_COMPARE(fixture.line.written.constLast(), move("Backward"));
-    QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(fixture.focusElsewhere());
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     const qsizetype braked = fixture.line.written.size();
     QTest::qWait(300);
