@@ -1,6 +1,7 @@
 // The base of every error that ends a handler and reaches the user as a message
-// box: it carries the message. The console's handler dispatch is the one place
-// that catches it.
+// box: it carries the message. The console's handler dispatch catches it; so do
+// what writes on a clock of its own (the command runner, the drive panel), which
+// say it where they show their state rather than in a box per write.
 #pragma once
 
 #include <QByteArray>
