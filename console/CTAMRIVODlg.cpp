@@ -7,6 +7,7 @@
 #include "console/CommandRunner.h"
 #include "console/DrivePanel.h"
 #include "console/ModulePanel.h"
+#include "console/PlotWindow.h"
 #include "console/ReceiveWindow.h"
 #include "console/Remembered.h"
 #include "console/Selectors.h"
@@ -230,6 +231,18 @@ void CTAMRIVODlg::openDrivePanel()
     bringUp(drivePanel());
 }
 
+console::PlotWindow &CTAMRIVODlg::plotWindow()
+{
+    if (!m_plotWindow)
+        m_plotWindow = new console::PlotWindow(m_receiveLog, this);
+    return *m_plotWindow;
+}
+
+void CTAMRIVODlg::openPlotWindow()
+{
+    bringUp(plotWindow());
+}
+
 void CTAMRIVODlg::RunUserCommand(qsizetype index)
 {
     if (index < 0 || index >= m_commandList->commands().size())
@@ -252,6 +265,9 @@ void CTAMRIVODlg::openWindow(quint32 id)
         break;
     case IDM_DRIVEPANEL:
         openDrivePanel();
+        break;
+    case IDM_PLOTWINDOW:
+        openPlotWindow();
         break;
     default:
         break;
@@ -290,7 +306,8 @@ void CTAMRIVODlg::OnInitDialog()
     connect(m_systemMenu, &console::SystemMenu::commandsChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     connect(m_systemMenu, &console::SystemMenu::windowRequested, this, &CTAMRIVODlg::openWindow);
     for (const auto &[key, id] : {std::pair{Qt::Key_M, IDM_MODULEPANEL}, std::pair{Qt::Key_R, IDM_RECEIVEWINDOW},
-                                  std::pair{Qt::Key_P, IDM_COMMANDPANEL}, std::pair{Qt::Key_D, IDM_DRIVEPANEL}}) {
+                                  std::pair{Qt::Key_P, IDM_COMMANDPANEL}, std::pair{Qt::Key_D, IDM_DRIVEPANEL},
+                                  std::pair{Qt::Key_G, IDM_PLOTWINDOW}}) {
         auto *windowKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
         connect(windowKey, &QShortcut::activated, this, [this, id = id] { openWindow(id); });
     }
@@ -351,7 +368,8 @@ void CTAMRIVODlg::OnInitDialog()
     for (const auto &[name, id] : {std::pair{console::ModulePanel::windowName(), IDM_MODULEPANEL},
                                    std::pair{console::ReceiveWindow::windowName(), IDM_RECEIVEWINDOW},
                                    std::pair{console::CommandPanel::windowName(), IDM_COMMANDPANEL},
-                                   std::pair{console::DrivePanel::windowName(), IDM_DRIVEPANEL}}) {
+                                   std::pair{console::DrivePanel::windowName(), IDM_DRIVEPANEL},
+                                   std::pair{console::PlotWindow::windowName(), IDM_PLOTWINDOW}}) {
         if (console::remembered().windowOpen(name))
             QTimer::singleShot(0, this, [this, id = id] { openWindow(id); });
     }

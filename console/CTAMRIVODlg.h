@@ -35,6 +35,7 @@ namespace console {
 class CommandList;
 class CommandPanel;
 class DrivePanel;
+class PlotWindow;
 class CommandRunner;
 class ModulePanel;
 class ReceiveWindow;
@@ -93,6 +94,9 @@ public:
     // "接收窗口": the receive view's text in a window of its own, made when first opened.
     console::DrivePanel &drivePanel();
     void openDrivePanel();
+
+    console::PlotWindow &plotWindow();
+    void openPlotWindow();
 
     console::ReceiveWindow &receiveWindow();
     void openReceiveWindow();
@@ -215,4 +219,5 @@ private:
     console::ReceiveWindow *m_receiveWindow = nullptr;
     std::unique_ptr<DriveLine> m_driveLine;
     console::DrivePanel *m_drivePanel = nullptr;
+    console::PlotWindow *m_plotWindow = nullptr;
 };

@@ -27,7 +27,7 @@ constexpr bool isLineCommand(quint32 command)
 constexpr bool isWindowCommand(quint32 command)
 {
     const quint32 item = command & 0xFFF0;
-    return item >= IDM_MODULEPANEL && item <= IDM_DRIVEPANEL;
+    return item >= IDM_MODULEPANEL && item <= IDM_PLOTWINDOW;
 }
 
 } // namespace console

@@ -47,7 +47,8 @@ QList<WindowCommand> SystemMenu::commands() const
         + QList<WindowCommand>{{IDM_MODULEPANEL, tr("模块设置(&M)…\tCtrl+Shift+M"), false, true, false, true},
                                {IDM_RECEIVEWINDOW, tr("接收窗口(&W)…\tCtrl+Shift+R")},
                                {IDM_COMMANDPANEL, tr("命令面板(&P)…\tCtrl+Shift+P")},
-                               {IDM_DRIVEPANEL, tr("遥控(&K)…\tCtrl+Shift+D")}};
+                               {IDM_DRIVEPANEL, tr("遥控(&K)…\tCtrl+Shift+D")},
+                               {IDM_PLOTWINDOW, tr("波形图(&G)…\tCtrl+Shift+G")}};
 }
 
 void SystemMenu::popup(const QPoint &globalPosition) const

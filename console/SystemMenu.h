@@ -45,7 +45,7 @@ public:
 signals:
     // What commands() says may have changed: a line was set, a pulse ended, an option was turned.
     void commandsChanged();
-    // One of the console's own windows was asked for (IDM_MODULEPANEL ... IDM_DRIVEPANEL).
+    // One of the console's own windows was asked for (IDM_MODULEPANEL ... IDM_PLOTWINDOW).
     void windowRequested(quint32 id);
 
 private:

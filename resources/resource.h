@@ -25,6 +25,7 @@ inline constexpr unsigned IDM_MODULEPANEL = 0x0100;
 inline constexpr unsigned IDM_RECEIVEWINDOW = 0x0110;
 inline constexpr unsigned IDM_COMMANDPANEL = 0x0120;
 inline constexpr unsigned IDM_DRIVEPANEL = 0x0130;
+inline constexpr unsigned IDM_PLOTWINDOW = 0x0140;
 
 // Labels and group boxes
 inline constexpr int IDC_STATIC = -1;

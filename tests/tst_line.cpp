@@ -88,7 +88,8 @@ void LineTest::theMenuKeepsTheSpecifiedItemsFirst()
                      QStringLiteral("校验位：偶校验(&V)"), QString(), QStringLiteral("流控制：无(&W)"),
                      QStringLiteral("流控制：RTS/CTS(&H)"), QStringLiteral("流控制：XON/XOFF(&X)"), QString(),
                      QStringLiteral("模块设置(&M)…\tCtrl+Shift+M"), QStringLiteral("接收窗口(&W)…\tCtrl+Shift+R"),
-                     QStringLiteral("命令面板(&P)…\tCtrl+Shift+P"), QStringLiteral("遥控(&K)…\tCtrl+Shift+D")}));
+                     QStringLiteral("命令面板(&P)…\tCtrl+Shift+P"), QStringLiteral("遥控(&K)…\tCtrl+Shift+D"),
+                     QStringLiteral("波形图(&G)…\tCtrl+Shift+G")}));
     // Closed, the line's items wait for an open port.
     QVERIFY(!item(console, kDtr).enabled);
     QVERIFY(!item(console, kPulse).enabled);

@@ -198,10 +198,10 @@ class WindowsProgramUnderWine(WineConsole):
         wait_for(lambda: b"ERROR: not understood" in self.read_box("RECEIVE"), "the answer to it")
         self.screenshot("wine-console.png")
 
-        # The system menu's About item, before the console's fourteen (DTR,
+        # The system menu's About item, before the console's fifteen (DTR,
         # RTS, the pulse, reopen, three parities, three flow controls, the
         # module panel, the receive window, the command panel, the drive
-        # panel): Alt+Space opens the menu, Up wraps to the last item and goes
+        # panel, the plot): Alt+Space opens the menu, Up wraps to the last item and goes
         # over the greyed ones as well (Wine adds "关于 Wine(A)" with the About
         # item's mnemonic), Enter picks it.
         run("xdotool", "windowfocus", "--sync", self.window)
@@ -209,7 +209,7 @@ class WindowsProgramUnderWine(WineConsole):
         self.key("alt+space")
         wait_for_settled_change(screen, before, "the system menu on the screen")
         self.screenshot("wine-system-menu.png")
-        self.key(*(["Up"] * 15), "Return")
+        self.key(*(["Up"] * 16), "Return")
         about = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^关于 Kelvaro$").split(),
                          "the About box")[0]
         wait_for_settled_change(screen, before, "the About box drawn")

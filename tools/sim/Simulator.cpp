@@ -12,6 +12,8 @@
 #include <QJsonObject>
 
 #include <cerrno>
+#include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -194,6 +196,11 @@ bool Simulator::start(QString *error)
     connect(m_writable.get(), &QSocketNotifier::activated, this, &Simulator::flushOutput);
     if (m_options.telemetryMs > 0)
         m_telemetry.start(m_options.telemetryMs);
+    if (m_options.waves > 0) {
+        m_wavesClock.setTimerType(Qt::PreciseTimer);
+        connect(&m_wavesClock, &QTimer::timeout, this, &Simulator::sendWaves);
+        m_wavesClock.start(std::max(1, std::min(10, 1000 / std::max(1, m_options.wavesPerSecond))));
+    }
     return !recording || startReplay(std::move(recording), error);
 }
 
@@ -335,6 +342,28 @@ void Simulator::answer(const QByteArray &command)
     send(reply);
     log(command, reply, now);
     emit handled(command, reply);
+}
+
+void Simulator::sendWaves()
+{
+    // Every line that is due by now, at its own time: w1 is a sine of 0.5 Hz,
+    // w2 of 1 Hz and so on, each with a little noise.
+    const qint64 now = m_clock.elapsed();
+    const qint64 due = now * m_options.wavesPerSecond / 1000;
+    QByteArray lines;
+    for (; m_wavesSent < due; ++m_wavesSent) {
+        const double t = double(m_wavesSent) / m_options.wavesPerSecond;
+        for (int i = 1; i <= m_options.waves; ++i) {
+            m_noise = m_noise * 1664525u + 1013904223u;
+            const double noise = (double(m_noise >> 8) / double(1u << 24) - 0.5) * 0.1;
+            const double value = 10.0 * i * std::sin(2 * std::numbers::pi * 0.5 * i * t) + noise;
+            lines += 'w' + QByteArray::number(i) + ':' + QByteArray::number(value, 'f', 3);
+            lines += i < m_options.waves ? ',' : '\r';
+        }
+        lines += '\n';
+    }
+    if (!lines.isEmpty() && !m_cut)
+        send(lines);
 }
 
 void Simulator::logMotion()

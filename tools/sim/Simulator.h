@@ -25,6 +25,10 @@ struct Options {
     int port = 0; // COMn; 0: the first number that names no device
     int telemetryMs = 0; // the car's status every so many ms; 0: never
     int latencyMs = 0; // the car's answers leave so long after its commands
+    // A source of many series for the plot: so many sines with noise, as
+    // label:value lines, so many lines a second; 0: none.
+    int waves = 0;
+    int wavesPerSecond = 100;
     // One JSON line per command received and per change of the car's
     // motion, with times, for tests.
     QString logFile;
@@ -82,6 +86,7 @@ private:
     void log(const QByteArray &command, const QByteArray &reply, qint64 repliedMs);
     void logEntry(QJsonObject entry);
     void logMotion();
+    void sendWaves();
     bool startReplay(std::unique_ptr<RecordingReader> recording, QString *error);
     void watchOpenings();
     double lineBytesPerSecond() const;
@@ -103,6 +108,9 @@ private:
     QTimer m_gap;
     QTimer m_telemetry;
     QTimer m_motionEnd; // the car's move runs out
+    QTimer m_wavesClock;
+    qint64 m_wavesSent = 0; // lines of the waves so far
+    quint32 m_noise = 1;
     qint64 m_commandBegan = 0; // when the command's first byte came
     qint64 m_epochAtStart = 0; // m_clock's zero, in ms since the epoch
     bool m_cut = false;

@@ -44,6 +44,12 @@ int main(int argc, char *argv[])
                        QStringLiteral("n")});
     options.addOption({QStringLiteral("telemetry"), QStringLiteral("The car sends its status every <ms> milliseconds."),
                        QStringLiteral("ms")});
+    options.addOption({QStringLiteral("waves"),
+                       QStringLiteral("Send <n> series for the plot, as label:value lines (w1:..,w2:..): sines\n"
+                                      "of 0.5, 1, 1.5 ... Hz with a little noise."),
+                       QStringLiteral("n")});
+    options.addOption({QStringLiteral("rate"), QStringLiteral("With --waves: <hz> lines a second (default 100)."),
+                       QStringLiteral("hz")});
     options.addOption({QStringLiteral("latency"),
                        QStringLiteral("The car's answers leave <ms> milliseconds after its commands."),
                        QStringLiteral("ms")});
@@ -105,6 +111,20 @@ int main(int argc, char *argv[])
         settings.latencyMs = latency.toInt(&ok);
         if (!ok || settings.latencyMs < 0 || settings.latencyMs > 60000)
             return refuse(QStringLiteral("--latency takes 0 to 60000 milliseconds, not \"%1\"").arg(latency));
+    }
+    if (options.isSet(QStringLiteral("waves"))) {
+        const QString waves = options.value(QStringLiteral("waves"));
+        settings.waves = waves.toInt(&ok);
+        if (!ok || settings.waves < 1 || settings.waves > 64)
+            return refuse(QStringLiteral("--waves takes 1 to 64 series, not \"%1\"").arg(waves));
+    }
+    if (options.isSet(QStringLiteral("rate"))) {
+        const QString rate = options.value(QStringLiteral("rate"));
+        settings.wavesPerSecond = rate.toInt(&ok);
+        if (settings.waves == 0)
+            return refuse(QStringLiteral("--rate goes with --waves N"));
+        if (!ok || settings.wavesPerSecond < 1 || settings.wavesPerSecond > 10000)
+            return refuse(QStringLiteral("--rate takes 1 to 10000 lines a second, not \"%1\"").arg(rate));
     }
     settings.logFile = options.value(QStringLiteral("log"));
     settings.refuse = options.value(QStringLiteral("refuse")).toLatin1();

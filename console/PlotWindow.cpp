@@ -1,0 +1,478 @@
+#include "console/PlotWindow.h"
+
+#include "console/WindowPlace.h"
+
+#include <QCheckBox>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QGraphicsLineItem>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace console {
+namespace {
+
+const QString kWindowName = QStringLiteral("plot");
+
+qint64 wallClock()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+constexpr qint64 kRanges[] = {10000, 60000, 600000, 0};
+
+} // namespace
+
+// The labels (the car's Motion) as stretches along the plot's time axis.
+class PlotBand : public QWidget {
+public:
+    PlotBand(const PlotStore &store, QWidget *parent)
+        : QWidget(parent)
+        , m_store(store)
+    {
+        setMinimumHeight(fontMetrics().height() + 6);
+    }
+    void show(qint64 from, qint64 to, QRectF plotArea)
+    {
+        m_from = from;
+        m_to = to;
+        m_area = plotArea;
+        const int rows = int(m_store.labelKeys().size());
+        setFixedHeight(std::max(1, rows) * (fontMetrics().height() + 6));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QStringList keys = m_store.labelKeys();
+        const int row = fontMetrics().height() + 6;
+        const double span = double(std::max<qint64>(1, m_to - m_from));
+        const auto xOf = [&](qint64 t) { return m_area.left() + double(t - m_from) / span * m_area.width(); };
+        for (int k = 0; k < keys.size(); ++k) {
+            const QRectF band(0, k * row, width(), row - 2);
+            painter.drawText(QRectF(2, band.top(), m_area.left() - 4, band.height()), Qt::AlignVCenter | Qt::AlignRight,
+                             keys[k]);
+            for (const PlotStore::Stretch &run : m_store.stretches(keys[k], m_from, m_to)) {
+                const double left = std::max(m_area.left(), xOf(run.fromMs));
+                const double right = std::min(m_area.right(), std::max(xOf(run.toMs), left + 2));
+                const QRectF box(left, band.top() + 1, right - left, band.height() - 2);
+                const QColor colour = QColor::fromHsv(int(qHash(run.text) % 360), 60, 235);
+                painter.fillRect(box, colour);
+                painter.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, run.text);
+            }
+        }
+    }
+
+private:
+    const PlotStore &m_store;
+    qint64 m_from = 0;
+    qint64 m_to = 1;
+    QRectF m_area;
+};
+
+PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_received(log)
+    , m_chart(new QChart)
+    , m_view(new QChartView(m_chart, this))
+    , m_time(new QValueAxis(this))
+    , m_values(new QValueAxis(this))
+    , m_band(new PlotBand(m_store, this))
+    , m_range(new QComboBox(this))
+    , m_autoscale(new QCheckBox(tr("自动缩放(&A)"), this))
+    , m_pause(new QPushButton(tr("暂停(&S)"), this))
+    , m_readout(new QLabel(this))
+    , m_status(new QLabel(this))
+{
+    setWindowTitle(tr("波形图"));
+    setObjectName(kWindowName);
+    m_chart->addAxis(m_time, Qt::AlignBottom);
+    m_chart->addAxis(m_values, Qt::AlignLeft);
+    m_time->setTitleText(tr("时间（秒）"));
+    m_chart->legend()->setAlignment(Qt::AlignTop);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_view->setRenderHint(QPainter::Antialiasing, false); // thousands of segments a frame
+    m_view->setAccessibleName(tr("波形图"));
+    m_view->viewport()->installEventFilter(this);
+    m_view->setMouseTracking(true);
+    m_cross = new QGraphicsLineItem;
+    m_cross->setPen(QPen(Qt::gray, 0, Qt::DashLine));
+    m_cross->setVisible(false);
+    m_chart->scene()->addItem(m_cross);
+    m_cross->setZValue(100);
+
+    m_range->addItems({tr("最近 10 秒"), tr("最近 1 分钟"), tr("最近 10 分钟"), tr("全部")});
+    m_range->setAccessibleName(tr("时间范围"));
+    connect(m_range, &QComboBox::activated, this, [this](int index) { setRange(kRanges[index]); });
+    m_autoscale->setChecked(true);
+    connect(m_autoscale, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_manual.reset();
+        m_changed = true;
+    });
+    m_pause->setCheckable(true);
+    m_pause->setToolTip(tr("空格"));
+    connect(m_pause, &QPushButton::toggled, this, &PlotWindow::setPaused);
+    auto *csv = new QPushButton(tr("导出 CSV(&C)…"), this);
+    connect(csv, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("导出 CSV"), QString(), tr("CSV 文件 (*.csv)"));
+        if (!path.isEmpty())
+            exportCsv(path);
+    });
+    auto *png = new QPushButton(tr("导出图片(&P)…"), this);
+    connect(png, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("导出图片"), QString(), tr("PNG 图片 (*.png)"));
+        if (!path.isEmpty())
+            exportPng(path);
+    });
+    auto *clearButton = new QPushButton(tr("清空(&L)"), this);
+    connect(clearButton, &QPushButton::clicked, this, &PlotWindow::clear);
+
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(m_range);
+    tools->addWidget(m_autoscale);
+    tools->addWidget(m_pause);
+    tools->addStretch(1);
+    tools->addWidget(csv);
+    tools->addWidget(png);
+    tools->addWidget(clearButton);
+    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_readout->setAccessibleName(tr("光标处的数值"));
+    m_status->setAccessibleName(tr("波形图的状态"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_band);
+    layout->addWidget(m_readout);
+    layout->addWidget(m_status);
+    m_status->setText(tr("等待数据：JSON、label:value 或以逗号、空格分开的数字，一行一组"));
+
+    connect(&m_received, &ReceivedLines::line, this, &PlotWindow::took);
+    m_frameClock.setInterval(40); // 25 frames a second, drawn only when something changed
+    connect(&m_frameClock, &QTimer::timeout, this, [this] {
+        if (m_changed && !m_paused)
+            drawFrame();
+    });
+    resize(760, 480);
+    new WindowPlace(this, kWindowName);
+}
+
+PlotWindow::~PlotWindow() = default;
+
+QString PlotWindow::windowName()
+{
+    return kWindowName;
+}
+
+void PlotWindow::took(const QByteArray &text, bool cut, qint64 arrived)
+{
+    if (cut)
+        return;
+    const PlotSample sample = plotSampleOf(text);
+    if (sample.isEmpty())
+        return;
+    m_store.add(arrived > 0 ? arrived : wallClock(), sample);
+    for (qsizetype i = m_lines.size(); i < m_store.series().size(); ++i)
+        addSeries(m_store.series()[i]);
+    m_changed = true;
+    // The first curve with no wait for the clock.
+    if (m_frames == 0 && isVisible() && !m_paused)
+        drawFrame();
+}
+
+void PlotWindow::addSeries(const QString &name)
+{
+    auto *line = new QLineSeries;
+    line->setName(name);
+    // Hues far apart, so that a dozen series stay told apart.
+    line->setColor(QColor::fromHsv(int((m_lines.size() * 137 + 200) % 360), 220, 200));
+    m_chart->addSeries(line);
+    line->attachAxis(m_time);
+    line->attachAxis(m_values);
+    m_lines.append(line);
+    // Its legend entry turns it on and off.
+    for (QLegendMarker *marker : m_chart->legend()->markers(line)) {
+        connect(marker, &QLegendMarker::clicked, this, [this, line, marker] {
+            line->setVisible(!line->isVisible());
+            marker->setVisible(true);
+            QFont font = marker->font();
+            font.setStrikeOut(!line->isVisible());
+            marker->setFont(font);
+            m_changed = true;
+        });
+    }
+}
+
+double PlotWindow::xOf(qint64 timeMs) const
+{
+    return double(timeMs - m_store.origin().value_or(timeMs)) / 1000.0;
+}
+
+qint64 PlotWindow::timeAtX(double x) const
+{
+    const QPointF value = m_chart->mapToValue(QPointF(x, m_chart->plotArea().center().y()));
+    return m_store.origin().value_or(0) + qint64(std::llround(value.x() * 1000.0));
+}
+
+void PlotWindow::drawFrame()
+{
+    ++m_frames;
+    m_changed = false;
+    const std::optional<std::pair<qint64, qint64>> held = m_store.span();
+    if (!held) {
+        for (QLineSeries *line : m_lines)
+            line->clear();
+        return;
+    }
+    qint64 from = m_lastMs > 0 ? held->second - m_lastMs : held->first;
+    qint64 to = held->second;
+    if (m_manual)
+        std::tie(from, to) = *m_manual;
+    if (to <= from)
+        to = from + 1;
+    const int columns = std::max(1, int(m_chart->plotArea().width()));
+    double least = std::numeric_limits<double>::max();
+    double most = std::numeric_limits<double>::lowest();
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        QList<QPointF> points = m_store.decimated(i, from, to, columns);
+        for (QPointF &point : points) {
+            point.setX(xOf(qint64(point.x())));
+            if (m_lines[i]->isVisible()) {
+                least = std::min(least, point.y());
+                most = std::max(most, point.y());
+            }
+        }
+        m_lines[i]->replace(points);
+    }
+    m_time->setRange(xOf(from), xOf(to));
+    if (m_autoscale->isChecked() && least <= most) {
+        const double margin = most > least ? (most - least) * 0.05 : std::max(1.0, std::abs(most) * 0.05);
+        m_values->setRange(least - margin, most + margin);
+    }
+    m_band->show(from, to, m_chart->plotArea());
+    if (m_status->text() != QString())
+        m_status->clear();
+    showReadout();
+}
+
+void PlotWindow::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (m_pause->isChecked() != paused)
+        m_pause->setChecked(paused);
+    m_pause->setText(paused ? tr("继续(&S)") : tr("暂停(&S)"));
+    if (!paused)
+        drawFrame();
+}
+
+void PlotWindow::setRange(qint64 lastMs)
+{
+    m_lastMs = lastMs;
+    m_manual.reset();
+    const auto index = std::find(std::begin(kRanges), std::end(kRanges), lastMs) - std::begin(kRanges);
+    if (index < m_range->count())
+        m_range->setCurrentIndex(int(index));
+    drawFrame();
+}
+
+void PlotWindow::clear()
+{
+    m_store.clear();
+    m_markerA.reset();
+    m_markerB.reset();
+    m_manual.reset();
+    drawFrame();
+}
+
+void PlotWindow::pointAt(qint64 timeMs)
+{
+    m_pointer = timeMs;
+    const QPointF top = m_chart->mapToPosition(QPointF(xOf(timeMs), m_values->max()));
+    const QPointF bottom = m_chart->mapToPosition(QPointF(xOf(timeMs), m_values->min()));
+    m_cross->setLine(QLineF(top, bottom));
+    m_cross->setVisible(true);
+    showReadout();
+}
+
+void PlotWindow::setMarker(qint64 timeMs)
+{
+    if (!m_markerA || m_markerB) {
+        m_markerA = timeMs;
+        m_markerB.reset();
+    } else {
+        m_markerB = timeMs;
+    }
+    showReadout();
+}
+
+QString PlotWindow::readout() const
+{
+    return m_readout->text();
+}
+
+void PlotWindow::showReadout()
+{
+    const auto values = [this](qint64 at) {
+        QStringList parts;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (!m_lines[i]->isVisible())
+                continue;
+            if (const std::optional<QPointF> point = m_store.valueAt(i, at))
+                parts << QStringLiteral("%1 = %2").arg(m_store.series()[i], QString::number(point->y(), 'g', 7));
+        }
+        return parts;
+    };
+    QStringList lines;
+    if (m_pointer)
+        lines << tr("%1 s：%2").arg(QString::number(xOf(*m_pointer), 'f', 3), values(*m_pointer).join(QStringLiteral("，")));
+    if (m_markerA && m_markerB) {
+        QStringList deltas;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const std::optional<QPointF> a = m_store.valueAt(i, *m_markerA);
+            const std::optional<QPointF> b = m_store.valueAt(i, *m_markerB);
+            if (a && b && m_lines[i]->isVisible())
+                deltas << QStringLiteral("Δ%1 = %2").arg(m_store.series()[i], QString::number(b->y() - a->y(), 'g', 7));
+        }
+        lines << tr("A→B：Δt = %1 s，%2")
+                     .arg(QString::number(double(*m_markerB - *m_markerA) / 1000.0, 'f', 3),
+                          deltas.join(QStringLiteral("，")));
+    } else if (m_markerA) {
+        lines << tr("A = %1 s（再点一下设 B）").arg(QString::number(xOf(*m_markerA), 'f', 3));
+    }
+    m_readout->setText(lines.join(u'\n'));
+}
+
+bool PlotWindow::exportCsv(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        tell(tr("没有导出到“%1”：%2").arg(path, file.errorString()));
+        return false;
+    }
+    m_store.writeCsv(file);
+    if (!file.commit()) {
+        tell(tr("没有导出到“%1”：%2").arg(path, file.errorString()));
+        return false;
+    }
+    tell(tr("已导出到“%1”。").arg(path));
+    return true;
+}
+
+bool PlotWindow::exportPng(const QString &path)
+{
+    if (!m_view->grab().save(path, "PNG")) {
+        tell(tr("没有导出到“%1”。").arg(path));
+        return false;
+    }
+    tell(tr("已导出到“%1”。").arg(path));
+    return true;
+}
+
+void PlotWindow::tell(const QString &message)
+{
+    m_status->setText(message);
+}
+
+bool PlotWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_dragFrom && (mouse->buttons() & Qt::LeftButton)) {
+            // A drag pans the time shown.
+            const QPoint moved = mouse->position().toPoint() - *m_dragFrom;
+            if (!m_dragged && moved.manhattanLength() < 4)
+                break;
+            m_dragged = true;
+            const qint64 shift = timeAtX(m_dragFrom->x()) - timeAtX(mouse->position().x());
+            const auto [from, to] = m_manual.value_or(
+                std::pair{timeAtX(m_chart->plotArea().left()), timeAtX(m_chart->plotArea().right())});
+            m_manual = std::pair{from + shift, to + shift};
+            m_dragFrom = mouse->position().toPoint();
+            drawFrame();
+        }
+        if (m_chart->plotArea().contains(mouse->position()))
+            pointAt(timeAtX(mouse->position().x()));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_dragFrom = static_cast<QMouseEvent *>(event)->position().toPoint();
+            m_dragged = false;
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && !m_dragged && m_chart->plotArea().contains(mouse->position()))
+            setMarker(timeAtX(mouse->position().x()));
+        m_dragFrom.reset();
+        break;
+    }
+    case QEvent::Wheel: {
+        // The wheel zooms the time about the pointer; autoscale keeps the values in sight.
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const qint64 at = timeAtX(wheel->position().x());
+        const auto [from, to] = m_manual.value_or(
+            std::pair{timeAtX(m_chart->plotArea().left()), timeAtX(m_chart->plotArea().right())});
+        const double factor = wheel->angleDelta().y() > 0 ? 0.8 : 1.25;
+        m_manual = std::pair{at - qint64(double(at - from) * factor), at + qint64(double(to - at) * factor)};
+        drawFrame();
+        return true;
+    }
+    case QEvent::Leave:
+        m_pointer.reset();
+        m_cross->setVisible(false);
+        showReadout();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlotWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        setPaused(!m_paused);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && m_manual) {
+        m_manual.reset(); // back to following the newest
+        drawFrame();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PlotWindow::showEvent(QShowEvent *event)
+{
+    m_frameClock.start();
+    m_changed = true;
+    QWidget::showEvent(event);
+}
+
+void PlotWindow::hideEvent(QHideEvent *event)
+{
+    m_frameClock.stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace console
