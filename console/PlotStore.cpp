@@ -77,7 +77,8 @@ void PlotStore::add(qint64 timeMs, const PlotSample &sample)
         ++m_points;
     }
     for (const auto &[key, text] : sample.labels) {
-        auto label = std::find_if(m_labels.begin(), m_labels.end(), [&](const auto &entry) { return entry.first == key; });
+        auto label =
+            std::find_if(m_labels.begin(), m_labels.end(), [&](const auto &entry) { return entry.first == key; });
         if (label == m_labels.end()) {
             m_labels.append({key, {}});
             label = m_labels.end() - 1;
@@ -180,8 +181,8 @@ QList<QPointF> PlotStore::decimated(qsizetype index, qint64 fromMs, qint64 toMs,
                 && qsizetype(block->chunkLeastAt.size()) > i / kChunkPoints
                 && block->times[size_t(i + kChunkPoints - 1)] <= to
                 && columnOf(block->times[size_t(i)]) == columnOf(block->times[size_t(i + kChunkPoints - 1)])) {
-                for (const quint8 at : {block->chunkLeastAt[size_t(i / kChunkPoints)],
-                                        block->chunkMostAt[size_t(i / kChunkPoints)]})
+                for (const quint8 at :
+                     {block->chunkLeastAt[size_t(i / kChunkPoints)], block->chunkMostAt[size_t(i / kChunkPoints)]})
                     take(block->times[size_t(i + at)], block->values[size_t(i + at)]);
                 i += kChunkPoints;
                 continue;

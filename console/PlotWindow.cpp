@@ -2,9 +2,9 @@
 
 #include "console/WindowPlace.h"
 
-#include <QCheckBox>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -18,8 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -340,7 +340,8 @@ void PlotWindow::showReadout()
     };
     QStringList lines;
     if (m_pointer)
-        lines << tr("%1 s：%2").arg(QString::number(xOf(*m_pointer), 'f', 3), values(*m_pointer).join(QStringLiteral("，")));
+        lines << tr("%1 s：%2")
+                     .arg(QString::number(xOf(*m_pointer), 'f', 3), values(*m_pointer).join(QStringLiteral("，")));
     if (m_markerA && m_markerB) {
         QStringList deltas;
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
@@ -403,8 +404,8 @@ bool PlotWindow::eventFilter(QObject *watched, QEvent *event)
                 break;
             m_dragged = true;
             const qint64 shift = timeAtX(m_dragFrom->x()) - timeAtX(mouse->position().x());
-            const auto [from, to] = m_manual.value_or(
-                std::pair{timeAtX(m_chart->plotArea().left()), timeAtX(m_chart->plotArea().right())});
+            const auto [from, to] =
+                m_manual.value_or(std::pair{timeAtX(m_chart->plotArea().left()), timeAtX(m_chart->plotArea().right())});
             m_manual = std::pair{from + shift, to + shift};
             m_dragFrom = mouse->position().toPoint();
             drawFrame();
@@ -430,8 +431,8 @@ bool PlotWindow::eventFilter(QObject *watched, QEvent *event)
         // The wheel zooms the time about the pointer; autoscale keeps the values in sight.
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const qint64 at = timeAtX(wheel->position().x());
-        const auto [from, to] = m_manual.value_or(
-            std::pair{timeAtX(m_chart->plotArea().left()), timeAtX(m_chart->plotArea().right())});
+        const auto [from, to] =
+            m_manual.value_or(std::pair{timeAtX(m_chart->plotArea().left()), timeAtX(m_chart->plotArea().right())});
         const double factor = wheel->angleDelta().y() > 0 ? 0.8 : 1.25;
         m_manual = std::pair{at - qint64(double(at - from) * factor), at + qint64(double(to - at) * factor)};
         drawFrame();

@@ -107,7 +107,7 @@ class SetupProgram(unittest.TestCase):
         self.assertEqual(install(), 0)
         for name in ("Kelvaro.exe", "Qt6Core.dll", "Qt6SerialPort.dll", "platforms/qwindows.dll",
                      "translations/qtbase_zh_CN.qm", "Uninstall.exe", "LICENSE.txt", "licenses/Qt.txt",
-                     "licenses/LGPL-3.txt", "licenses/GCC-runtime.txt", "SDL2.dll", "licenses/SDL2.txt"):
+                     "licenses/LGPL-3.txt", "licenses/GCC-runtime.txt", "SDL2.dll", "licenses/SDL2.txt", "Qt6Charts.dll", "licenses/Qt-Charts.txt"):
             self.assertTrue(os.path.isfile(os.path.join(INSTALLED, name)), name)
         self.assertEqual(len(shortcuts()), 1, shortcuts())
         self.assertEqual(len(shortcuts("卸载 Kelvaro.lnk")), 1, "the uninstaller's shortcut, named in Chinese")

@@ -13,10 +13,10 @@
 
 #include <cerrno>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <numbers>
 #include <pty.h>
 #include <sys/inotify.h>
 #include <termios.h>
