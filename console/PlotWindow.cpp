@@ -338,10 +338,10 @@ void PlotWindow::showReadout()
         }
         return parts;
     };
+    const QString comma = tr("，");
     QStringList lines;
     if (m_pointer)
-        lines << tr("%1 s：%2")
-                     .arg(QString::number(xOf(*m_pointer), 'f', 3), values(*m_pointer).join(QStringLiteral("，")));
+        lines << tr("%1 s：%2").arg(QString::number(xOf(*m_pointer), 'f', 3), values(*m_pointer).join(comma));
     if (m_markerA && m_markerB) {
         QStringList deltas;
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
@@ -351,8 +351,7 @@ void PlotWindow::showReadout()
                 deltas << QStringLiteral("Δ%1 = %2").arg(m_store.series()[i], QString::number(b->y() - a->y(), 'g', 7));
         }
         lines << tr("A→B：Δt = %1 s，%2")
-                     .arg(QString::number(double(*m_markerB - *m_markerA) / 1000.0, 'f', 3),
-                          deltas.join(QStringLiteral("，")));
+                     .arg(QString::number(double(*m_markerB - *m_markerA) / 1000.0, 'f', 3), deltas.join(comma));
     } else if (m_markerA) {
         lines << tr("A = %1 s（再点一下设 B）").arg(QString::number(xOf(*m_markerA), 'f', 3));
     }

@@ -1255,6 +1255,121 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
 </context>
 <context>
+    <name>console::PlotWindow</name>
+    <message>
+        <source>自动缩放(&amp;A)</source>
+        <translation>&amp;Autoscale</translation>
+    </message>
+    <message>
+        <source>暂停(&amp;S)</source>
+        <translation>Pau&amp;se</translation>
+    </message>
+    <message>
+        <source>波形图</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>时间（秒）</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>最近 10 秒</source>
+        <translation>Last 10 s</translation>
+    </message>
+    <message>
+        <source>最近 1 分钟</source>
+        <translation>Last minute</translation>
+    </message>
+    <message>
+        <source>最近 10 分钟</source>
+        <translation>Last 10 minutes</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Time range</translation>
+    </message>
+    <message>
+        <source>空格</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>导出 CSV(&amp;C)…</source>
+        <translation>Export &amp;CSV…</translation>
+    </message>
+    <message>
+        <source>导出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>导出图片(&amp;P)…</source>
+        <translation>Export &amp;picture…</translation>
+    </message>
+    <message>
+        <source>导出图片</source>
+        <translation>Export picture</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>清空(&amp;L)</source>
+        <translation>C&amp;lear</translation>
+    </message>
+    <message>
+        <source>光标处的数值</source>
+        <translation>Values under the pointer</translation>
+    </message>
+    <message>
+        <source>波形图的状态</source>
+        <translation>The plot&apos;s state</translation>
+    </message>
+    <message>
+        <source>等待数据：JSON、label:value 或以逗号、空格分开的数字，一行一组</source>
+        <translation>Waiting for data: JSON, label:value or numbers apart by commas or spaces, one set a line</translation>
+    </message>
+    <message>
+        <source>继续(&amp;S)</source>
+        <translation>Re&amp;sume</translation>
+    </message>
+    <message>
+        <source>%1 s：%2</source>
+        <translation>%1 s: %2</translation>
+    </message>
+    <message>
+        <source>A→B：Δt = %1 s，%2</source>
+        <translation>A→B: Δt = %1 s, %2</translation>
+    </message>
+    <message>
+        <source>A = %1 s（再点一下设 B）</source>
+        <translation>A = %1 s (click again to set B)</translation>
+    </message>
+    <message>
+        <source>没有导出到“%1”：%2</source>
+        <translation>Not exported to &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>已导出到“%1”。</source>
+        <translation>Exported to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>没有导出到“%1”。</source>
+        <translation>Not exported to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
     <name>console::PortSession</name>
     <message>
         <source>控制台的串口不能以 %1 波特打开。</source>
@@ -1420,6 +1535,10 @@ Everything in the window is still there.</translation>
     <message>
         <source>遥控(&amp;K)…	Ctrl+Shift+D</source>
         <translation>Dr&amp;ive…	Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>波形图(&amp;G)…	Ctrl+Shift+G</source>
+        <translation>P&amp;lot…	Ctrl+Shift+G</translation>
     </message>
 </context>
 <context>
