@@ -2,6 +2,7 @@
 // in-process on a real line with the real console in front of it, including
 // what no module would like to hear.
 #include "console/DrivePanel.h"
+#include "console/PlotWindow.h"
 #include "resources/resource.h"
 #include "serial/PortDirectory.h"
 #include "serial/PublishedLink.h"
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineSeries>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -63,6 +65,7 @@ private slots:
     void wrongBaudRateGivesGarbageUntilReopened();
     void badInputIsAnsweredNotFatal();
     void theConsoleDrivesTheSimulatedCar();
+    void thePlotDrawsTheWavesAndExportsWhatCame();
 };
 
 void SimTest::moduleAnswers_data()
@@ -291,6 +294,61 @@ void SimTest::theConsoleDrivesTheSimulatedCar()
     QTRY_COMPARE(simulator.car().state().leftSpeed, 80);
     QCOMPARE(simulator.car().state().rightSpeed, 80);
     QTRY_VERIFY(!panel.health().quiet);
+}
+
+void SimTest::thePlotDrawsTheWavesAndExportsWhatCame()
+{
+    sim::Options options;
+    options.port = 1;
+    options.waves = 3;
+    options.wavesPerSecond = 200;
+    options.telemetryMs = 100;
+    sim::Simulator simulator(options);
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    ConsoleFixture console;
+    console.openPort(1);
+    console.chooseFromWindowMenu(QStringLiteral("波形图"));
+    console::PlotWindow &plot = console.dlg().plotWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    // The waves and the car's status, found with no setup.
+    QTRY_VERIFY(plot.store().series().contains(QStringLiteral("w3"))
+                && plot.store().series().contains(QStringLiteral("TimeLeft")));
+    QTRY_VERIFY(plot.store().pointsOf(plot.store().series().indexOf(QStringLiteral("w1"))) >= 200);
+    QCOMPARE(plot.store().labelKeys(), QStringList({QStringLiteral("Car"), QStringLiteral("Motion")}));
+    QTRY_VERIFY(plot.framesDrawn() > 3);
+    QVERIFY(plot.chartSeries().constFirst()->count() > 0);
+    console.click(IDC_CLOSE); // nothing more comes
+
+    // The CSV holds every wave value that came, in order.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plot.csv"));
+    QVERIFY(plot.exportCsv(path));
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> header = csv.readLine().trimmed().split(',');
+    QList<QList<double>> exported(3);
+    while (!csv.atEnd()) {
+        const QList<QByteArray> row = csv.readLine().trimmed().split(',');
+        for (int w = 0; w < 3; ++w) {
+            const QByteArray cell = row.value(header.indexOf("w" + QByteArray::number(w + 1)));
+            if (!cell.isEmpty())
+                exported[w].append(cell.toDouble());
+        }
+    }
+    QList<QList<double>> came(3);
+    for (const QByteArray &line : console.heldBytes().split('\n')) {
+        if (!line.startsWith("w1:"))
+            continue;
+        const QList<QByteArray> pairs = line.trimmed().split(',');
+        for (int w = 0; w < 3; ++w)
+            came[w].append(pairs[w].mid(pairs[w].indexOf(':') + 1).toDouble());
+    }
+    for (int w = 0; w < 3; ++w) {
+        QCOMPARE(exported[w].size(), came[w].size());
+        for (qsizetype i = 0; i < came[w].size(); ++i)
+            QVERIFY(std::abs(exported[w][i] - came[w][i]) <= 1e-6 * std::max(1.0, std::abs(came[w][i])));
+    }
 }
 
 KELVARO_TEST_MAIN(SimTest)
