@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsItem>
 #include <QGraphicsLineItem>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,6 +37,57 @@ qint64 wallClock()
 constexpr qint64 kRanges[] = {10000, 60000, 600000, 0};
 
 } // namespace
+
+// The curves, painted over the chart's plot area from the decimated points.
+// Qt Charts' own line series lay out a stroked outline of every line for
+// hit tests at each change, which at 25 frames a second of thousands of
+// points cost a fifth of a core; the chart keeps the axes, the grid and
+// the legend (its series stay empty), and this draws the lines.
+class PlotCurves : public QGraphicsItem {
+public:
+    struct Curve {
+        QList<QPointF> points; // x in the time axis' seconds, y the value
+        QColor colour;
+        bool shown = true;
+    };
+    void show(QList<Curve> curves, QRectF area, QRectF values)
+    {
+        prepareGeometryChange();
+        m_curves = std::move(curves);
+        m_area = area;
+        m_values = values;
+        update();
+    }
+    const QList<Curve> &curves() const { return m_curves; }
+    QRectF boundingRect() const override { return m_area; }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        if (m_values.width() <= 0 || m_values.height() <= 0)
+            return;
+        painter->setClipRect(m_area);
+        const double sx = m_area.width() / m_values.width();
+        const double sy = m_area.height() / m_values.height();
+        QList<QPointF> pixels;
+        for (const Curve &curve : m_curves) {
+            if (!curve.shown || curve.points.isEmpty())
+                continue;
+            pixels.resize(curve.points.size());
+            for (qsizetype i = 0; i < curve.points.size(); ++i)
+                pixels[i] = QPointF(m_area.left() + (curve.points[i].x() - m_values.left()) * sx,
+                                    m_area.bottom() - (curve.points[i].y() - m_values.top()) * sy);
+            painter->setPen(QPen(curve.colour, 0));
+            if (pixels.size() == 1)
+                painter->drawEllipse(pixels.first(), 1.5, 1.5);
+            else
+                painter->drawPolyline(pixels.constData(), int(pixels.size()));
+        }
+    }
+
+private:
+    QList<Curve> m_curves;
+    QRectF m_area;
+    QRectF m_values; // left: the first second shown, top: the least value; width and height their spans
+};
 
 // The labels (the car's Motion) as stretches along the plot's time axis.
 class PlotBand : public QWidget {
@@ -111,6 +163,9 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     m_view->setAccessibleName(tr("波形图"));
     m_view->viewport()->installEventFilter(this);
     m_view->setMouseTracking(true);
+    m_curves = new PlotCurves;
+    m_chart->scene()->addItem(m_curves);
+    m_curves->setZValue(50);
     m_cross = new QGraphicsLineItem;
     m_cross->setPen(QPen(Qt::gray, 0, Qt::DashLine));
     m_cross->setVisible(false);
@@ -175,6 +230,14 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
 
 PlotWindow::~PlotWindow() = default;
 
+QList<QList<QPointF>> PlotWindow::shownCurves() const
+{
+    QList<QList<QPointF>> shown;
+    for (const PlotCurves::Curve &curve : m_curves->curves())
+        shown.append(curve.points);
+    return shown;
+}
+
 QString PlotWindow::windowName()
 {
     return kWindowName;
@@ -236,8 +299,7 @@ void PlotWindow::drawFrame()
     m_changed = false;
     const std::optional<std::pair<qint64, qint64>> held = m_store.span();
     if (!held) {
-        for (QLineSeries *line : m_lines)
-            line->clear();
+        m_curves->show({}, {}, {});
         return;
     }
     qint64 from = m_lastMs > 0 ? held->second - m_lastMs : held->first;
@@ -249,6 +311,7 @@ void PlotWindow::drawFrame()
     const int columns = std::max(1, int(m_chart->plotArea().width()));
     double least = std::numeric_limits<double>::max();
     double most = std::numeric_limits<double>::lowest();
+    QList<QList<QPointF>> curves;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         QList<QPointF> points = m_store.decimated(i, from, to, columns);
         for (QPointF &point : points) {
@@ -258,13 +321,21 @@ void PlotWindow::drawFrame()
                 most = std::max(most, point.y());
             }
         }
-        m_lines[i]->replace(points);
+        curves.append(std::move(points));
     }
+    // The axes first: a series laid out again for each change would cost
+    // the frame twice over.
     m_time->setRange(xOf(from), xOf(to));
     if (m_autoscale->isChecked() && least <= most) {
         const double margin = most > least ? (most - least) * 0.05 : std::max(1.0, std::abs(most) * 0.05);
         m_values->setRange(least - margin, most + margin);
     }
+    QList<PlotCurves::Curve> shown;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        shown.append({std::move(curves[i]), m_lines[i]->color(), m_lines[i]->isVisible()});
+    m_curves->show(
+        std::move(shown), m_chart->plotArea(),
+        QRectF(m_time->min(), m_values->min(), m_time->max() - m_time->min(), m_values->max() - m_values->min()));
     m_band->show(from, to, m_chart->plotArea());
     if (m_status->text() != QString())
         m_status->clear();

@@ -31,6 +31,7 @@ class QValueAxis;
 namespace console {
 
 class PlotBand;
+class PlotCurves;
 
 class PlotWindow : public QWidget {
     Q_OBJECT
@@ -58,6 +59,8 @@ public:
     // How many frames were drawn, and the chart's series shown, for the tests.
     quint64 framesDrawn() const { return m_frames; }
     QList<QLineSeries *> chartSeries() const { return m_lines; }
+    // The points each series is drawn with now (x the time axis' seconds).
+    QList<QList<QPointF>> shownCurves() const;
     QChartView *chartView() const { return m_view; }
 
 protected:
@@ -82,6 +85,7 @@ private:
     QValueAxis *m_values;
     QList<QLineSeries *> m_lines;
     PlotBand *m_band;
+    PlotCurves *m_curves;
     QComboBox *m_range;
     QCheckBox *m_autoscale;
     QPushButton *m_pause;

@@ -204,13 +204,13 @@ void PlotTest::theWindowDrawsTheFirstCurveAtOnce()
     fixture.receive(".5,w2:-2\r\n", 1'000'001);
     QCOMPARE(window.framesDrawn(), before + 1); // no wait for the frame clock
     QCOMPARE(window.chartSeries().size(), 2);
-    QCOMPARE(window.chartSeries()[0]->count(), 1);
-    QCOMPARE(window.chartSeries()[0]->at(0).y(), 1.5);
+    QCOMPARE(window.shownCurves()[0].size(), 1);
+    QCOMPARE(window.shownCurves()[0][0].y(), 1.5);
     QCOMPARE(window.store().series(), QStringList({QStringLiteral("w1"), QStringLiteral("w2")}));
     // Later lines come with the clock.
     for (int i = 1; i <= 20; ++i)
         fixture.receive("w1:" + QByteArray::number(i) + "\r\n", 1'000'000 + i * 10);
-    QTRY_COMPARE(window.chartSeries()[0]->count(), 21);
+    QTRY_COMPARE(window.shownCurves()[0].size(), 21);
 }
 
 void PlotTest::pauseKeepsThePointsAndTheLegendHidesASeries()
@@ -230,8 +230,7 @@ void PlotTest::pauseKeepsThePointsAndTheLegendHidesASeries()
     QCOMPARE(window.store().pointsOf(0), 11); // all kept
     QTest::keyClick(&window, Qt::Key_Space);
     QVERIFY(!window.paused());
-    QLineSeries *first = window.chartSeries()[0];
-    QCOMPARE(first->at(first->count() - 1).y(), 10.0); // what came while paused is drawn
+    QCOMPARE(window.shownCurves()[0].constLast().y(), 10.0); // what came while paused is drawn
     // The legend entry turns its series off, and on again.
     QLegendMarker *marker = window.chartView()->chart()->legend()->markers(window.chartSeries()[1]).constFirst();
     emit marker->clicked();

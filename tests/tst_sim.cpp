@@ -317,7 +317,7 @@ void SimTest::thePlotDrawsTheWavesAndExportsWhatCame()
     QTRY_VERIFY(plot.store().pointsOf(plot.store().series().indexOf(QStringLiteral("w1"))) >= 200);
     QCOMPARE(plot.store().labelKeys(), QStringList({QStringLiteral("Car"), QStringLiteral("Motion")}));
     QTRY_VERIFY(plot.framesDrawn() > 3);
-    QVERIFY(plot.chartSeries().constFirst()->count() > 0);
+    QVERIFY(!plot.shownCurves().constFirst().isEmpty());
     console.click(IDC_CLOSE); // nothing more comes
 
     // The CSV holds every wave value that came, in order.
