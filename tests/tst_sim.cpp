@@ -344,10 +344,16 @@ void SimTest::thePlotDrawsTheWavesAndExportsWhatCame()
         for (int w = 0; w < 3; ++w)
             came[w].append(pairs[w].mid(pairs[w].indexOf(':') + 1).toDouble());
     }
+    // The plot opened after the first lines came, and a last line may still
+    // lack its end: what it holds is what came, from where it opened.
     for (int w = 0; w < 3; ++w) {
-        QCOMPARE(exported[w].size(), came[w].size());
-        for (qsizetype i = 0; i < came[w].size(); ++i)
-            QVERIFY(std::abs(exported[w][i] - came[w][i]) <= 1e-6 * std::max(1.0, std::abs(came[w][i])));
+        if (!console.heldBytes().endsWith('\n'))
+            came[w].removeLast();
+        QVERIFY(exported[w].size() >= 200);
+        QVERIFY(exported[w].size() <= came[w].size());
+        const QList<double> tail = came[w].mid(came[w].size() - exported[w].size());
+        for (qsizetype i = 0; i < tail.size(); ++i)
+            QVERIFY(std::abs(exported[w][i] - tail[i]) <= 1e-6 * std::max(1.0, std::abs(tail[i])));
     }
 }
 
