@@ -6,6 +6,7 @@
 // car's status at 20 Hz (--telemetry 50) for a while: flat cost and memory.
 //
 //   build/default/bench_plot [--seconds 600] [--status-seconds 120]
+//   build/default/bench_plot --alone [--seconds 600]   the same line, no plot
 #include "console/CTAMRIVODlg.h"
 #include "console/PlotWindow.h"
 #include "tests/support/ConsoleFixture.h"
@@ -81,6 +82,26 @@ template<typename F> double msOf(F &&action)
     clock.start();
     action();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The same line, without the plot: what the console alone costs as its
+// receive view fills over the same time.
+void alone(int seconds)
+{
+    SimProcess sim({QStringLiteral("--waves"), QStringLiteral("8"), QStringLiteral("--rate"), QStringLiteral("1000")});
+    testing::ConsoleFixture console;
+    console.openPort(1);
+    runFor(2000);
+    std::printf("8 series at 1,000 lines a second, the console alone (no plot):\n");
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < qint64(seconds) * 1000) {
+        const int stretch = std::max(1, std::min<int>(30, seconds - int(wall.elapsed() / 1000)));
+        const double share = cpuShare(stretch);
+        std::printf("  at %3llds: %.1f %% of a core, %.0f MiB resident\n",
+                    static_cast<long long>(wall.elapsed() / 1000), share, residentMiB());
+        std::fflush(stdout);
+    }
 }
 
 void waves(int seconds)
@@ -163,11 +184,17 @@ int main(int argc, char *argv[])
     testing::prepareEnvironment();
     QApplication app(argc, argv);
     QCommandLineParser options;
-    options.addOptions({{QStringLiteral("seconds"), QStringLiteral("Seconds of the waves."), QStringLiteral("s"),
-                         QStringLiteral("600")},
-                        {QStringLiteral("status-seconds"), QStringLiteral("Seconds of the car's status."),
-                         QStringLiteral("s"), QStringLiteral("120")}});
+    options.addOptions(
+        {{QStringLiteral("seconds"), QStringLiteral("Seconds of the waves."), QStringLiteral("s"),
+          QStringLiteral("600")},
+         {QStringLiteral("status-seconds"), QStringLiteral("Seconds of the car's status."), QStringLiteral("s"),
+          QStringLiteral("120")},
+         {QStringLiteral("alone"), QStringLiteral("The console alone, without the plot, for comparison.")}});
     options.process(app);
+    if (options.isSet(QStringLiteral("alone"))) {
+        alone(options.value(QStringLiteral("seconds")).toInt());
+        return 0;
+    }
     waves(options.value(QStringLiteral("seconds")).toInt());
     status(options.value(QStringLiteral("status-seconds")).toInt());
     return 0;
