@@ -6,6 +6,7 @@
 // and the round trip the panel shows against the one the simulator measures.
 //
 //   build/default/bench_drive [--trials 50] [--hold 10] [--latency 20]
+#include "bench/SimProcess.h"
 #include "console/CTAMRIVODlg.h"
 #include "console/DrivePanel.h"
 #include "tests/support/ConsoleFixture.h"
@@ -28,14 +29,10 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+using bench::runFor;
+using bench::SimProcess;
 
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+namespace {
 
 qint64 wallNow()
 {
@@ -49,31 +46,6 @@ double percentile(std::vector<double> values, double share)
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
 }
-
-// The simulator as a program of its own, as a user runs it.
-class SimProcess {
-public:
-    SimProcess(const QString &log, const QStringList &extra)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
-                        QStringList{QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("--log"), log}
-                            + extra);
-        m_process.waitForStarted();
-        const QString link =
-            QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("kelvaro/ports/COM1"));
-        for (int i = 0; i < 100 && !QFileInfo(link).isSymLink(); ++i)
-            runFor(20);
-    }
-    ~SimProcess()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    void toggleCut() { ::kill(pid_t(m_process.processId()), SIGUSR1); }
-
-private:
-    QProcess m_process;
-};
 
 struct LogEntry {
     QJsonObject object;
@@ -131,7 +103,7 @@ struct Drive {
 void stopFigures(const QString &folder, int trials)
 {
     const QString logPath = folder + QStringLiteral("/stops.log");
-    SimProcess sim(logPath, {});
+    SimProcess sim({QStringLiteral("--log"), logPath});
     Drive drive;
     enum Way {
         Release,
@@ -185,7 +157,7 @@ void stopFigures(const QString &folder, int trials)
 void holdFigures(const QString &folder, int seconds)
 {
     const QString logPath = folder + QStringLiteral("/hold.log");
-    SimProcess sim(logPath, {QStringLiteral("--telemetry"), QStringLiteral("10")});
+    SimProcess sim({QStringLiteral("--log"), logPath, QStringLiteral("--telemetry"), QStringLiteral("10")});
     Drive drive;
     runFor(500);
     const qint64 pressed = wallNow();
@@ -219,7 +191,7 @@ void holdFigures(const QString &folder, int seconds)
 void roundTripFigures(const QString &folder, int latencyMs)
 {
     const QString logPath = folder + QStringLiteral("/trip.log");
-    SimProcess sim(logPath, {QStringLiteral("--latency"), QString::number(latencyMs)});
+    SimProcess sim({QStringLiteral("--log"), logPath, QStringLiteral("--latency"), QString::number(latencyMs)});
     Drive drive;
     std::vector<double> differences;
     for (int round = 0; round < 10; ++round) {

@@ -7,6 +7,7 @@
 //
 //   build/default/bench_plot [--seconds 600] [--status-seconds 120]
 //   build/default/bench_plot --alone [--seconds 600]   the same line, no plot
+#include "bench/SimProcess.h"
 #include "console/CTAMRIVODlg.h"
 #include "console/PlotWindow.h"
 #include "tests/support/ConsoleFixture.h"
@@ -25,41 +26,15 @@
 
 #include <cstdio>
 
-namespace {
+using bench::runFor;
+using bench::SimProcess;
 
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+namespace {
 
 double cpuSeconds()
 {
     return testing::processCpuSeconds();
 }
-
-class SimProcess {
-public:
-    explicit SimProcess(const QStringList &arguments)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro-sim"),
-                        QStringList{QStringLiteral("--port"), QStringLiteral("1")} + arguments);
-        m_process.waitForStarted();
-        const QString link =
-            QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("kelvaro/ports/COM1"));
-        for (int i = 0; i < 100 && !QFileInfo(link).isSymLink(); ++i)
-            runFor(20);
-    }
-    ~SimProcess()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_process;
-};
 
 double residentMiB()
 {
