@@ -169,26 +169,43 @@ QList<QPointF> PlotStore::decimated(qsizetype index, qint64 fromMs, qint64 toMs,
             most = std::pair{time, value};
     };
 
-    // The first block that reaches `from`.
+    // Per column and block: the column's stretch of the block is found by a
+    // binary search, and its least and greatest taken over the values (whole
+    // chunks by their extremes found as they were added).
+    const auto columnEnd = [&](int at) { return from + qint64(std::ceil(width * (at + 1))) - 1; };
     auto block = std::lower_bound(series.blocks.begin(), series.blocks.end(), from,
                                   [](const Series::Block &b, qint64 time) { return b.times.back() < time; });
     for (; block != series.blocks.end() && block->times.front() <= to; ++block) {
+        const qint32 *times = block->times.data();
+        const float *values = block->values.data();
         const qsizetype size = qsizetype(block->times.size());
-        qsizetype i = std::lower_bound(block->times.begin(), block->times.end(), from) - block->times.begin();
-        while (i < size && block->times[size_t(i)] <= to) {
-            // A whole chunk within one column is taken by its least and greatest.
-            if (i % kChunkPoints == 0 && i + kChunkPoints <= size
-                && qsizetype(block->chunkLeastAt.size()) > i / kChunkPoints
-                && block->times[size_t(i + kChunkPoints - 1)] <= to
-                && columnOf(block->times[size_t(i)]) == columnOf(block->times[size_t(i + kChunkPoints - 1)])) {
-                for (const quint8 at :
-                     {block->chunkLeastAt[size_t(i / kChunkPoints)], block->chunkMostAt[size_t(i / kChunkPoints)]})
-                    take(block->times[size_t(i + at)], block->values[size_t(i + at)]);
-                i += kChunkPoints;
-                continue;
+        qsizetype i = std::lower_bound(times, times + size, from) - times;
+        const qsizetype end = std::upper_bound(times + i, times + size, to) - times;
+        while (i < end) {
+            const int at = columnOf(times[i]);
+            const qsizetype stop =
+                std::max(i + 1, qsizetype(std::upper_bound(times + i, times + end, columnEnd(at)) - times));
+            qsizetype lowest = i;
+            qsizetype highest = i;
+            const auto consider = [&](qsizetype k) {
+                if (values[k] < values[lowest])
+                    lowest = k;
+                if (values[k] > values[highest])
+                    highest = k;
+            };
+            qsizetype k = i;
+            for (; k < stop && k % kChunkPoints != 0; ++k)
+                consider(k);
+            for (; k + kChunkPoints <= stop && qsizetype(block->chunkLeastAt.size()) > k / kChunkPoints;
+                 k += kChunkPoints) {
+                consider(k + block->chunkLeastAt[size_t(k / kChunkPoints)]);
+                consider(k + block->chunkMostAt[size_t(k / kChunkPoints)]);
             }
-            take(block->times[size_t(i)], block->values[size_t(i)]);
-            ++i;
+            for (; k < stop; ++k)
+                consider(k);
+            take(times[lowest], values[lowest]);
+            take(times[highest], values[highest]);
+            i = stop;
         }
     }
     flush();

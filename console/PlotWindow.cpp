@@ -103,9 +103,11 @@ public:
         m_from = from;
         m_to = to;
         m_area = plotArea;
-        const int rows = int(m_store.labelKeys().size());
-        setFixedHeight(std::max(1, rows) * (fontMetrics().height() + 6));
-        update();
+        const int height = std::max(1, int(m_store.labelKeys().size())) * (fontMetrics().height() + 6);
+        if (height != this->height())
+            setFixedHeight(height);
+        if (!m_store.labelKeys().isEmpty())
+            update();
     }
 
 protected:
@@ -159,6 +161,7 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     m_time->setTitleText(tr("时间（秒）"));
     m_chart->legend()->setAlignment(Qt::AlignTop);
     m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chart->setDropShadowEnabled(false); // a blur of the whole chart at every frame
     m_view->setRenderHint(QPainter::Antialiasing, false); // thousands of segments a frame
     m_view->setAccessibleName(tr("波形图"));
     m_view->viewport()->installEventFilter(this);
@@ -337,9 +340,10 @@ void PlotWindow::drawFrame()
         std::move(shown), m_chart->plotArea(),
         QRectF(m_time->min(), m_values->min(), m_time->max() - m_time->min(), m_values->max() - m_values->min()));
     m_band->show(from, to, m_chart->plotArea());
-    if (m_status->text() != QString())
+    if (!m_status->text().isEmpty())
         m_status->clear();
-    showReadout();
+    if (m_pointer || m_markerA)
+        showReadout();
 }
 
 void PlotWindow::setPaused(bool paused)
