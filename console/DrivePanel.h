@@ -57,6 +57,8 @@ public:
     void lineClosed();
 
     const DriveControl &control() const { return m_control; }
+    // Whether a write is due: a move, a speed or one that waits for the line.
+    bool writesPending() const { return m_moves.isActive() || m_quiet.isActive(); }
     CarLink::Health health();
     // The parts, for the tests and the screen reader's names.
     QSlider *leftSlider() const { return m_left; }

@@ -224,6 +224,7 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     connect(&m_received, &ReceivedLines::line, this, &PlotWindow::took);
     m_frameClock.setInterval(40); // 25 frames a second, drawn only when something changed
     connect(&m_frameClock, &QTimer::timeout, this, [this] {
+        ++m_ticks;
         if (m_changed && !m_paused)
             drawFrame();
     });

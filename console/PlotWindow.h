@@ -58,6 +58,7 @@ public:
     QString readout() const;
     // How many frames were drawn, and the chart's series shown, for the tests.
     quint64 framesDrawn() const { return m_frames; }
+    quint64 frameClockTicks() const { return m_ticks; }
     QList<QLineSeries *> chartSeries() const { return m_lines; }
     // The points each series is drawn with now (x the time axis' seconds).
     QList<QList<QPointF>> shownCurves() const;
@@ -96,6 +97,7 @@ private:
     bool m_paused = false;
     bool m_changed = false;
     quint64 m_frames = 0;
+    quint64 m_ticks = 0;
     qint64 m_lastMs = 10000; // of the range; 0: everything
     std::optional<std::pair<qint64, qint64>> m_manual; // a zoomed or panned span
     std::optional<qint64> m_pointer;

@@ -424,9 +424,7 @@ void DriveTest::thePanelsKeysDriveAndTheirRepeatsDoNot()
     QTRY_COMPARE(fixture.line.written.constLast(), move("Forward"));
     QTest::keyRelease(panel.periodBox(), Qt::Key_Up);
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
-    const qsizetype stopped = fixture.line.written.size();
-    QTest::qWait(2 * period);
-    QCOMPARE(fixture.line.written.size(), stopped);
+    QVERIFY(!panel.writesPending()); // nothing more to come
     QVERIFY(!panel.directionButton(Motion::Forward)->isDown());
     // A direction button held under the mouse drives as its key does.
     QTest::mousePress(panel.directionButton(Motion::Right), Qt::LeftButton);
@@ -434,15 +432,17 @@ void DriveTest::thePanelsKeysDriveAndTheirRepeatsDoNot()
     QTest::mouseRelease(panel.directionButton(Motion::Right), Qt::LeftButton);
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     // With Ctrl the keys are not the drive's.
+    const qsizetype before = fixture.line.written.size();
     QTest::keyClick(panel.periodBox(), Qt::Key_Up, Qt::ControlModifier);
-    QTest::qWait(100);
-    QCOMPARE(fixture.line.written.constLast(), move("Brake"));
+    QVERIFY(!panel.writesPending());
+    QCOMPARE(fixture.line.written.size(), before);
 
     // A tap: the brake follows the move only once the move has crossed the
     // line (31 bytes at 9600 baud, 33 ms) and the line has been quiet, or the
     // car would take the two as one command it cannot read. So with every write.
     QTest::keyPress(&panel, Qt::Key_Up);
-    QTest::keyRelease(&panel, Qt::Key_Up);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Forward"));
+    QTest::keyRelease(&panel, Qt::Key_Up); // at once after the move
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     QCOMPARE(fixture.line.written.at(fixture.line.written.size() - 2), move("Forward"));
     for (qsizetype i = 1; i < fixture.line.times.size(); ++i) {
@@ -464,9 +464,7 @@ void DriveTest::thePanelStopsTheCarWhenItLosesTheKeys()
     QVERIFY(fixture.focusElsewhere());
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
     QVERIFY(!panel.control().driving());
-    const qsizetype braked = fixture.line.written.size();
-    QTest::qWait(300);
-    QCOMPARE(fixture.line.written.size(), braked);
+    QVERIFY(!panel.writesPending());
 
     // Closing the panel with a key down brakes too.
     panel.activateWindow();
@@ -483,8 +481,9 @@ void DriveTest::thePanelStopsTheCarWhenItLosesTheKeys()
     QTest::keyPress(&panel, Qt::Key_W);
     panel.lineClosed();
     const qsizetype closed = fixture.line.written.size();
-    QTest::qWait(300);
+    QVERIFY(!panel.writesPending());
     QTest::keyRelease(&panel, Qt::Key_W);
+    QVERIFY(!panel.writesPending());
     QCOMPARE(fixture.line.written.size(), closed);
 }
 
@@ -566,9 +565,7 @@ void DriveTest::aGamepadDrivesAsTheKeysDo()
     QTRY_COMPARE(fixture.line.written.constLast(), move("Backward"));
     QVERIFY(fixture.focusElsewhere());
     QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
-    const qsizetype braked = fixture.line.written.size();
-    QTest::qWait(300);
-    QCOMPARE(fixture.line.written.size(), braked);
+    QVERIFY(!panel.writesPending());
     // Unplugged while held: let go.
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));

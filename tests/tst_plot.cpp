@@ -225,8 +225,9 @@ void PlotTest::pauseKeepsThePointsAndTheLegendHidesASeries()
     const quint64 frames = window.framesDrawn();
     for (int i = 1; i <= 10; ++i)
         fixture.receive(QByteArray::number(i) + " 0\r\n", 5000 + i * 10);
-    QTest::qWait(120);
-    QCOMPARE(window.framesDrawn(), frames); // nothing drawn
+    const quint64 ticks = window.frameClockTicks();
+    QTRY_VERIFY(window.frameClockTicks() >= ticks + 2);
+    QCOMPARE(window.framesDrawn(), frames); // the clock ran, and drew nothing
     QCOMPARE(window.store().pointsOf(0), 11); // all kept
     QTest::keyClick(&window, Qt::Key_Space);
     QVERIFY(!window.paused());

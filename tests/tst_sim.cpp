@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -265,9 +266,10 @@ void SimTest::theConsoleDrivesTheSimulatedCar()
     QVERIFY(QTest::qWaitForWindowActive(&panel));
 
     // Held: the car moves on past a move's time; let go: it stops at once.
+    QSignalSpy moves(&simulator, &sim::Simulator::handled);
     QTest::keyPress(&panel, Qt::Key_Up);
     QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
-    QTest::qWait(600);
+    QTRY_VERIFY(moves.count() >= 5); // more than a move's time of moves
     QCOMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
     QTest::keyRelease(&panel, Qt::Key_Up);
     QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Brake"));
