@@ -249,7 +249,7 @@ QString PlotWindow::windowName()
 
 void PlotWindow::took(const QByteArray &text, bool cut, qint64 arrived)
 {
-    if (cut)
+    if (cut || !m_collecting)
         return;
     const PlotSample sample = plotSampleOf(text);
     if (sample.isEmpty())
@@ -540,9 +540,17 @@ void PlotWindow::keyPressEvent(QKeyEvent *event)
 
 void PlotWindow::showEvent(QShowEvent *event)
 {
+    m_collecting = true;
     m_frameClock.start();
     m_changed = true;
     QWidget::showEvent(event);
+}
+
+void PlotWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed, it costs the receive path nothing; what it holds stays for the next opening.
+    m_collecting = false;
+    QWidget::closeEvent(event);
 }
 
 void PlotWindow::hideEvent(QHideEvent *event)

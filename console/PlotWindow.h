@@ -5,7 +5,8 @@
 // still kept; a crosshair reads every series under the pointer; two clicks
 // set markers A and B, for Δt and each series' Δ; what is held goes to CSV,
 // the picture to PNG; 清空 empties it. Labels (the car's Motion) are drawn as
-// a band of stretches under the plot.
+// a band of stretches under the plot. It collects from its showing to its
+// closing.
 #pragma once
 
 #include "console/PlotStore.h"
@@ -69,6 +70,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void took(const QByteArray &text, bool cut, qint64 arrived);
@@ -95,6 +97,7 @@ private:
     QGraphicsLineItem *m_cross = nullptr;
     QTimer m_frameClock;
     bool m_paused = false;
+    bool m_collecting = false; // from its showing to its closing (not while minimised)
     bool m_changed = false;
     quint64 m_frames = 0;
     quint64 m_ticks = 0;

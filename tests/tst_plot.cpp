@@ -238,6 +238,14 @@ void PlotTest::pauseKeepsThePointsAndTheLegendHidesASeries()
     QVERIFY(!window.chartSeries()[1]->isVisible());
     emit marker->clicked();
     QVERIFY(window.chartSeries()[1]->isVisible());
+    // Closed, it takes nothing in; shown again, it goes on.
+    const qsizetype held = window.store().points();
+    window.close();
+    fixture.receive("7 7\r\n", 6000);
+    QCOMPARE(window.store().points(), held);
+    window.show();
+    fixture.receive("8 8\r\n", 6010);
+    QCOMPARE(window.store().points(), held + 2);
     // 清空 empties it.
     window.clear();
     QCOMPARE(window.store().points(), 0);
