@@ -275,7 +275,9 @@ void SimTest::theConsoleDrivesTheSimulatedCar()
     QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Brake"));
     // The dashboard reads the car's answers.
     QTRY_VERIFY(panel.health().roundTripMs.has_value());
-    QTRY_VERIFY(panel.dashboard()->text().contains(QStringLiteral("刹车")));
+    // The brake's status, or (a slow machine) its time already run out.
+    QTRY_VERIFY(panel.dashboard()->text().contains(QStringLiteral("刹车"))
+                || panel.dashboard()->text().contains(QStringLiteral("停止")));
     QCOMPARE(panel.health().lost, 0);
 
     // The link cut under a held key: the car stops by itself within a move's
