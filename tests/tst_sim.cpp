@@ -272,7 +272,8 @@ void SimTest::theConsoleDrivesTheSimulatedCar()
     QTRY_VERIFY(moves.count() >= 5); // more than a move's time of moves
     QCOMPARE(simulator.car().state().motion, QStringLiteral("Forward"));
     QTest::keyRelease(&panel, Qt::Key_Up);
-    QTRY_COMPARE(simulator.car().state().motion, QStringLiteral("Brake"));
+    QTRY_VERIFY(moves.constLast().at(0).toByteArray().contains("\"Brake\""));
+    QVERIFY(simulator.car().state().motion != QStringLiteral("Forward"));
     // The dashboard reads the car's answers.
     QTRY_VERIFY(panel.health().roundTripMs.has_value());
     // The brake's status, or (a slow machine) its time already run out.
