@@ -73,7 +73,6 @@ QString shownMotion(const QString &word)
 
 DrivePanel::DrivePanel(ReceiveLog &log, Line &line, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_log(log)
     , m_line(line)
     , m_lines(log)
     , m_period(new QSpinBox(this))

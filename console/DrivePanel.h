@@ -91,7 +91,6 @@ private:
     void showHealth();
     void remember() const;
 
-    ReceiveLog &m_log;
     Line &m_line;
     DriveControl m_control;
     CarLink m_link;
