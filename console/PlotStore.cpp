@@ -76,9 +76,10 @@ void PlotStore::add(qint64 timeMs, const PlotSample &sample)
         m_series[size_t(index)]->add(qint32(offset), float(value));
         ++m_points;
     }
-    for (const auto &[key, text] : sample.labels) {
+    for (const auto &[name, text] : sample.labels) {
+        const QString &key = name; // clang 14 lambdas cannot capture a structured binding
         auto label =
-            std::find_if(m_labels.begin(), m_labels.end(), [&](const auto &entry) { return entry.first == key; });
+            std::find_if(m_labels.begin(), m_labels.end(), [&key](const auto &entry) { return entry.first == key; });
         if (label == m_labels.end()) {
             m_labels.append({key, {}});
             label = m_labels.end() - 1;
