@@ -99,13 +99,15 @@ class WineConsole(unittest.TestCase):
             self.console.kill()
             self.console.wait()
 
-    def heard(self):
+    def logged(self):
         if not os.path.exists(LOG):
             return []
         with open(LOG) as log:
-            entries = [json.loads(line) for line in log if line.strip()]
+            return [json.loads(line) for line in log if line.strip()]
+
+    def heard(self):
         # The commands; the log's lines of the car's motion are not.
-        return [bytes.fromhex(entry["command_hex"]) for entry in entries if "command_hex" in entry]
+        return [bytes.fromhex(entry["command_hex"]) for entry in self.logged() if "command_hex" in entry]
 
     def click(self, name):
         x, y, _, _ = window_geometry(self.window)
@@ -307,6 +309,38 @@ class CommandsAndTheReceiveWindow(WineConsole):
             copied_or_nothing(clipboard, b"<nothing was copied>")), "the answer in the receive window")
         self.assertIn(b"+CFG:UART=0,115200,0;CHN=11;PANID=0x1000", shown)
         self.screenshot("wine-receive-window.png")
+
+
+class DrivingUnderWine(WineConsole):
+    """The drive panel held with a real key: Windows' own auto-repeat (WM_KEYDOWN again and
+    again, no WM_KEYUP between) writes nothing, the panel's clock writes the moves, the
+    release brakes, and the car never stops while the key is down."""
+
+    def test_a_held_key_drives_and_its_release_brakes(self):
+        self.click("OPEN")
+        self.key("ctrl+shift+d")
+        panel = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^遥控$").split(),
+                         "the drive panel")[0]
+        run("xdotool", "windowfocus", "--sync", panel)
+        wait_for(lambda: run("xdotool", "getwindowfocus") == panel, "the drive panel to take the keys")
+        first = len(self.logged())
+        run("xdotool", "keydown", "Up")
+        wait_for(lambda: sum(1 for command in self.heard() if b'"Forward"' in command) >= 10,
+                 "moves while the key is held")
+        run("xdotool", "keyup", "Up")
+        wait_for(lambda: b'"Brake"' in self.heard()[-1], "the brake at the release")
+        entries = self.logged()[first:]
+        moves = [entry for entry in entries if "command_hex" in entry]
+        commands = [bytes.fromhex(entry["command_hex"]) for entry in moves]
+        self.assertTrue(all(command == b'{"Car":"Forward","Time":"250"}' for command in commands[:-1]), commands)
+        self.assertEqual(commands[-1], b'{"Car":"Brake","Time":"250"}')
+        # A move a period, not one a repeat: at most one more than the held time's periods.
+        held = moves[-1]["received_ms"] - moves[0]["received_ms"]
+        self.assertLessEqual(len(commands) - 1, held // 100 + 2, commands)
+        # The car went forward once, and stopped only at the brake.
+        motions = [entry["car"] for entry in entries if "car" in entry]
+        self.assertEqual(motions[:2], ["Forward", "Brake"], motions)
+        self.screenshot("wine-drive.png")
 
 
 class CaptureAndHexSend(WineConsole):
