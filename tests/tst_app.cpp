@@ -340,27 +340,7 @@ void AppTest::systemMenuCarriesTheLineCommands()
     QStringList after;
     for (auto item = about + 1; item != items.cend(); ++item)
         after.append(item->text);
-    QCOMPARE(after,
-             QStringList({QString(),
-                          QStringLiteral("DTR(&D)"),
-                          QStringLiteral("RTS(&T)"),
-                          QStringLiteral("复位（DTR 脉冲）(&E)"),
-                          QString(),
-                          QStringLiteral("设备重新插上后自动打开(&O)"),
-                          QString(),
-                          QStringLiteral("校验位：无(&N)"),
-                          QStringLiteral("校验位：奇校验(&J)"),
-                          QStringLiteral("校验位：偶校验(&V)"),
-                          QString(),
-                          QStringLiteral("流控制：无(&W)"),
-                          QStringLiteral("流控制：RTS/CTS(&H)"),
-                          QStringLiteral("流控制：XON/XOFF(&X)"),
-                          QString(),
-                          QStringLiteral("模块设置(&M)…\tCtrl+Shift+M"),
-                          QStringLiteral("接收窗口(&W)…\tCtrl+Shift+R"),
-                          QStringLiteral("命令面板(&P)…\tCtrl+Shift+P"),
-                          QStringLiteral("遥控(&K)…\tCtrl+Shift+D"),
-                          QStringLiteral("波形图(&G)…\tCtrl+Shift+G")}));
+    QCOMPARE(after, windowMenuAfterAbout());
     const auto state = [&](unsigned id, bool announce = true) {
         const QList<NativeMenuItem> now = systemMenuOf(&window, announce);
         return *std::find_if(now.cbegin(), now.cend(), [id](const NativeMenuItem &item) { return item.id == id; });

@@ -74,4 +74,8 @@ private:
 // key): a separator as "-", a shortcut after a tab, a check as [x] or [ ].
 QStringList menuTexts(ConsoleFixture &console);
 
+// The window menu's items after its About item, as the console gives them
+// (a separator as an empty text), on every platform's window menu.
+QStringList windowMenuAfterAbout();
+
 } // namespace testing
