@@ -31,9 +31,11 @@ a line ("ok ..." or "error ..."):
 
 The lab ends when COMMAND does, at the deadline (QEMU killed by its PID), or
 with a clear "lab: skipped: ..." line and status 77 where QEMU cannot run.
-Started by hand (--keep, COMMAND a shell: `lab.py -- /bin/sh -i` is not
-interactive; see the README), it also prints the QMP socket, so that a
-developer can plug and pull from this side with any QMP client.
+
+By hand: `lab.py --shell` gives a root shell in the guest on this terminal
+(the lab's folder is kept, and said); from another terminal on this side,
+`lab.py --qmp <folder>/hand.sock pull 1` (or `plug 1`, `plug 1 KLV0099`)
+pulls and plugs the adapters while something in the guest uses them.
 """
 
 import argparse
@@ -192,6 +194,11 @@ class FarEnd:
         self.reading.set()
         self.streaming = None
         self.written = 0
+        # A pulled adapter's far end is cut off from it, as a real device's is:
+        # it writes nothing until it is plugged back. (QEMU 7.2 also crashed,
+        # now and then, when bytes came from the far end during a device_del.)
+        self.connected = threading.Event()
+        self.connected.set()
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -221,6 +228,8 @@ class FarEnd:
         def run():
             number, start = 0, time.monotonic()
             while not stop.is_set():
+                if not self.connected.wait(0.05):
+                    continue
                 line = stream_line(number)
                 try:
                     os.write(self.fd, line)
@@ -261,6 +270,8 @@ class Lab:
                    "-chardev", f"file,id=log,path={self.work}/guest.log", "-serial", "chardev:log",
                    "-chardev", "pty,id=uart", "-serial", "chardev:uart",
                    "-qmp", f"unix:{self.work}/qmp.sock,server=on,wait=off",
+                   # A second monitor for a developer's hand (QEMU serves one client a socket).
+                   "-qmp", f"unix:{self.work}/hand.sock,server=on,wait=off",
                    "-fsdev", "local,id=root,path=/,security_model=none,readonly=on,multidevs=remap",
                    "-device", "virtio-9p-pci,fsdev=root,mount_tag=hostroot",
                    "-fsdev", f"local,id=res,path={self.results},security_model=none",
@@ -271,6 +282,8 @@ class Lab:
                    "-device", "qemu-xhci,id=xhci"]
         for number in range(1, args.adapters + 1):
             command += ["-chardev", f"pty,id=c{number}", "-device", self.adapter(number)]
+        if args.shell:
+            command += ["-chardev", "stdio,id=shell,signal=off", "-device", "virtconsole,chardev=shell"]
         return command
 
     def adapter(self, number, serial=None):
@@ -278,6 +291,8 @@ class Lab:
 
     def write_run_script(self):
         command = " ".join(shlex.quote(part) for part in self.args.command)
+        if self.args.shell:  # on the guest's virtio console, which is this terminal
+            command = "setsid -c /bin/bash -i </dev/hvc0 >/dev/hvc0 2>&1"
         script = f"""
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
 export KELVARO_LAB=/dev/virtio-ports/kelvaro.lab XDG_RUNTIME_DIR=/run/user/0
@@ -307,15 +322,17 @@ echo $? > /tmp/lab/status
         cache = os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")), "kelvaro", "lab")
         initrd = initramfs(modules_dir, cache)
         self.write_run_script()
-        self.qemu = subprocess.Popen(self.qemu_command(kernel_image, initrd), stdin=subprocess.DEVNULL,
-                                     stdout=open(os.path.join(self.work, "qemu.out"), "w"),
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+        output = None if self.args.shell else open(os.path.join(self.work, "qemu.out"), "w")
+        self.qemu = subprocess.Popen(self.qemu_command(kernel_image, initrd),
+                                     stdin=None if self.args.shell else subprocess.DEVNULL,
+                                     stdout=output, stderr=subprocess.STDOUT, start_new_session=not self.args.shell)
         self.qmp = Qmp(os.path.join(self.work, "qmp.sock"), time.monotonic() + 20)
         for chardev in self.qmp.execute("query-chardev"):
             if chardev["filename"].startswith("pty:"):
                 self.ends[chardev["label"]] = FarEnd(chardev["filename"][4:])
         if self.args.keep:
-            print(f"lab: QMP at {self.work}/qmp.sock; guest log {self.work}/guest.log", flush=True)
+            print(f"lab: pull and plug with: {sys.argv[0]} --qmp {self.work}/hand.sock pull 1 (plug 1...);"
+                  f" the guest's log: {self.work}/guest.log", flush=True)
 
     def far_end(self, name):
         return self.ends["uart" if name == "uart" else f"c{int(name)}"]
@@ -327,6 +344,8 @@ echo $? > /tmp/lab/status
         verb, rest = words[0], words[1:]
         if verb == "pull":
             number = int(rest[0])
+            if self.ends:
+                self.far_end(number).connected.clear()
             self.qmp.execute("device_del", id=f"us{number}")
             if not self.qmp.wait_event("DEVICE_DELETED", f"us{number}", 20):
                 return "error the guest did not let the adapter go"
@@ -336,6 +355,8 @@ echo $? > /tmp/lab/status
             driver, *properties = self.adapter(number, rest[1] if len(rest) > 1 else None).split(",")
             arguments = dict(part.split("=", 1) for part in properties)
             self.qmp.execute("device_add", driver=driver, **arguments)
+            if self.ends:
+                self.far_end(number).connected.set()
             return "ok"
         if verb == "stream":
             self.far_end(rest[0]).stream(int(rest[1]))
@@ -375,6 +396,8 @@ echo $? > /tmp/lab/status
                 data = channel.recv(4096)
             except (TimeoutError, socket.timeout):
                 continue
+            except OSError:
+                break
             if not data:
                 break
             pending += data
@@ -384,7 +407,10 @@ echo $? > /tmp/lab/status
                     reply = self.answer(line.decode(errors="replace"))
                 except Exception as error:  # the guest hears what went wrong and says it
                     reply = f"error {error}"
-                channel.sendall(reply.encode() + b"\n")
+                try:
+                    channel.sendall(reply.encode() + b"\n")
+                except OSError:  # the guest has gone (powered off): what it said follows
+                    break
         while self.qemu.poll() is None and time.monotonic() < deadline:
             time.sleep(0.1)
 
@@ -392,19 +418,39 @@ echo $? > /tmp/lab/status
         for end in self.ends.values():
             end.stop()
         if self.qemu and self.qemu.poll() is None:
-            os.killpg(self.qemu.pid, signal.SIGKILL)
+            if self.args.shell:
+                self.qemu.kill()
+            else:
+                os.killpg(self.qemu.pid, signal.SIGKILL)
         if self.qemu:
             self.qemu.wait()
 
 
+def from_outside(socket_path, words):
+    """A command of the guest's channel, given from this side (pull, plug)."""
+    lab = Lab.__new__(Lab)
+    lab.args = argparse.Namespace(adapters=0)
+    lab.qmp = Qmp(socket_path, time.monotonic() + 5)
+    lab.ends = {}
+    print(lab.answer(" ".join(words)))
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--qmp":
+        return from_outside(sys.argv[2], sys.argv[3:])
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--adapters", type=int, default=2)
     parser.add_argument("--cpus", type=int, default=2)
     parser.add_argument("--deadline", type=float, default=900, help="seconds before QEMU is killed")
     parser.add_argument("--keep", action="store_true", help="keep the lab's folder, and say where it is")
-    parser.add_argument("command", nargs="+")
+    parser.add_argument("--shell", action="store_true",
+                        help="a root shell in the guest on this terminal, in place of the command")
+    parser.add_argument("command", nargs="*")
     args = parser.parse_args()
+    if not args.command and not args.shell:
+        parser.error("a command to run in the guest, or --shell")
+    if args.shell:
+        args.keep = True
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="kelvaro-lab-")
     lab = Lab(args, work)
@@ -424,14 +470,17 @@ def main():
         print(f"lab: the guest ran past its deadline of {args.deadline:.0f} s and was killed", flush=True)
         status = 1
     elif not os.path.exists(status_file):
-        print("lab: the guest ended without running its command; its log:", flush=True)
-        with open(os.path.join(work, "guest.log"), errors="replace") as file:
-            sys.stdout.write(file.read()[-4000:])
+        print(f"lab: the guest ended before its command did (QEMU's status {lab.qemu.returncode}); its log:",
+              flush=True)
+        for log in ("guest.log", "qemu.out"):
+            if os.path.exists(os.path.join(work, log)):
+                with open(os.path.join(work, log), errors="replace") as file:
+                    sys.stdout.write(file.read()[-4000:])
         status = 1
     else:
         with open(status_file) as file:
             status = int(file.read().strip() or 1)
-        print(f"lab: {' '.join(args.command)} ended with {status} after {elapsed:.1f} s", flush=True)
+        print(f"lab: {' '.join(args.command) or 'the shell'} ended with {status} after {elapsed:.1f} s", flush=True)
     if args.keep:
         print(f"lab: kept {work}")
     else:
