@@ -30,16 +30,6 @@ const QString kRts = QStringLiteral("RTS");
 const QString kPulse = QStringLiteral("复位");
 const QString kReopen = QStringLiteral("设备重新插上后自动打开");
 
-ConsoleFixture::MenuItem item(ConsoleFixture &console, const QString &textStart)
-{
-    for (const ConsoleFixture::MenuItem &shown : console.windowMenu()) {
-        if (shown.text.startsWith(textStart))
-            return shown;
-    }
-    qWarning("no item %s", qUtf8Printable(textStart));
-    return {};
-}
-
 speed_t outputSpeed(const Pty &line)
 {
     termios settings{};
@@ -82,10 +72,10 @@ void LineTest::theMenuKeepsTheSpecifiedItemsFirst()
         rest.append(items.at(i).text);
     QCOMPARE(rest, windowMenuAfterAbout());
     // Closed, the line's items wait for an open port.
-    QVERIFY(!item(console, kDtr).enabled);
-    QVERIFY(!item(console, kPulse).enabled);
-    QVERIFY(item(console, kReopen).enabled);
-    QVERIFY(!item(console, kReopen).checked);
+    QVERIFY(!windowMenuItem(console, kDtr).enabled);
+    QVERIFY(!windowMenuItem(console, kPulse).enabled);
+    QVERIFY(windowMenuItem(console, kReopen).enabled);
+    QVERIFY(!windowMenuItem(console, kReopen).checked);
 }
 
 void LineTest::parityAndFlowControlApplyAtTheNextOpening_data()
@@ -117,11 +107,11 @@ void LineTest::parityAndFlowControlApplyAtTheNextOpening()
     QFETCH(tcflag_t, inputFlags);
     {
         ConsoleFixture console;
-        QVERIFY(item(console, QStringLiteral("校验位：无")).checked);
-        QVERIFY(item(console, QStringLiteral("流控制：无")).checked);
+        QVERIFY(windowMenuItem(console, QStringLiteral("校验位：无")).checked);
+        QVERIFY(windowMenuItem(console, QStringLiteral("流控制：无")).checked);
         for (const QString &each : chosen) {
             console.chooseFromWindowMenu(each);
-            QVERIFY(item(console, each).checked);
+            QVERIFY(windowMenuItem(console, each).checked);
         }
     }
     Pty line;
@@ -148,28 +138,28 @@ void LineTest::dtrAndRtsAreShownAsTheLineHasThemAndKept()
         modemlines::raise(line.devicePath());
         ConsoleFixture console;
         console.openPort(1);
-        QVERIFY(item(console, kDtr).enabled);
-        QVERIFY(item(console, kDtr).checked);
-        QVERIFY(item(console, kRts).checked);
+        QVERIFY(windowMenuItem(console, kDtr).enabled);
+        QVERIFY(windowMenuItem(console, kDtr).checked);
+        QVERIFY(windowMenuItem(console, kRts).checked);
 
         console.chooseFromWindowMenu(kDtr);
         QCOMPARE(modemlines::lines(line.devicePath()), TIOCM_RTS);
-        QVERIFY(!item(console, kDtr).checked);
+        QVERIFY(!windowMenuItem(console, kDtr).checked);
         console.chooseFromWindowMenu(kRts);
         QCOMPARE(modemlines::lines(line.devicePath()), 0);
-        QVERIFY(!item(console, kRts).checked);
+        QVERIFY(!windowMenuItem(console, kRts).checked);
         console.chooseFromWindowMenu(kRts);
         QCOMPARE(modemlines::lines(line.devicePath()), TIOCM_RTS);
 
         // Shown as the line has it, whoever set it.
         int dtr = TIOCM_DTR;
         QCOMPARE(::ioctl(line.slaveFd(), TIOCMBIS, &dtr), 0);
-        QVERIFY(item(console, kDtr).checked);
+        QVERIFY(windowMenuItem(console, kDtr).checked);
         console.chooseFromWindowMenu(kDtr);
         QCOMPARE(modemlines::lines(line.devicePath()), TIOCM_RTS);
 
         console.click(IDC_CLOSE);
-        QVERIFY(!item(console, kDtr).enabled);
+        QVERIFY(!windowMenuItem(console, kDtr).enabled);
         // The next opening, of a line that opens with both raised, gets what was asked.
         modemlines::raise(line.devicePath());
         console.click(IDC_OPEN);
@@ -194,15 +184,15 @@ void LineTest::thePulseDropsDtrForAMoment()
     console.chooseFromWindowMenu(kDtr); // DTR low first: the pulse still ends raised
     const qsizetype before = modemlines::changes(line.devicePath()).size();
     console.chooseFromWindowMenu(kPulse);
-    QVERIFY(!item(console, kPulse).enabled); // one pulse at a time
+    QVERIFY(!windowMenuItem(console, kPulse).enabled); // one pulse at a time
     QTRY_COMPARE(modemlines::changes(line.devicePath()).size(), before + 2);
     const QList<modemlines::Change> changes = modemlines::changes(line.devicePath()).mid(before);
     QCOMPARE(changes.at(0).lines, TIOCM_RTS);
     QCOMPARE(changes.at(1).lines, TIOCM_DTR | TIOCM_RTS);
     QVERIFY2(changes.at(1).msecs - changes.at(0).msecs >= 100,
              qPrintable(QStringLiteral("DTR was low for %1 ms").arg(changes.at(1).msecs - changes.at(0).msecs)));
-    QVERIFY(item(console, kDtr).checked);
-    QVERIFY(item(console, kPulse).enabled);
+    QVERIFY(windowMenuItem(console, kDtr).checked);
+    QVERIFY(windowMenuItem(console, kPulse).enabled);
     // Closing during a pulse leaves DTR to the next opening, raised.
     console.chooseFromWindowMenu(kPulse);
     console.click(IDC_CLOSE);
@@ -224,11 +214,11 @@ void LineTest::aDeviceWithoutTheLinesSaysSo()
     const auto restore = qScopeGuard([] { modemlines::enable(); });
     console.openPort(1);
     QVERIFY(console.shownOpen());
-    const ConsoleFixture::MenuItem dtr = item(console, kDtr);
+    const ConsoleFixture::MenuItem dtr = windowMenuItem(console, kDtr);
     QCOMPARE(dtr.text, QStringLiteral("DTR(&D)（此设备没有）"));
     QVERIFY(!dtr.enabled);
-    QVERIFY(!item(console, kRts).enabled);
-    QVERIFY(!item(console, kPulse).enabled);
+    QVERIFY(!windowMenuItem(console, kRts).enabled);
+    QVERIFY(!windowMenuItem(console, kPulse).enabled);
     QCOMPARE(boxes.count(), 0);
     line.write("still a line");
     QTRY_COMPARE(console.received(), QByteArray("still a line"));
@@ -292,7 +282,7 @@ void LineTest::theSameDeviceIsOpenedAgain()
     ConsoleFixture console;
     MessageBoxes boxes;
     console.chooseFromWindowMenu(kReopen);
-    QVERIFY(item(console, kReopen).checked);
+    QVERIFY(windowMenuItem(console, kReopen).checked);
     console.choose(IDC_BAUD, 4); // 115200
     console.openPort(3);
     console.chooseFromWindowMenu(kDtr);
@@ -305,7 +295,7 @@ void LineTest::theSameDeviceIsOpenedAgain()
     QCOMPARE(boxes.count(), 0); // the title says it instead
     QCOMPARE(console.dlg().windowTitle(), title + QStringLiteral(" — COM3 已断开，等待设备重新插上"));
     // Also where no window manager cuts it: the menu item and a line of the receive view.
-    QCOMPARE(item(console, kReopen).text,
+    QCOMPARE(windowMenuItem(console, kReopen).text,
              QStringLiteral("设备重新插上后自动打开(&O)（COM3 已断开，等待设备重新插上）"));
     QVERIFY(console.received().endsWith(QStringLiteral("before \r\n【COM3 已断开，等待设备重新插上】\r\n").toUtf8()));
     first.reset(); // its link goes with it
@@ -319,7 +309,7 @@ void LineTest::theSameDeviceIsOpenedAgain()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(outputSpeed(again), speed_t(B115200));
     QCOMPARE(modemlines::lines(again.devicePath()), TIOCM_RTS); // DTR as it was asked
-    QVERIFY(item(console, kReopen).text.contains(QStringLiteral("（COM3 已于 ")));
+    QVERIFY(windowMenuItem(console, kReopen).text.contains(QStringLiteral("（COM3 已于 ")));
     again.write("after");
     QTRY_VERIFY(console.received().endsWith(" 重新打开】\r\nafter"));
     console.type(console.sendBox(), QStringLiteral("AT"));
@@ -328,7 +318,7 @@ void LineTest::theSameDeviceIsOpenedAgain()
     // The user's 关闭 ends the note.
     console.click(IDC_CLOSE);
     QCOMPARE(console.dlg().windowTitle(), title);
-    QCOMPARE(item(console, kReopen).text, QStringLiteral("设备重新插上后自动打开(&O)"));
+    QCOMPARE(windowMenuItem(console, kReopen).text, QStringLiteral("设备重新插上后自动打开(&O)"));
 }
 
 // Reopened, then the option turned off and the device gone: the box says the

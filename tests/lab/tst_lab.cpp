@@ -195,20 +195,18 @@ QByteArray contentsOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
 }
 
-ConsoleFixture::MenuItem item(ConsoleFixture &console, const QString &textStart)
-{
-    for (const ConsoleFixture::MenuItem &shown : console.windowMenu()) {
-        if (shown.text.startsWith(textStart))
-            return shown;
-    }
-    qWarning("no item %s", qUtf8Printable(textStart));
-    return {};
-}
-
-// Plugged back, the adapter is its device node again once udev has named it.
 bool portOpen(ConsoleFixture &console)
 {
     return testing::fields(console.dlg()).m_comm.GetPortOpen();
+}
+
+// Reopening on, COM1 opened, and its adapter pulled: true once the console waits for it.
+bool openedThenPulled(ConsoleFixture &console)
+{
+    console.chooseFromWindowMenu(kReopen);
+    console.openPort(1);
+    return lab("pull 1").startsWith("ok")
+        && QTest::qWaitFor([&] { return console.dlg().replugWatch().waiting(); }, 10000);
 }
 
 bool adapterBack()
@@ -341,7 +339,7 @@ void LabTest::theSameAdapterBackIsOpenedAgainAsItWas()
     console.choose(IDC_BAUD, 2); // 38400
     console.openPort(1);
     console.chooseFromWindowMenu(kDtr); // DTR low
-    QVERIFY(!item(console, kDtr).checked);
+    QVERIFY(!windowMenuItem(console, kDtr).checked);
 
     LAB("pull 1");
     QTRY_VERIFY_WITH_TIMEOUT(console.dlg().replugWatch().waiting(), 10000);
@@ -351,8 +349,8 @@ void LabTest::theSameAdapterBackIsOpenedAgainAsItWas()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(testing::fields(console.dlg()).m_comm.GetSettings(), QByteArray("38400,n,8,1"));
     // As the console's own descriptor reads them back from the new device.
-    QVERIFY(!item(console, kDtr).checked);
-    QVERIFY(item(console, kRts).checked);
+    QVERIFY(!windowMenuItem(console, kDtr).checked);
+    QVERIFY(windowMenuItem(console, kRts).checked);
     LAB("read 1");
     console.type(console.sendBox(), QStringLiteral("AT"));
     console.click(IDC_SEND);
@@ -366,10 +364,7 @@ void LabTest::anotherAdapterInItsPlaceIsNeverOpened()
 {
     ConsoleFixture console;
     MessageBoxes boxes;
-    console.chooseFromWindowMenu(kReopen);
-    console.openPort(1);
-    LAB("pull 1");
-    QTRY_VERIFY_WITH_TIMEOUT(console.dlg().replugWatch().waiting(), 10000);
+    QVERIFY(openedThenPulled(console));
     LAB("plug 1 KLV0099");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/dev/serial/by-id/"
                                                               "usb-QEMU_QEMU_USB_SERIAL_KLV0099-if00-port0")),
@@ -393,10 +388,7 @@ void LabTest::anAdapterBackButHeldIsTriedUntilItIsFree()
 {
     ConsoleFixture console;
     MessageBoxes boxes;
-    console.chooseFromWindowMenu(kReopen);
-    console.openPort(1);
-    LAB("pull 1");
-    QTRY_VERIFY_WITH_TIMEOUT(console.dlg().replugWatch().waiting(), 10000);
+    QVERIFY(openedThenPulled(console));
 
     // The other program is a process of its own, which takes the adapter as
     // soon as it is back and holds it until told.
@@ -445,13 +437,13 @@ void LabTest::dtrAndRtsAreWhatTheDriverHolds()
     ConsoleFixture console;
     MessageBoxes boxes;
     console.openPort(1);
-    QVERIFY(item(console, kDtr).enabled);
+    QVERIFY(windowMenuItem(console, kDtr).enabled);
     QCOMPARE(observer.dtrRts(), TIOCM_DTR | TIOCM_RTS);
-    QVERIFY(item(console, kDtr).checked);
-    QVERIFY(item(console, kRts).checked);
+    QVERIFY(windowMenuItem(console, kDtr).checked);
+    QVERIFY(windowMenuItem(console, kRts).checked);
     console.chooseFromWindowMenu(kRts);
     QCOMPARE(observer.dtrRts(), TIOCM_DTR);
-    QVERIFY(!item(console, kRts).checked);
+    QVERIFY(!windowMenuItem(console, kRts).checked);
     console.chooseFromWindowMenu(kDtr);
     QCOMPARE(observer.dtrRts(), 0);
     console.chooseFromWindowMenu(kRts);
@@ -472,7 +464,7 @@ void LabTest::dtrAndRtsAreWhatTheDriverHolds()
         }
     });
     console.chooseFromWindowMenu(kPulse);
-    QTRY_VERIFY(item(console, kPulse).enabled);
+    QTRY_VERIFY(windowMenuItem(console, kPulse).enabled);
     QTest::qWait(50);
     sampling = false;
     sampler.join();

@@ -250,4 +250,14 @@ QStringList windowMenuAfterAbout()
             QStringLiteral("波形图(&G)…\tCtrl+Shift+G")};
 }
 
+ConsoleFixture::MenuItem windowMenuItem(ConsoleFixture &console, const QString &textStart)
+{
+    for (const ConsoleFixture::MenuItem &shown : console.windowMenu()) {
+        if (shown.text.startsWith(textStart))
+            return shown;
+    }
+    qWarning("no item %s", qUtf8Printable(textStart));
+    return {};
+}
+
 } // namespace testing

@@ -74,6 +74,10 @@ private:
 // key): a separator as "-", a shortcut after a tab, a check as [x] or [ ].
 QStringList menuTexts(ConsoleFixture &console);
 
+// The first item of the window menu whose text starts so (an empty one, with a
+// warning, where none does).
+ConsoleFixture::MenuItem windowMenuItem(ConsoleFixture &console, const QString &textStart);
+
 // The window menu's items after its About item, as the console gives them
 // (a separator as an empty text), on every platform's window menu.
 QStringList windowMenuAfterAbout();
