@@ -18,6 +18,32 @@ namespace {
 // device while this much waits in it, which the inbox's limit relies on.
 constexpr qint64 kReadChunkBytes = 64 * 1024;
 
+// Closing a device lets the system's transmit queue go out first, and on
+// Linux waits for it up to the driver's closing_wait, 30 s: with a far end
+// that takes nothing (flow control held, a stalled device) the port, and the
+// window that closes it, would stand that long. So the queue is waited for
+// while it moves, and dropped once it has stood still for longer than 1 KiB
+// takes at the line's rate (at least 500 ms). Returns what was dropped.
+qint64 letSystemQueueOut(QSerialPort &port)
+{
+    constexpr qint64 kStillAtLeastMs = 500;
+    const qint64 stillForMs = std::max(kStillAtLeastMs, 1024 * 10 * 1000 / std::max<qint64>(port.baudRate(), 1));
+    qint64 queued = systemOutputQueue(port);
+    QElapsedTimer still;
+    still.start();
+    while (queued > 0) {
+        QThread::msleep(10);
+        if (const qint64 now = systemOutputQueue(port); now < queued) {
+            queued = now;
+            still.restart();
+        } else if (still.elapsed() >= stillForMs) {
+            port.clear(QSerialPort::Output);
+            return queued;
+        }
+    }
+    return 0;
+}
+
 bool apply(QSerialPort &port, const LineSettings &line)
 {
     return port.setBaudRate(line.baudRate) && port.setParity(line.parity) && port.setDataBits(line.dataBits)
@@ -151,9 +177,12 @@ qint64 PortReader::close()
 {
     const qint64 dropped = onThread([this] {
         m_repeat->stop();
-        const qint64 unwritten = m_port->isOpen() ? m_port->bytesToWrite() : 0;
-        if (m_port->isOpen())
+        qint64 unwritten = 0;
+        if (m_port->isOpen()) {
+            unwritten = m_port->bytesToWrite();
+            unwritten += letSystemQueueOut(*m_port);
             m_port->close();
+        }
         m_unplugWatch->portClosed();
         m_port->clearError();
         ++m_session; // what the closed port still reports is of no one's session

@@ -47,7 +47,8 @@ public:
     // The reason when the port did not take them.
     std::optional<QString> applySettings(const LineSettings &line);
     // Returns what the port had not written yet, which closing drops. (The
-    // system's own transmit buffer still goes out as the device closes.)
+    // system's own transmit buffer still goes out as the device closes, unless
+    // the line has stopped taking it: then it is dropped and counted too.)
     qint64 close();
 
     struct Written {

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -231,6 +232,7 @@ private slots:
     void aUserOutsideDialoutIsToldSo();
     void anotherProgramsHoldRefusesTheDevice();
     void aStalledUartQueuesALongSendAndDeliversItWhole();
+    void closingAStalledUartDropsItsQueueAtOnce();
     void thirtyPullsDuringAStreamLeaveNothingBehind();
 };
 
@@ -569,6 +571,46 @@ void LabTest::aStalledUartQueuesALongSendAndDeliversItWhole()
     QVERIFY(arrived == text);
     QCOMPARE(observer.queued(), 0);
     QCOMPARE(boxes.count(), 0);
+}
+
+// Closed while its far end takes nothing, a real UART would keep the console
+// waiting for its queue up to the driver's closing_wait (30 s, the window
+// frozen): the queue is dropped once it stands still, and counted in the box
+// with what the console held. (With a second holder, as the observer of the
+// test above, the driver does not wait: it must be the console alone.)
+void LabTest::closingAStalledUartDropsItsQueueAtOnce()
+{
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.choose(IDC_BAUD, 0); // 9600
+    console.openPort(4);
+    LAB("read uart");
+    LAB("hold uart");
+    const QByteArray text = streamOf(256 * 1024);
+    console.paste(console.sendBox(), QString::fromLatin1(text));
+    console.click(IDC_SEND);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::fields(console.dlg()).m_comm.bytesToWrite() > 0, 20000);
+    QElapsedTimer clock;
+    clock.start();
+    console.click(IDC_CLOSE);
+    const qint64 took = clock.elapsed();
+    qInfo("closing took %lld ms", took);
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    QCOMPARE(boxes.count(), 1);
+    const QRegularExpression said(QStringLiteral("还有 (\\d+) 字节没有发出，已被丢弃"));
+    const QRegularExpressionMatch dropped = said.match(boxes.last().text);
+    QVERIFY2(dropped.hasMatch(), qPrintable(boxes.last().text));
+
+    // What went out before is the text's start; with what the box counts it
+    // is the whole text, but for what the UART's FIFO still sent.
+    LAB("release uart");
+    QByteArray arrived;
+    QTest::qWait(2000);
+    arrived += QByteArray::fromHex(lab("read uart").mid(3));
+    QVERIFY(text.startsWith(arrived));
+    const qint64 accounted = arrived.size() + dropped.captured(1).toLongLong();
+    qInfo("arrived %lld, dropped %s", qint64(arrived.size()), qPrintable(dropped.captured(1)));
+    QVERIFY2(accounted <= text.size() && accounted >= text.size() - 64, qPrintable(QString::number(accounted)));
 }
 
 // Thirty pulls and plugs during a stream, with reopening on: each one opened
