@@ -41,9 +41,6 @@ void CMSComm::closeOpenPortsAtExit()
 CMSComm::CMSComm(QObject *parent)
     : QObject(parent)
 {
-    m_coalesce.setSingleShot(true);
-    m_coalesce.setTimerType(Qt::PreciseTimer);
-    connect(&m_coalesce, &QTimer::timeout, this, &CMSComm::raiseReceive);
     m_rest.setSingleShot(true);
     m_rest.setInterval(0);
     connect(&m_rest, &QTimer::timeout, this, [this] { onArrived(m_session); });
@@ -62,6 +59,7 @@ CMSComm::CMSComm(QObject *parent)
         m_repeating = false;
         emit repeatingStopped(msg::writeFailed(m_device, reason));
     });
+    updatePacing();
 }
 
 CMSComm::~CMSComm()
@@ -80,6 +78,12 @@ void CMSComm::SetCommPort(short number)
 void CMSComm::SetInBufferSize(short size)
 {
     m_inBufferSize = size;
+    updatePacing();
+}
+
+void CMSComm::updatePacing()
+{
+    m_reader.setPacing(serial::coalesceMs(int(m_line.baudRate), int(m_inBufferSize)), m_inBufferSize);
 }
 
 void CMSComm::SetSettings(const QByteArray &settings)
@@ -91,6 +95,7 @@ void CMSComm::SetSettings(const QByteArray &settings)
     const QSerialPort::FlowControl flowControl = m_line.flowControl; // not part of the text
     m_line = *line;
     m_line.flowControl = flowControl;
+    updatePacing();
     if (m_state == PortState::Open)
         applySettings();
 }
@@ -251,10 +256,8 @@ qint64 CMSComm::close()
     m_identity = {};
     m_disconnectMessage.clear();
     m_queuedBytes = 0;
-    m_coalesce.stop();
     m_rest.stop();
     m_pulse.stop();
-    m_lastArrival.invalidate();
     m_state = PortState::Closed;
     openPorts().removeOne(this);
     return unsent;
@@ -271,7 +274,7 @@ QByteArray CMSComm::GetInput()
                                           : std::max<qsizetype>(m_inBufferSize, 1);
     qsizetype left = 0;
     QByteArray bytes = m_reader.take(most, &left, &m_inputArrivals);
-    if (left > 0 && !m_coalesce.isActive())
+    if (left > 0 && !m_reader.waitsToAnnounce())
         m_rest.start();
     return bytes;
 }
@@ -314,22 +317,12 @@ void CMSComm::StopRepeating()
     m_reader.stopRepeating();
 }
 
+// The reader has paced its announcement (serial/ArrivalPacing.h).
 void CMSComm::onArrived(quint64 session)
 {
     if (session != m_session || m_state == PortState::Closed)
         return;
-    const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > serial::kQuietLineMs;
-    m_lastArrival.start();
-    const bool bufferFull = m_inBufferSize > 0 && m_reader.waiting() >= m_inBufferSize;
-    const int waitMs = serial::coalesceMs(int(m_line.baudRate), int(m_inBufferSize));
-    if (afterQuiet || bufferFull || waitMs == 0 || m_state == PortState::Gone) {
-        m_coalesce.stop();
-        raiseReceive();
-    } else if (!m_coalesce.isActive()) {
-        // While it waits the reader announces nothing more: the bytes of a
-        // stream gather in its inbox without waking this thread.
-        m_coalesce.start(waitMs);
-    }
+    raiseReceive();
 }
 
 void CMSComm::raiseReceive()
@@ -346,7 +339,6 @@ void CMSComm::onGone(quint64 session, const QString &reason, qint64 unsent)
     if (session != m_session || m_state == PortState::Gone) // a write may have met the hang-up first and said it
         return;
     dropDevice(reason, unsent);
-    m_coalesce.stop();
     QTimer::singleShot(0, this, &CMSComm::reportGone);
 }
 

@@ -95,7 +95,7 @@ public:
     // Bytes received that Input has not taken yet, and whether the control
     // waits for more of a stream before it raises the receive event.
     qint64 bytesWaiting() const { return m_reader.waiting(); }
-    bool waitsForMore() const { return m_coalesce.isActive(); }
+    bool waitsForMore() const { return m_reader.waitsToAnnounce(); }
     // Bytes accepted by Output that the line has not taken yet.
     qint64 bytesToWrite() const { return m_reader.bytesToWrite(); }
     // How many signals of the port have been handled so far: it stops growing
@@ -133,6 +133,7 @@ private:
     void setControlLine(serial::PortReader::ControlLine line, bool on);
     void onArrived(quint64 session);
     void raiseReceive();
+    void updatePacing();
     void onGone(quint64 session, const QString &reason, qint64 unsent);
     void reportGone();
     void dropDevice(const QString &reason, qint64 unsent);
@@ -142,8 +143,6 @@ private:
     quint64 m_session = 0; // of the opening the reader's signals must carry
     bool m_repeating = false;
     // Pacing of the receive event: when the last bytes came, and the wait for more.
-    QElapsedTimer m_lastArrival;
-    QTimer m_coalesce;
     QTimer m_rest; // what one Input left is raised again from the event loop
     serial::Arrivals m_inputArrivals;
     serial::DeviceLock m_lock;

@@ -1,5 +1,6 @@
 #include "serial/PortReader.h"
 
+#include "serial/ArrivalPacing.h"
 #include "serial/PortDevice.h"
 
 #include <QDateTime>
@@ -61,6 +62,10 @@ PortReader::PortReader()
     m_repeat->setTimerType(Qt::PreciseTimer);
     m_repeat->setSingleShot(true);
     connect(m_repeat, &QTimer::timeout, m_port, [this] { repeat(); });
+    m_announce = new QTimer(m_port);
+    m_announce->setTimerType(Qt::PreciseTimer);
+    m_announce->setSingleShot(true);
+    connect(m_announce, &QTimer::timeout, m_port, [this] { announce(); });
     m_unplugWatch = new UnplugWatch(m_port, [this](const QString &reason) { stopListening(reason); });
     m_port->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
@@ -177,6 +182,9 @@ qint64 PortReader::close()
 {
     const qint64 dropped = onThread([this] {
         m_repeat->stop();
+        m_announce->stop();
+        m_announceDue.store(false);
+        m_lastArrival.invalidate();
         qint64 unwritten = 0;
         if (m_port->isOpen()) {
             unwritten = m_port->bytesToWrite();
@@ -310,6 +318,7 @@ void PortReader::drain()
 {
     if (!m_port->isOpen())
         return;
+    qsizetype waiting = 0;
     try {
         const QMutexLocker locker(&m_inboxLock);
         const qint64 room = kMaxInboxBytes - m_inbox.size();
@@ -319,10 +328,40 @@ void PortReader::drain()
         const QByteArray read = m_port->read(std::min(room, m_port->bytesAvailable()));
         m_inbox += read;
         m_stamps.arrived(read.size(), QDateTime::currentMSecsSinceEpoch());
+        waiting = m_inbox.size();
     } catch (const std::bad_alloc &) {
         // The bytes stay in QSerialPort's buffer; the next arrival tries again.
         return;
     }
+    paceAnnouncement(waiting);
+}
+
+// A lone answer after a quiet line, or a full read buffer, is told at once;
+// the rest of a stream gathers until its announcement is due.
+void PortReader::paceAnnouncement(qsizetype waiting)
+{
+    const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > kQuietLineMs;
+    if (afterQuiet)
+        m_streamBegan.start();
+    m_lastArrival.start();
+    if (m_announced.load())
+        return; // told, and not yet taken: the control takes all that waits
+    int paceMs = m_paceMs.load();
+    if (paceMs > 0 && m_streamBegan.elapsed() >= kSteadyStreamAfterMs)
+        paceMs = std::max(paceMs, kSteadyAnnounceMs);
+    const qsizetype fullBytes = m_fullBytes.load();
+    if (afterQuiet || paceMs == 0 || (fullBytes > 0 && waiting >= fullBytes)) {
+        announce();
+    } else if (!m_announce->isActive()) {
+        m_announceDue.store(true);
+        m_announce->start(paceMs);
+    }
+}
+
+void PortReader::announce()
+{
+    m_announce->stop();
+    m_announceDue.store(false);
     if (!m_announced.exchange(true))
         emit arrived(m_session);
 }
@@ -370,8 +409,7 @@ void PortReader::stopListening(const QString &reason)
         m_inbox += read;
         m_stamps.arrived(read.size(), QDateTime::currentMSecsSinceEpoch());
     }
-    if (!m_announced.exchange(true))
-        emit arrived(m_session);
+    announce();
     if (m_writing) {
         // QSerialPort is in the middle of the write: close after it
         m_closePending = true;

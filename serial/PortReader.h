@@ -98,6 +98,15 @@ public:
     qsizetype waiting() const;
     // The control has seen the last announcement: the next bytes are announced.
     void arrivalSeen() { m_announced.store(false); }
+    // How the arrivals of a stream are told (serial/ArrivalPacing.h): at most
+    // every waitMs (0: each at once), at once when fullBytes wait.
+    void setPacing(int waitMs, qsizetype fullBytes)
+    {
+        m_paceMs.store(waitMs);
+        m_fullBytes.store(fullBytes);
+    }
+    // Bytes wait in the inbox for their announcement's time.
+    bool waitsToAnnounce() const { return m_announceDue.load(); }
     // How many signals of the port the reader has handled, to show that nothing
     // spins on a dead line.
     quint64 portSignals() const { return m_portSignals.load(); }
@@ -115,6 +124,8 @@ signals:
 private:
     template<typename Run> auto onThread(const Run &run) const;
     void drain();
+    void paceAnnouncement(qsizetype waiting);
+    void announce();
     void onError(QSerialPort::SerialPortError error);
     void stopListening(const QString &reason);
     void repeat();
@@ -135,6 +146,13 @@ private:
     QByteArray m_inbox;
     ArrivalStamps m_stamps; // of the inbox's bytes, under m_inboxLock
     std::atomic<bool> m_announced{false};
+    // Pacing, on the reader's thread.
+    QTimer *m_announce = nullptr;
+    QElapsedTimer m_lastArrival;
+    QElapsedTimer m_streamBegan;
+    std::atomic<int> m_paceMs{0};
+    std::atomic<qsizetype> m_fullBytes{0};
+    std::atomic<bool> m_announceDue{false};
     std::atomic<quint64> m_portSignals{0};
     quint64 m_session = 0;
     // Of the reader's thread.

@@ -179,7 +179,7 @@ void SerialTest::streamedBytesArriveWholeAndInOrder_data()
     QTest::addColumn<int>("chunks");
     QTest::newRow("a byte every millisecond, as USB adapters deliver") << 1 << 1 << 300;
     QTest::newRow("115 bytes every 10 ms (115200 baud)") << 115 << 10 << 30;
-    QTest::newRow("pieces as the wait ends") << 40 << 22 << 20;
+    QTest::newRow("pieces faster than the wait") << 40 << 15 << 30;
     QTest::newRow("one byte short of the read buffer") << 1023 << 5 << 6;
     QTest::newRow("the read buffer exactly") << 1024 << 5 << 6;
     QTest::newRow("one byte past it") << 1025 << 5 << 6;

@@ -11,6 +11,8 @@ constexpr int kSteadyFrameIntervalMs = 100;
 constexpr int kStreamPauseMs = 200;
 // A stream that has gone on this long is steady.
 constexpr int kSteadyAfterMs = 1000;
+// A frame due this soon is painted now.
+constexpr int kFrameSlackMs = 10;
 
 } // namespace
 
@@ -30,8 +32,12 @@ void FrameClock::request()
         m_timer.start(0, Qt::PreciseTimer, this); // once the event that brought the change is done
         return;
     }
+    // Due an interval after the last frame; one that is due now (or nearly) is
+    // painted at the end of this event, on the wake that brought the change,
+    // rather than on a wake of its own.
     const bool steady = m_streamBegan.elapsed() >= kSteadyAfterMs;
-    m_timer.start(steady ? kSteadyFrameIntervalMs : kBurstFrameIntervalMs, Qt::PreciseTimer, this);
+    const qint64 dueMs = (steady ? kSteadyFrameIntervalMs : kBurstFrameIntervalMs) - m_lastFrame.elapsed();
+    m_timer.start(dueMs <= kFrameSlackMs ? 0 : int(dueMs), Qt::PreciseTimer, this);
 }
 
 void FrameClock::flush()

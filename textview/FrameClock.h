@@ -1,6 +1,8 @@
 // When a view paints its next frame. The first change after a pause is
 // painted as soon as the event that brought it has been handled (a lone
-// answer shows at once); while changes keep coming the view redraws at 25 Hz,
+// answer shows at once); while changes keep coming the view redraws at 25 Hz
+// (each frame an interval after the last, painted on the wake of the change
+// that finds it due),
 // and once they have kept coming for a second (a steady stream) at 10 Hz,
 // which shows a stream as well and costs less than half. A test asks for the
 // pending frame now with flush() instead of waiting for the clock.

@@ -15,6 +15,10 @@ namespace {
 
 // The scroll bar follows the view at most four times a second (frames: FrameClock).
 constexpr int kScrollBarIntervalMs = 250;
+// A frame this close to the bar's time brings it; without one, the bar follows
+// this much after its time (a steady stream's frames come every 100 ms).
+constexpr int kScrollBarSlackMs = 50;
+constexpr int kScrollBarLastChangeMs = 110;
 
 } // namespace
 
@@ -182,11 +186,13 @@ void MultiLineEdit::updateScrollBarSoon()
     const QScrollBar *bar = verticalScrollBar();
     if (bar->maximum() == maxTopLine() && bar->value() == m_topLine && bar->pageStep() == visibleLineCount())
         return;
+    // In a frame that comes near its time, so that a stream wakes the window
+    // for its frames only; the timer, a frame later, is for the last change.
     const qint64 since = m_scrollBarSynced.isValid() ? m_scrollBarSynced.elapsed() : kScrollBarIntervalMs;
-    if (since >= kScrollBarIntervalMs)
+    if (since >= kScrollBarIntervalMs - kScrollBarSlackMs)
         syncScrollBar();
     else if (!m_scrollBarTimer.isActive())
-        m_scrollBarTimer.start(static_cast<int>(kScrollBarIntervalMs - since), this);
+        m_scrollBarTimer.start(static_cast<int>(kScrollBarIntervalMs - since + kScrollBarLastChangeMs), this);
 }
 
 bool MultiLineEdit::eventFilter(QObject *watched, QEvent *event)
