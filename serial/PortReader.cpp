@@ -2,6 +2,11 @@
 
 #include "serial/ArrivalPacing.h"
 #include "serial/PortDevice.h"
+#ifdef Q_OS_UNIX
+#include "serial/PollReader.h"
+
+#include <QSocketNotifier>
+#endif
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -131,6 +136,7 @@ PortReader::Opening PortReader::open(const QString &device, const LineSettings &
         m_port->clear(QSerialPort::Input);
         (void)m_port->readAll();
         m_unplugWatch->portOpened();
+        startReadingDirectly();
         return opening;
     });
 }
@@ -186,6 +192,7 @@ qint64 PortReader::close()
         m_announceDue.store(false);
         m_lastArrival.invalidate();
         qint64 unwritten = 0;
+        stopReadingDirectly();
         if (m_port->isOpen()) {
             unwritten = m_port->bytesToWrite();
             unwritten += letSystemQueueOut(*m_port);
@@ -302,9 +309,17 @@ QByteArray PortReader::take(qsizetype most, qsizetype *left, Arrivals *arrivals)
         if (arrivals)
             *arrivals = std::move(stamps);
     }
-    if (wasFull) // it stopped reading the device: go on
+    if (wasFull) { // it stopped reading the device: go on
+#ifdef Q_OS_UNIX
+        const QMutexLocker locker(&m_pollLock);
+        if (m_poll) {
+            m_poll->wake();
+            return bytes;
+        }
+#endif
         QMetaObject::invokeMethod(
             m_port, [this] { drain(); }, Qt::QueuedConnection);
+    }
     return bytes;
 }
 
@@ -333,34 +348,38 @@ void PortReader::drain()
         // The bytes stay in QSerialPort's buffer; the next arrival tries again.
         return;
     }
-    paceAnnouncement(waiting);
+    if (const int waitMs = paceAnnouncement(waiting); waitMs < 0)
+        m_announce->stop();
+    else if (!m_announce->isActive())
+        m_announce->start(waitMs);
 }
 
 // A lone answer after a quiet line, or a full read buffer, is told at once;
-// the rest of a stream gathers until its announcement is due.
-void PortReader::paceAnnouncement(qsizetype waiting)
+// the rest of a stream gathers until its announcement is due. Returns how long
+// it may wait (ms), or -1 when it has been made.
+int PortReader::paceAnnouncement(qsizetype waiting)
 {
     const bool afterQuiet = !m_lastArrival.isValid() || m_lastArrival.elapsed() > kQuietLineMs;
     if (afterQuiet)
         m_streamBegan.start();
     m_lastArrival.start();
     if (m_announced.load())
-        return; // told, and not yet taken: the control takes all that waits
+        return -1; // told, and not yet taken: the control takes all that waits
     int paceMs = m_paceMs.load();
     if (paceMs > 0 && m_streamBegan.elapsed() >= kSteadyStreamAfterMs)
         paceMs = std::max(paceMs, kSteadyAnnounceMs);
     const qsizetype fullBytes = m_fullBytes.load();
     if (afterQuiet || paceMs == 0 || (fullBytes > 0 && waiting >= fullBytes)) {
         announce();
-    } else if (!m_announce->isActive()) {
-        m_announceDue.store(true);
-        m_announce->start(paceMs);
+        return -1;
     }
+    m_announceDue.store(true);
+    return paceMs;
 }
 
+// From the reader's thread or the poll thread: QSerialPort's timer is not touched here.
 void PortReader::announce()
 {
-    m_announce->stop();
     m_announceDue.store(false);
     if (!m_announced.exchange(true))
         emit arrived(m_session);
@@ -403,12 +422,17 @@ void PortReader::stopListening(const QString &reason)
 {
     m_unplugWatch->portClosed();
     const qint64 unsent = m_port->bytesToWrite() + (m_port->bytesToWrite() > 0 ? systemOutputQueue(*m_port) : 0);
+    // What came before the hang-up: in QSerialPort's buffer, or still in the
+    // descriptor for the direct reading, which stops first.
+    const bool direct = m_direct.load();
+    stopReadingDirectly();
     {
+        const QByteArray read = direct ? readWhatIsLeftOf(*m_port) : m_port->readAll();
         const QMutexLocker locker(&m_inboxLock);
-        const QByteArray read = m_port->readAll();
         m_inbox += read;
         m_stamps.arrived(read.size(), QDateTime::currentMSecsSinceEpoch());
     }
+    m_announce->stop();
     announce();
     if (m_writing) {
         // QSerialPort is in the middle of the write: close after it
@@ -420,6 +444,79 @@ void PortReader::stopListening(const QString &reason)
         m_port->close();
     }
     emit gone(m_session, reason, unsent);
+}
+
+// Reading the descriptor directly needs QSerialPort's own reading left off:
+// its notifier, a child of the port, is disabled, and nothing here reads the
+// port through QSerialPort while it is. Where that cannot be (Windows, or a
+// QSerialPort without the notifier), QSerialPort reads as before.
+void PortReader::startReadingDirectly()
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("KELVARO_QSERIALPORT_READING"))
+        return; // for comparison, in the benchmarks
+    QSocketNotifier *qtReading = nullptr;
+    for (QSocketNotifier *notifier : m_port->findChildren<QSocketNotifier *>()) {
+        if (notifier->type() == QSocketNotifier::Read && notifier->socket() == m_port->handle())
+            qtReading = notifier;
+    }
+    if (!qtReading)
+        return;
+    qtReading->setEnabled(false);
+    const quint64 session = m_session;
+    PollReader::Hooks hooks;
+    hooks.room = [this] {
+        const QMutexLocker locker(&m_inboxLock);
+        return kMaxInboxBytes - m_inbox.size();
+    };
+    hooks.arrived = [this](const char *bytes, qsizetype size) {
+        qsizetype waiting = 0;
+        {
+            const QMutexLocker locker(&m_inboxLock);
+            m_inbox.append(bytes, size);
+            m_stamps.arrived(size, QDateTime::currentMSecsSinceEpoch());
+            waiting = m_inbox.size();
+        }
+        return paceAnnouncement(waiting);
+    };
+    hooks.due = [this] { announce(); };
+    hooks.hungUp = [this, session](const QString &reason) {
+        QMetaObject::invokeMethod(
+            m_port,
+            [this, session, reason] {
+                if (session == m_session && m_port->isOpen() && m_direct.load())
+                    stopListening(reason);
+            },
+            Qt::QueuedConnection);
+    };
+    m_direct.store(true);
+    auto poll = std::make_unique<PollReader>(int(m_port->handle()), std::move(hooks));
+    const QMutexLocker locker(&m_pollLock);
+    m_poll = std::move(poll);
+#endif
+}
+
+void PortReader::stopReadingDirectly()
+{
+#ifdef Q_OS_UNIX
+    m_direct.store(false);
+    std::unique_ptr<PollReader> ending;
+    {
+        const QMutexLocker locker(&m_pollLock);
+        ending = std::move(m_poll);
+    }
+    ending.reset(); // its thread ends here, outside the lock its wake takes
+#endif
+}
+
+QByteArray PortReader::readWhatIsLeftOf(const QSerialPort &port)
+{
+#ifdef Q_OS_UNIX
+    return port.isOpen() ? readWhatIsLeft(int(port.handle())) : QByteArray();
+#else
+    Q_UNUSED(port);
+    return {};
+#endif
 }
 
 } // namespace serial

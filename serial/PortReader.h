@@ -21,10 +21,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace serial {
 
+class PollReader;
 class UnplugWatch;
 
 // What the inbox holds at the most: past it the reader stops reading the
@@ -124,8 +126,11 @@ signals:
 private:
     template<typename Run> auto onThread(const Run &run) const;
     void drain();
-    void paceAnnouncement(qsizetype waiting);
+    int paceAnnouncement(qsizetype waiting);
     void announce();
+    void startReadingDirectly();
+    void stopReadingDirectly();
+    static QByteArray readWhatIsLeftOf(const QSerialPort &port);
     void onError(QSerialPort::SerialPortError error);
     void stopListening(const QString &reason);
     void repeat();
@@ -153,6 +158,14 @@ private:
     std::atomic<int> m_paceMs{0};
     std::atomic<qsizetype> m_fullBytes{0};
     std::atomic<bool> m_announceDue{false};
+    // The descriptor read by a thread of its own (Unix: PollReader.h), while
+    // the port is open; made and ended on the reader's thread, woken from the
+    // control's under m_pollLock.
+    std::atomic<bool> m_direct{false};
+#ifdef Q_OS_UNIX
+    QMutex m_pollLock;
+    std::unique_ptr<PollReader> m_poll;
+#endif
     std::atomic<quint64> m_portSignals{0};
     quint64 m_session = 0;
     // Of the reader's thread.
