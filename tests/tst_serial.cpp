@@ -17,12 +17,14 @@
 
 #include <QScopeGuard>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace testing;
@@ -88,6 +90,7 @@ private slots:
     void streamedBytesArriveWholeAndInOrder_data();
     void streamedBytesArriveWholeAndInOrder();
     void aLoneAnswerIsTakenAtOnce();
+    void aSteadyStreamIsToldTenTimesASecond();
     void bytesWaitingWhenTheDeviceGoesAreKept();
     void unpluggedDeviceStopsTheControlListening();
 };
@@ -250,6 +253,37 @@ void SerialTest::aLoneAnswerIsTakenAtOnce()
         QCOMPARE(receiver.bytes.right(2), QByteArray("ab"));
     }
     QVERIFY(sawWait);
+}
+
+// Once a stream has flowed for a second, its arrivals (here every 5 ms) wake
+// the control's thread at most ten times a second; every byte still comes, in
+// order.
+void SerialTest::aSteadyStreamIsToldTenTimesASecond()
+{
+    Pty line;
+    line.publishAs(1);
+    CMSComm comm;
+    Receiver receiver(comm);
+    openPort(comm, 1);
+    // A writer of its own, so that the stream does not wait for this thread.
+    QByteArray sent;
+    for (int piece = 0; piece < 440; ++piece)
+        sent += QByteArray::number(piece).rightJustified(10, '0');
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < sent.size(); at += 10) {
+            line.write(sent.mid(at, 10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.bytes.size() >= 240 * 10, 10000); // past its first second
+    const qsizetype eventsBefore = receiver.events.size();
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.bytes.size(), sent.size(), 10000);
+    const double perSecond = (receiver.events.size() - eventsBefore) * 1000.0 / std::max<qint64>(clock.elapsed(), 1);
+    writer.join();
+    QCOMPARE(receiver.bytes, sent);
+    QVERIFY2(perSecond <= 12, qPrintable(QString::number(perSecond)));
 }
 
 // Bytes the control has read but not yet raised when the far end hangs up go to
