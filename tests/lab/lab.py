@@ -294,17 +294,17 @@ class Lab:
         if self.args.shell:  # on the guest's virtio console, which is this terminal
             command = "setsid -c /bin/bash -i </dev/hvc0 >/dev/hvc0 2>&1"
         script = f"""
-export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
-export KELVARO_LAB=/dev/virtio-ports/kelvaro.lab XDG_RUNTIME_DIR=/run/user/0
-mkdir -p /run/user/0 && chmod 700 /run/user/0 && chmod 1777 /run/lock
+export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/run/home LANG=C.UTF-8
+export KELVARO_LAB=/dev/virtio-ports/kelvaro.lab XDG_RUNTIME_DIR=/run/user/0 TMPDIR=/run/tmp
+mkdir -p /run/user/0 && chmod 700 /run/user/0
 modprobe -a xhci_pci ftdi_sio virtio_console
 export SYSTEMD_IGNORE_CHROOT=1
 /lib/systemd/systemd-udevd --daemon >/dev/null 2>&1
 udevadm trigger --action=add >/dev/null 2>&1
 udevadm settle --timeout=30
 cd {shlex.quote(os.getcwd())}
-{command} > /tmp/lab/output 2>&1
-echo $? > /tmp/lab/status
+{command} > /run/lab/output 2>&1
+echo $? > /run/lab/status
 """
         with open(os.path.join(self.results, "run.sh"), "w") as file:
             file.write(script)

@@ -662,8 +662,9 @@ int main(int argc, char *argv[])
             qFatal("no group dialout");
         g_dialout = dialout->gr_gid;
         AsRoot::becomeUser(true);
-        qputenv("HOME", "/tmp");
-        qputenv("TMPDIR", "/tmp");
+        // The guest's own writable folders (the host's are read-only there).
+        qputenv("HOME", "/run/tmp");
+        qputenv("TMPDIR", "/run/tmp");
     }
     testing::prepareEnvironment();
     // A guest under emulation is slow, but no test waits minutes for anything.
