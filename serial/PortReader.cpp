@@ -187,12 +187,12 @@ std::optional<QString> PortReader::setControlLine(ControlLine line, bool on)
 qint64 PortReader::close()
 {
     const qint64 dropped = onThread([this] {
+        stopReadingDirectly(); // first: its thread paces with what follows
         m_repeat->stop();
         m_announce->stop();
         m_announceDue.store(false);
         m_lastArrival.invalidate();
         qint64 unwritten = 0;
-        stopReadingDirectly();
         if (m_port->isOpen()) {
             unwritten = m_port->bytesToWrite();
             unwritten += letSystemQueueOut(*m_port);
