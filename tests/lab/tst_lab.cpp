@@ -605,10 +605,11 @@ void LabTest::closingAStalledUartDropsItsQueueAtOnce()
     // is the whole text, but for what the UART's FIFO still sent.
     LAB("release uart");
     QByteArray arrived;
-    QTest::qWait(2000);
-    arrived += QByteArray::fromHex(lab("read uart").mid(3));
+    const qint64 droppedBytes = dropped.captured(1).toLongLong();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (arrived += QByteArray::fromHex(lab("read uart").mid(3))).size() + droppedBytes >= text.size() - 64, 10000);
     QVERIFY(text.startsWith(arrived));
-    const qint64 accounted = arrived.size() + dropped.captured(1).toLongLong();
+    const qint64 accounted = arrived.size() + droppedBytes;
     qInfo("arrived %lld, dropped %s", qint64(arrived.size()), qPrintable(dropped.captured(1)));
     QVERIFY2(accounted <= text.size() && accounted >= text.size() - 64, qPrintable(QString::number(accounted)));
 }
