@@ -142,7 +142,7 @@ private:
     serial::PortReader m_reader;
     quint64 m_session = 0; // of the opening the reader's signals must carry
     bool m_repeating = false;
-    // Pacing of the receive event: when the last bytes came, and the wait for more.
+    // (The receive event's pacing is the reader's: serial/ArrivalPacing.h.)
     QTimer m_rest; // what one Input left is raised again from the event loop
     serial::Arrivals m_inputArrivals;
     serial::DeviceLock m_lock;

@@ -59,15 +59,31 @@ void PollReader::run()
     std::vector<char> buffer(static_cast<std::size_t>(kReadChunkBytes));
     constexpr Clock::time_point kNotDue = Clock::time_point::max();
     Clock::time_point dueAt = kNotDue;
+    qsizetype pending = 0; // bytes read that the inbox could not take yet
+    // Offers what was read; false while the inbox cannot take it.
+    const auto offer = [&](qsizetype size) {
+        const int waitMs = m_hooks.arrived(buffer.data(), size);
+        if (waitMs == kNotTaken) {
+            pending = size;
+            return false;
+        }
+        pending = 0;
+        if (waitMs < 0)
+            dueAt = kNotDue;
+        else if (dueAt == kNotDue)
+            dueAt = Clock::now() + std::chrono::milliseconds(waitMs);
+        return true;
+    };
     while (!m_stop.load()) {
-        const qsizetype room = m_hooks.room();
+        const qsizetype room = pending > 0 ? 0 : m_hooks.room();
         // A full inbox: the device is not looked at (not even for a hang-up,
         // which is read once there is room for what came before it).
         pollfd watched[2] = {{m_wake[0], POLLIN, 0}, {room > 0 ? m_descriptor : -1, POLLIN, 0}};
-        int timeoutMs = -1;
+        int timeoutMs = pending > 0 ? kRetryMs : -1;
         if (dueAt != kNotDue) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(dueAt - Clock::now()).count();
-            timeoutMs = int(std::max<decltype(left)>(left, 0));
+            const int dueMs = int(std::max<decltype(left)>(left, 0));
+            timeoutMs = timeoutMs < 0 ? dueMs : std::min(timeoutMs, dueMs);
         }
         const int ready = ::poll(watched, 2, timeoutMs);
         if (ready < 0) {
@@ -84,6 +100,10 @@ void PollReader::run()
             dueAt = kNotDue;
             m_hooks.due();
         }
+        if (pending > 0) {
+            (void)offer(pending);
+            continue;
+        }
         const short events = watched[1].revents;
         if (events & POLLNVAL) {
             m_hooks.hungUp(reasonOf(EBADF));
@@ -93,11 +113,7 @@ void PollReader::run()
             continue;
         const ssize_t got = ::read(m_descriptor, buffer.data(), std::size_t(std::min(room, kReadChunkBytes)));
         if (got > 0) {
-            const int waitMs = m_hooks.arrived(buffer.data(), got);
-            if (waitMs < 0)
-                dueAt = kNotDue;
-            else if (dueAt == kNotDue)
-                dueAt = Clock::now() + std::chrono::milliseconds(waitMs);
+            (void)offer(got);
             continue;
         }
         if (got < 0 && (errno == EAGAIN || errno == EINTR))

@@ -18,11 +18,14 @@ namespace serial {
 
 class PollReader {
 public:
+    static constexpr int kNotTaken = -2;
+    static constexpr int kRetryMs = 10;
     struct Hooks {
         // How much the inbox takes now; at 0 the thread stops reading until woken.
         std::function<qsizetype()> room;
         // Bytes read: into the inbox. Returns how long their announcement may
-        // wait (ms), or -1 when it has been made.
+        // wait (ms), -1 when it has been made, or kNotTaken where memory ran
+        // out: the thread keeps them, reads nothing more and offers them again.
         std::function<int(const char *bytes, qsizetype size)> arrived;
         // The announcement's wait is over.
         std::function<void()> due;

@@ -333,25 +333,44 @@ void PortReader::drain()
 {
     if (!m_port->isOpen())
         return;
-    qsizetype waiting = 0;
-    try {
+    qint64 room = 0;
+    {
         const QMutexLocker locker(&m_inboxLock);
-        const qint64 room = kMaxInboxBytes - m_inbox.size();
-        if (room <= 0)
-            return; // QSerialPort's buffer fills, and it stops reading the device
-        // (read(n) allocates n bytes first: never more than waits.)
-        const QByteArray read = m_port->read(std::min(room, m_port->bytesAvailable()));
-        m_inbox += read;
-        m_stamps.arrived(read.size(), QDateTime::currentMSecsSinceEpoch());
-        waiting = m_inbox.size();
-    } catch (const std::bad_alloc &) {
-        // The bytes stay in QSerialPort's buffer; the next arrival tries again.
-        return;
+        room = kMaxInboxBytes - m_inbox.size();
     }
+    if (room <= 0)
+        return; // QSerialPort's buffer fills, and it stops reading the device
+    qsizetype waiting = -1;
+    try {
+        // Looked at first and taken once the inbox has it: where memory runs
+        // out the bytes stay in QSerialPort's buffer, and the next arrival
+        // tries again. (peek(n) allocates n bytes: never more than waits.)
+        const QByteArray read = m_port->peek(std::min(room, m_port->bytesAvailable()));
+        waiting = takeIn(read);
+        if (waiting >= 0)
+            m_port->skip(read.size());
+    } catch (const std::bad_alloc &) {
+    }
+    if (waiting < 0)
+        return;
     if (const int waitMs = paceAnnouncement(waiting); waitMs < 0)
         m_announce->stop();
     else if (!m_announce->isActive())
         m_announce->start(waitMs);
+}
+
+// Bytes into the inbox, with when they came: how many wait then, or -1 where
+// memory ran out and they were not taken.
+qsizetype PortReader::takeIn(QByteArrayView bytes)
+{
+    try {
+        const QMutexLocker locker(&m_inboxLock);
+        m_inbox += bytes;
+        m_stamps.arrived(bytes.size(), QDateTime::currentMSecsSinceEpoch());
+        return m_inbox.size();
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
 }
 
 // A lone answer after a quiet line, or a full read buffer, is told at once;
@@ -426,12 +445,7 @@ void PortReader::stopListening(const QString &reason)
     // descriptor for the direct reading, which stops first.
     const bool direct = m_direct.load();
     stopReadingDirectly();
-    {
-        const QByteArray read = direct ? readWhatIsLeftOf(*m_port) : m_port->readAll();
-        const QMutexLocker locker(&m_inboxLock);
-        m_inbox += read;
-        m_stamps.arrived(read.size(), QDateTime::currentMSecsSinceEpoch());
-    }
+    (void)takeIn(direct ? readWhatIsLeftOf(*m_port) : m_port->readAll());
     m_announce->stop();
     announce();
     if (m_writing) {
@@ -470,14 +484,8 @@ void PortReader::startReadingDirectly()
         return kMaxInboxBytes - m_inbox.size();
     };
     hooks.arrived = [this](const char *bytes, qsizetype size) {
-        qsizetype waiting = 0;
-        {
-            const QMutexLocker locker(&m_inboxLock);
-            m_inbox.append(bytes, size);
-            m_stamps.arrived(size, QDateTime::currentMSecsSinceEpoch());
-            waiting = m_inbox.size();
-        }
-        return paceAnnouncement(waiting);
+        const qsizetype waiting = takeIn(QByteArrayView(bytes, size));
+        return waiting < 0 ? PollReader::kNotTaken : paceAnnouncement(waiting);
     };
     hooks.due = [this] { announce(); };
     hooks.hungUp = [this, session](const QString &reason) {

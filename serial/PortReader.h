@@ -126,6 +126,7 @@ signals:
 private:
     template<typename Run> auto onThread(const Run &run) const;
     void drain();
+    qsizetype takeIn(QByteArrayView bytes);
     int paceAnnouncement(qsizetype waiting);
     void announce();
     void startReadingDirectly();
