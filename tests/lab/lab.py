@@ -207,8 +207,7 @@ class FarEnd:
             try:
                 data = os.read(self.fd, 65536)
             except OSError:
-                time.sleep(0.05)  # no frontend (the adapter is pulled): EIO until it is back
-                continue
+                return  # QEMU has gone, and its end of the pseudo-terminal with it
             with self.lock:
                 self.received += data
 
@@ -251,6 +250,62 @@ class FarEnd:
         return self.written
 
 
+def adapter(number, serial=None):
+    """The USB adapter N as QEMU's -device (and device_add) takes it."""
+    return f"usb-serial,id=us{number},chardev=c{number},bus=xhci.0,serial={serial or f'KLV{number:04d}'}"
+
+
+class Controls:
+    """What the guest (or a developer, from outside) asks of this side: the
+    adapters plugged and pulled through QMP, and their far ends where known."""
+
+    def __init__(self, qmp, ends):
+        self.qmp = qmp
+        self.ends = ends
+
+    def far_end(self, name):
+        return self.ends["uart" if name == "uart" else f"c{int(name)}"]
+
+    def answer(self, line):
+        words = line.split()
+        if not words:
+            return "error empty command"
+        verb, rest = words[0], words[1:]
+        if verb == "pull":
+            number = int(rest[0])
+            if self.ends:
+                self.far_end(number).connected.clear()
+            self.qmp.execute("device_del", id=f"us{number}")
+            if not self.qmp.wait_event("DEVICE_DELETED", f"us{number}", 20):
+                return "error the guest did not let the adapter go"
+            return "ok"
+        if verb == "plug":
+            number = int(rest[0])
+            driver, *properties = adapter(number, rest[1] if len(rest) > 1 else None).split(",")
+            arguments = dict(part.split("=", 1) for part in properties)
+            self.qmp.execute("device_add", driver=driver, **arguments)
+            if self.ends:
+                self.far_end(number).connected.set()
+            return "ok"
+        if verb == "stream":
+            self.far_end(rest[0]).stream(int(rest[1]))
+            return "ok"
+        if verb == "stop":
+            return f"ok {self.far_end(rest[0]).stop()}"
+        if verb == "hold":
+            self.far_end(rest[0]).reading.clear()
+            return "ok"
+        if verb == "release":
+            self.far_end(rest[0]).reading.set()
+            return "ok"
+        if verb == "write":
+            self.far_end(rest[0]).write(binascii.unhexlify(rest[1]))
+            return "ok"
+        if verb == "read":
+            return "ok " + self.far_end(rest[0]).take().hex()
+        return f"error unknown command {verb}"
+
+
 class Lab:
     def __init__(self, args, work):
         self.args = args
@@ -281,13 +336,10 @@ class Lab:
                    "-device", "virtserialport,chardev=ctl,name=kelvaro.lab",
                    "-device", "qemu-xhci,id=xhci"]
         for number in range(1, args.adapters + 1):
-            command += ["-chardev", f"pty,id=c{number}", "-device", self.adapter(number)]
+            command += ["-chardev", f"pty,id=c{number}", "-device", adapter(number)]
         if args.shell:
             command += ["-chardev", "stdio,id=shell,signal=off", "-device", "virtconsole,chardev=shell"]
         return command
-
-    def adapter(self, number, serial=None):
-        return f"usb-serial,id=us{number},chardev=c{number},bus=xhci.0,serial={serial or f'KLV{number:04d}'}"
 
     def write_run_script(self):
         command = " ".join(shlex.quote(part) for part in self.args.command)
@@ -330,51 +382,10 @@ echo $? > /run/lab/status
         for chardev in self.qmp.execute("query-chardev"):
             if chardev["filename"].startswith("pty:"):
                 self.ends[chardev["label"]] = FarEnd(chardev["filename"][4:])
+        self.controls = Controls(self.qmp, self.ends)
         if self.args.keep:
             print(f"lab: pull and plug with: {sys.argv[0]} --qmp {self.work}/hand.sock pull 1 (plug 1...);"
                   f" the guest's log: {self.work}/guest.log", flush=True)
-
-    def far_end(self, name):
-        return self.ends["uart" if name == "uart" else f"c{int(name)}"]
-
-    def answer(self, line):
-        words = line.split()
-        if not words:
-            return "error empty command"
-        verb, rest = words[0], words[1:]
-        if verb == "pull":
-            number = int(rest[0])
-            if self.ends:
-                self.far_end(number).connected.clear()
-            self.qmp.execute("device_del", id=f"us{number}")
-            if not self.qmp.wait_event("DEVICE_DELETED", f"us{number}", 20):
-                return "error the guest did not let the adapter go"
-            return "ok"
-        if verb == "plug":
-            number = int(rest[0])
-            driver, *properties = self.adapter(number, rest[1] if len(rest) > 1 else None).split(",")
-            arguments = dict(part.split("=", 1) for part in properties)
-            self.qmp.execute("device_add", driver=driver, **arguments)
-            if self.ends:
-                self.far_end(number).connected.set()
-            return "ok"
-        if verb == "stream":
-            self.far_end(rest[0]).stream(int(rest[1]))
-            return "ok"
-        if verb == "stop":
-            return f"ok {self.far_end(rest[0]).stop()}"
-        if verb == "hold":
-            self.far_end(rest[0]).reading.clear()
-            return "ok"
-        if verb == "release":
-            self.far_end(rest[0]).reading.set()
-            return "ok"
-        if verb == "write":
-            self.far_end(rest[0]).write(binascii.unhexlify(rest[1]))
-            return "ok"
-        if verb == "read":
-            return "ok " + self.far_end(rest[0]).take().hex()
-        return f"error unknown command {verb}"
 
     def serve(self, deadline):
         """Answers the guest's commands until it powers off or the deadline."""
@@ -404,15 +415,17 @@ echo $? > /run/lab/status
             while b"\n" in pending:
                 line, pending = pending.split(b"\n", 1)
                 try:
-                    reply = self.answer(line.decode(errors="replace"))
+                    reply = self.controls.answer(line.decode(errors="replace"))
                 except Exception as error:  # the guest hears what went wrong and says it
                     reply = f"error {error}"
                 try:
                     channel.sendall(reply.encode() + b"\n")
                 except OSError:  # the guest has gone (powered off): what it said follows
                     break
-        while self.qemu.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.1)
+        try:
+            self.qemu.wait(timeout=max(0.0, deadline - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            pass
 
     def stop(self):
         for end in self.ends.values():
@@ -428,11 +441,7 @@ echo $? > /run/lab/status
 
 def from_outside(socket_path, words):
     """A command of the guest's channel, given from this side (pull, plug)."""
-    lab = Lab.__new__(Lab)
-    lab.args = argparse.Namespace(adapters=0)
-    lab.qmp = Qmp(socket_path, time.monotonic() + 5)
-    lab.ends = {}
-    print(lab.answer(" ".join(words)))
+    print(Controls(Qmp(socket_path, time.monotonic() + 5), {}).answer(" ".join(words)))
 
 
 def main():
