@@ -15,7 +15,7 @@ HexTool::HexTool(textview::MultiLineEdit *view, ReceiveLog &log, std::function<b
     , m_log(log)
     , m_follows(std::move(follows))
     , m_remembersAs(std::move(remembersAs))
-    , m_hexView(new textview::HexView(log.bytes(), view->parentWidget()))
+    , m_hexView(new textview::HexView(log.heldWithoutTakingEdit(), view->parentWidget()))
     , m_action(addToolAction(view, tr("十六进制显示(&H)"), {}))
 {
     m_hexView->setGeometry(m_view->geometry());

@@ -34,6 +34,11 @@ public:
 
     // What the receive text holds, an edit of it in the view included.
     const QByteArray &bytes() const;
+    // The same bytes, the view's edit left where it is: for a view that keeps
+    // them to read from. Taking the edit in is for a reader's first step;
+    // merely being made (a window opening) must not give the field a text
+    // that the next bytes would otherwise replace.
+    const QByteArray &heldWithoutTakingEdit() const { return m_held.bytes(); }
     const base::TextCodec &codec() const { return m_exchange.codec(); }
     qint64 dropped() const { return m_history.dropped(); }
 

@@ -68,6 +68,7 @@ private slots:
     void theDevicesEncodingShowsAndWrites_data();
     void theDevicesEncodingShowsAndWrites();
     void theReceiveWindowShowsTheSameTextWithToolsOfItsOwn();
+    void openingTheReceiveWindowLeavesAnEditOfTheViewUntaken();
 };
 
 void ReceiveViewsTest::hexViewShowsTheBytesAsTheyArrive()
@@ -381,6 +382,22 @@ void ReceiveViewsTest::theReceiveWindowShowsTheSameTextWithToolsOfItsOwn()
     QCOMPARE(console.receiveView()->text(), QString());
     QCOMPARE(shown->text(), QString());
     QVERIFY(!dlg.receiveTools().hexView()->isVisible());
+}
+
+// Text typed into the console's receive view is given up at the next bytes,
+// unless something pulls the fields first; the receive window, made at its
+// first opening, is no such thing.
+void ReceiveViewsTest::openingTheReceiveWindowLeavesAnEditOfTheViewUntaken()
+{
+    Received received("before\r\n");
+    ConsoleFixture &console = received.console;
+    console.type(console.receiveView(), QStringLiteral("typed"));
+    QVERIFY(console.receiveView()->text().contains(QStringLiteral("typed")));
+    console.chooseFromWindowMenu(QStringLiteral("接收窗口"));
+    QTRY_VERIFY(console.dlg().receiveWindow().isVisible());
+    received.line.write("after\r\n");
+    QTRY_COMPARE(console.receiveView()->text(), QStringLiteral("before\r\nafter\r\n"));
+    QCOMPARE(console.dlg().receiveWindow().view()->text(), QStringLiteral("before\r\nafter\r\n"));
 }
 
 KELVARO_TEST_MAIN(ReceiveViewsTest)
