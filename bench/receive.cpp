@@ -93,8 +93,18 @@ void idleFor(int ms)
     loop.exec();
 }
 
+// How often the calling thread has given up the processor: as often as it
+// slept and was woken again, near enough.
+qint64 threadSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 struct Result {
     double cpu = 0;
+    double wakesPerSecond = 0; // of the window's thread
     double wall = 0;
     double stallMs = 0;
     bool complete = false;
@@ -117,6 +127,7 @@ Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, 
     const qsizetype target = before + expectedHeld(data);
     Result result;
     const double cpu = testing::processCpuSeconds();
+    const qint64 switches = threadSwitches();
     QElapsedTimer wall;
     wall.start();
     if (measureStalls)
@@ -128,6 +139,7 @@ Result runConsole(CTAMRIVODlg &dlg, testing::Pty &line, const QByteArray &data, 
     result.wall = wall.nsecsElapsed() / 1e9;
     idleFor(50); // the view draws its last frame before the clock stops
     result.cpu = testing::processCpuSeconds() - cpu;
+    result.wakesPerSecond = (threadSwitches() - switches) / (wall.nsecsElapsed() / 1e9);
     stalls.stop();
     result.stallMs = stalls.worstMs;
     waitpid(feeder, nullptr, 0);
@@ -372,8 +384,8 @@ int main(int argc, char *argv[])
             const double ours = 100.0 * r.cpu / r.wall;
             const Result undrawn = consoleRun("the same, the receive view hidden", w3, 0, 11520, false, false);
             std::printf("W3 writes every %d ms: %.2f %% of a core, floor %.2f %%, ratio %.2f; "
-                        "with the receive view hidden %.2f %%\n",
-                        every, ours, floor, ours / floor, 100.0 * undrawn.cpu / undrawn.wall);
+                        "with the receive view hidden %.2f %%; the window's thread woke %.1f times a second\n",
+                        every, ours, floor, ours / floor, 100.0 * undrawn.cpu / undrawn.wall, r.wakesPerSecond);
         }
         CTAMRIVODlg dlg(base::TextCodec::forLocale());
         dlg.show();
@@ -408,7 +420,8 @@ int main(int argc, char *argv[])
             : only == QStringLiteral("W4")                   ? mixedScriptWorkload(16 * kMiB)
                                                              : randomWorkload(16 * kMiB);
         const Result r = consoleRun(qPrintable(only), data, 0, rate, rate == 0);
-        std::printf("%.2f %% of a core\n", 100.0 * r.cpu / r.wall);
+        std::printf("%.2f %% of a core; the window's thread woke %.1f times a second\n", 100.0 * r.cpu / r.wall,
+                    r.wakesPerSecond);
         return 0;
     }
 

@@ -51,6 +51,28 @@ QPoint pointAt(const MultiLineEdit &view, qsizetype position)
     return {character.left() + 1, character.center().y()};
 }
 
+// How many events of a type a widget has had since this was made.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *watched, QEvent::Type type)
+        : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int m_count = 0;
+};
+
 void press(MultiLineEdit &view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(&view, Qt::Key(key), modifiers);
@@ -68,6 +90,7 @@ private slots:
     void viewEditsLikeAnEditBox();
     void viewLeavesEnterToTheWindow();
     void viewScrollsTheCaretIntoSight();
+    void theScrollBarRepaintsOnlyWhenItsHandleMoves();
     void inputMovesAndSelectsLikeAnEditBox_data();
     void inputMovesAndSelectsLikeAnEditBox();
     void screenReadersReadTheBox();
@@ -200,6 +223,44 @@ void MultiLineEditTest::viewScrollsTheCaretIntoSight()
     // The scroll bar follows within a quarter of a second.
     QTRY_COMPARE(view.verticalScrollBar()->value(), int(view.firstVisibleLine()));
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+// A long text that grows at its end moves the bar's range and value at every
+// frame, while its handle stays at the bottom, as small as it gets: nothing of
+// the bar to paint again until the handle moves.
+void MultiLineEditTest::theScrollBarRepaintsOnlyWhenItsHandleMoves()
+{
+    MultiLineEdit view(TextCodec("UTF-8"));
+    view.resize(300, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QByteArray lines;
+    for (int i = 0; i < 500; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    view.appendBytes(lines);
+    view.setSelection(-1, -1);
+    view.ensureCaretVisible();
+    paintNow(view);
+    QScrollBar *bar = view.verticalScrollBar();
+    QTRY_COMPARE(bar->maximum(), int(view.lineCount() - view.visibleLineCount()));
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::qWait(50); // its paint
+    EventCounter paints(bar, QEvent::Paint);
+    for (int i = 0; i < 5; ++i) {
+        view.appendBytes("more\n");
+        view.setSelection(-1, -1);
+        view.ensureCaretVisible();
+        paintNow(view);
+        QTRY_COMPARE(bar->maximum(), int(view.lineCount() - view.visibleLineCount()));
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(bar->value(), int(view.firstVisibleLine()));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count(), 0);
+
+    bar->setValue(0); // as a drag to the top would
+    QTRY_VERIFY(paints.count() > 0);
+    QCOMPARE(view.firstVisibleLine(), 0);
 }
 
 void MultiLineEditTest::inputMovesAndSelectsLikeAnEditBox_data()

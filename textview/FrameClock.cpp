@@ -13,6 +13,11 @@ constexpr int kStreamPauseMs = 200;
 constexpr int kSteadyAfterMs = 1000;
 // A frame due this soon is painted now.
 constexpr int kFrameSlackMs = 10;
+// In a steady stream, as much again: the port tells a stream at the view's
+// steady rate, but on its own clock; a frame that waited for its time would
+// wake the window once more between two tellings, for ever out of step. Taken
+// with the change that comes near its time, the frames follow the tellings.
+constexpr int kSteadyFrameSlackMs = 30;
 
 } // namespace
 
@@ -37,7 +42,8 @@ void FrameClock::request()
     // rather than on a wake of its own.
     const bool steady = m_streamBegan.elapsed() >= kSteadyAfterMs;
     const qint64 dueMs = (steady ? kSteadyFrameIntervalMs : kBurstFrameIntervalMs) - m_lastFrame.elapsed();
-    m_timer.start(dueMs <= kFrameSlackMs ? 0 : int(dueMs), Qt::PreciseTimer, this);
+    const bool nearlyDue = dueMs <= (steady ? kSteadyFrameSlackMs : kFrameSlackMs);
+    m_timer.start(nearlyDue ? 0 : int(dueMs), Qt::PreciseTimer, this);
 }
 
 void FrameClock::flush()

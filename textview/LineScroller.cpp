@@ -1,8 +1,9 @@
 #include "textview/LineScroller.h"
 
+#include "textview/SteadyScrollBar.h"
+
 #include <QEvent>
 #include <QFontMetrics>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <limits>
@@ -11,7 +12,9 @@ namespace textview {
 
 LineScroller::LineScroller(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_scrollBar(new SteadyScrollBar(Qt::Vertical, this))
 {
+    setVerticalScrollBar(m_scrollBar);
 }
 
 int LineScroller::visibleLineCount() const
@@ -26,12 +29,9 @@ qsizetype LineScroller::maxTopLine() const
 
 void LineScroller::showPlaceInScrollBar()
 {
-    QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker quiet(bar); // the bar follows the view here, not the other way round
-    bar->setRange(0, static_cast<int>(maxTopLine()));
-    bar->setPageStep(visibleLineCount());
-    bar->setSingleStep(1);
-    bar->setValue(static_cast<int>(std::min(m_topLine, maxTopLine())));
+    const QSignalBlocker quiet(m_scrollBar); // the bar follows the view here, not the other way round
+    m_scrollBar->showPlace(static_cast<int>(maxTopLine()), visibleLineCount(),
+                           static_cast<int>(std::min(m_topLine, maxTopLine())));
 }
 
 void LineScroller::measureLines(const QFont &font)

@@ -8,6 +8,8 @@
 
 namespace textview {
 
+class SteadyScrollBar;
+
 class LineScroller : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ protected:
     qsizetype m_topLine = 0;
     int m_lineHeight = 1;
     int m_ascent = 0;
+
+private:
+    SteadyScrollBar *m_scrollBar;
 };
 
 } // namespace textview
