@@ -73,6 +73,22 @@ private:
     int m_count = 0;
 };
 
+// Shown, with 500 numbered lines and the caret at their end, asked into sight.
+bool showEndOfManyLines(MultiLineEdit &view)
+{
+    view.resize(300, 120);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    QByteArray lines;
+    for (int i = 0; i < 500; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    view.appendBytes(lines);
+    view.setSelection(-1, -1);
+    view.ensureCaretVisible();
+    return true;
+}
+
 void press(MultiLineEdit &view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(&view, Qt::Key(key), modifiers);
@@ -210,15 +226,7 @@ void MultiLineEditTest::viewLeavesEnterToTheWindow()
 void MultiLineEditTest::viewScrollsTheCaretIntoSight()
 {
     MultiLineEdit view(TextCodec("UTF-8"));
-    view.resize(300, 120);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QByteArray lines;
-    for (int i = 0; i < 500; ++i)
-        lines += "line " + QByteArray::number(i) + "\n";
-    view.appendBytes(lines);
-    view.setSelection(-1, -1);
-    view.ensureCaretVisible();
+    QVERIFY(showEndOfManyLines(view));
     QTRY_COMPARE(view.firstVisibleLine(), view.lineCount() - view.visibleLineCount());
     // The scroll bar follows within a quarter of a second.
     QTRY_COMPARE(view.verticalScrollBar()->value(), int(view.firstVisibleLine()));
@@ -231,15 +239,7 @@ void MultiLineEditTest::viewScrollsTheCaretIntoSight()
 void MultiLineEditTest::theScrollBarRepaintsOnlyWhenItsHandleMoves()
 {
     MultiLineEdit view(TextCodec("UTF-8"));
-    view.resize(300, 120);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QByteArray lines;
-    for (int i = 0; i < 500; ++i)
-        lines += "line " + QByteArray::number(i) + "\n";
-    view.appendBytes(lines);
-    view.setSelection(-1, -1);
-    view.ensureCaretVisible();
+    QVERIFY(showEndOfManyLines(view));
     paintNow(view);
     QScrollBar *bar = view.verticalScrollBar();
     QTRY_COMPARE(bar->maximum(), int(view.lineCount() - view.visibleLineCount()));
