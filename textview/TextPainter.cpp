@@ -52,6 +52,12 @@ const TextPainter::LineGlyphs &TextPainter::glyphsFor(qsizetype line) const
     LineGlyphs &glyphs = *cached;
     glyphs = LineGlyphs{};
     glyphs.end = end;
+    // At most a glyph a character: the lists grow once, not as they fill (a
+    // stream brings a screen of new lines at every frame).
+    glyphs.glyphs.reserve(end - start);
+    glyphs.positions.reserve(end - start);
+    glyphs.offsets.reserve(end - start);
+    glyphs.fonts.reserve(end - start);
     qreal x = 0;
     qreal baseMiddle = 0; // of the last character that took room: where its marks go
     for (qsizetype i = start; i < end; ++i) {
