@@ -20,20 +20,26 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSerialPort>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +107,76 @@ qint64 threadSwitches()
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_nvcsw + usage.ru_nivcsw;
 }
+
+// Time on a processor of each thread of this process so far, in nanoseconds,
+// summed by the threads' names.
+std::map<std::string, qint64> runTimesByThreadName()
+{
+    std::map<std::string, qint64> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (name.open(QIODevice::ReadOnly) && stat.open(QIODevice::ReadOnly))
+            times[name.readAll().trimmed().toStdString()] += stat.readAll().split(' ').value(0).toLongLong();
+    }
+    return times;
+}
+
+// The floor on a thread of its own, reading a line of its own while the
+// console reads COM1: a bare QSerialPort that reads every arrival and decodes
+// it into a QString. Run at the same moments, both see the machine alike; run
+// one after the other, a ratio swung with what the host did in between (the
+// floor alone doubled from one run to the next).
+class ConcurrentFloor {
+public:
+    explicit ConcurrentFloor(const QString &devicePath)
+    {
+        m_thread.setObjectName(QStringLiteral("floor"));
+        m_thread.start();
+        m_home.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this, devicePath] {
+                pthread_getcpuclockid(pthread_self(), &m_clock);
+                m_port = new QSerialPort(devicePath);
+                m_port->setReadBufferSize(1024);
+                m_opened = m_port->open(QIODevice::ReadWrite);
+                QObject::connect(m_port, &QSerialPort::readyRead, m_port, [this] {
+                    const QByteArray bytes = m_port->readAll();
+                    m_decoder.decodeAppend(bytes, m_text);
+                    m_got += bytes.size();
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ConcurrentFloor()
+    {
+        QMetaObject::invokeMethod(
+            &m_home, [this] { delete m_port; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool opened() const { return m_opened; }
+    qsizetype got() const { return m_got.load(); }
+    // The CPU time of its thread so far, read from any thread.
+    double cpuSeconds() const
+    {
+        timespec spent{};
+        clock_gettime(m_clock, &spent);
+        return double(spent.tv_sec) + spent.tv_nsec / 1e9;
+    }
+
+private:
+    QThread m_thread;
+    QObject m_home;
+    QSerialPort *m_port = nullptr;
+    bool m_opened = false;
+    clockid_t m_clock{};
+    base::StreamDecoder m_decoder{base::TextCodec::forLocale()};
+    QString m_text;
+    std::atomic<qsizetype> m_got = 0;
+};
 
 struct Result {
     double cpu = 0;
@@ -374,18 +450,65 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (options.isSet(QStringLiteral("steady"))) {
-        // W3 both ways against its floor, and a lone answer after a quiet second.
+        // W3 both ways, the console and its floor at the same moments on two
+        // lines, and a lone answer after a quiet second.
+        const auto together = [&](const QByteArray &w3, bool drawView) {
+            testing::Pty floorLine;
+            ConcurrentFloor floor(floorLine.devicePath());
+            CTAMRIVODlg dlg(base::TextCodec::forLocale());
+            testing::fields(dlg).m_editReceive->setVisible(drawView);
+            dlg.show();
+            (void)QTest::qWaitForWindowExposed(&dlg);
+            qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+            const qsizetype target = testing::fields(dlg).m_strReceive.size() + expectedHeld(w3);
+            const double cpu = testing::processCpuSeconds();
+            const double floorCpu = floor.cpuSeconds();
+            const qint64 switches = threadSwitches();
+            const std::map<std::string, qint64> runTimes = runTimesByThreadName();
+            QElapsedTimer wall;
+            wall.start();
+            const pid_t floorFeeder = feed(floorLine.masterFd(), w3, 11520);
+            const pid_t feeder = feed(line.masterFd(), w3, 11520);
+            const bool complete = runUntil(
+                [&] {
+                    return qsizetype(testing::fields(dlg).m_strReceive.size() >= target && floor.got() >= w3.size());
+                },
+                1, 600000, 200);
+            const double seconds = wall.nsecsElapsed() / 1e9;
+            idleFor(150); // the view draws its last frame (100 ms after the one before) before the clock stops
+            const double floorSpent = floor.cpuSeconds() - floorCpu;
+            const double consoleSpent = testing::processCpuSeconds() - cpu - floorSpent;
+            const double wakes = (threadSwitches() - switches) / seconds;
+            std::string byThread;
+            for (const auto &[name, ns] : runTimesByThreadName()) {
+                const auto before = runTimes.find(name);
+                const double share = 100.0 * (ns - (before == runTimes.end() ? 0 : before->second)) / 1e9 / seconds;
+                if (share >= 0.005)
+                    byThread += (byThread.empty() ? "" : ", ") + name + " "
+                        + QByteArray::number(share, 'f', 2).toStdString() + " %";
+            }
+            std::printf("  %s, by thread: %s\n", drawView ? "drawn" : "hidden", byThread.c_str());
+            waitpid(feeder, nullptr, 0);
+            waitpid(floorFeeder, nullptr, 0);
+            if (!complete || !floor.opened())
+                std::printf("INCOMPLETE: the console or its floor did not get every byte\n");
+            if (drawView && !viewShowsTheEnd(dlg))
+                std::printf("THE VIEW DOES NOT SHOW THE END\n");
+            struct {
+                double console, floor, wakes;
+            } shares{100.0 * consoleSpent / seconds, 100.0 * floorSpent / seconds, wakes};
+            return shares;
+        };
         for (const int every : {10, 1}) {
             g_writeEveryMs = every;
             const QByteArray w3 = linesWorkload(11520 * 30);
-            const double floor = floorRun(w3, 11520).second;
-            const Result r =
-                consoleRun(qPrintable(QStringLiteral("W3, writes every %1 ms").arg(every)), w3, 0, 11520, false);
-            const double ours = 100.0 * r.cpu / r.wall;
-            const Result undrawn = consoleRun("the same, the receive view hidden", w3, 0, 11520, false, false);
+            const auto drawn = together(w3, true);
+            const auto hidden = together(w3, false);
             std::printf("W3 writes every %d ms: %.2f %% of a core, floor %.2f %%, ratio %.2f; "
-                        "with the receive view hidden %.2f %%; the window's thread woke %.1f times a second\n",
-                        every, ours, floor, ours / floor, 100.0 * undrawn.cpu / undrawn.wall, r.wakesPerSecond);
+                        "with the receive view hidden %.2f %% (floor %.2f %%, ratio %.2f); "
+                        "the window's thread woke %.1f times a second\n",
+                        every, drawn.console, drawn.floor, drawn.console / drawn.floor, hidden.console, hidden.floor,
+                        hidden.console / hidden.floor, drawn.wakes);
         }
         CTAMRIVODlg dlg(base::TextCodec::forLocale());
         dlg.show();
