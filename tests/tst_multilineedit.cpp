@@ -244,7 +244,7 @@ void MultiLineEditTest::theScrollBarRepaintsOnlyWhenItsHandleMoves()
     QScrollBar *bar = view.verticalScrollBar();
     QTRY_COMPARE(bar->maximum(), int(view.lineCount() - view.visibleLineCount()));
     QCOMPARE(bar->value(), bar->maximum());
-    QTest::qWait(50); // its paint
+    bar->repaint(); // whatever paint was due, done now
     EventCounter paints(bar, QEvent::Paint);
     for (int i = 0; i < 5; ++i) {
         view.appendBytes("more\n");
