@@ -123,11 +123,12 @@ std::map<std::string, qint64> runTimesByThreadName()
     return times;
 }
 
-// The floor on a thread of its own, reading a line of its own while the
-// console reads COM1: a bare QSerialPort that reads every arrival and decodes
-// it into a QString. Run at the same moments, both see the machine alike; run
-// one after the other, a ratio swung with what the host did in between (the
-// floor alone doubled from one run to the next).
+// What reading costs without the console: a bare QSerialPort that reads every
+// arrival and decodes it into a QString, showing nothing, on a thread of its
+// own. Beside the console (--steady) it reads a line of its own at the same
+// moments, so that both see the machine alike: run one after the other, a
+// ratio swung with what the host did in between (the floor alone doubled from
+// one run to the next).
 class ConcurrentFloor {
 public:
     explicit ConcurrentFloor(const QString &devicePath)
@@ -413,28 +414,17 @@ int main(int argc, char *argv[])
                     (testing::residentBytes() - residentBefore) / double(kMiB));
         return 0;
     }
-    // What reading costs without the console: a QSerialPort on the same line, in
-    // the same application, that reads and decodes into a QString and shows
-    // nothing. Its CPU seconds and share of a core.
+    // What reading costs without the console: the floor on the same line, in
+    // the same application, alone. Its CPU seconds and share of a core.
     const auto floorRun = [&](const QByteArray &data, double rate) {
-        QSerialPort port;
-        port.setPortName(line.devicePath());
-        port.setReadBufferSize(1024);
-        if (!port.open(QIODevice::ReadWrite))
+        const ConcurrentFloor floor(line.devicePath());
+        if (!floor.opened())
             return std::pair{-1.0, -1.0};
-        qsizetype got = 0;
-        QString text;
-        base::StreamDecoder decoder(base::TextCodec::forLocale());
-        QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
-            const QByteArray bytes = port.readAll();
-            got += bytes.size();
-            decoder.decodeAppend(bytes, text);
-        });
         const double cpu = testing::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         const pid_t feeder = feed(line.masterFd(), data, rate);
-        runUntil([&] { return got; }, data.size(), 600000, rate > 0 ? 200 : 10);
+        runUntil([&] { return floor.got(); }, data.size(), 600000, rate > 0 ? 200 : 10);
         const double spent = testing::processCpuSeconds() - cpu;
         const double share = 100.0 * spent / (wall.nsecsElapsed() / 1e9);
         waitpid(feeder, nullptr, 0);
