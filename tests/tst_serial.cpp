@@ -67,6 +67,18 @@ struct Receiver {
     qsizetype largestRead = 0;
 };
 
+// COM1 on a pseudo-terminal, opened, with what it raises gathered.
+struct ComOneOpen {
+    ComOneOpen()
+    {
+        line.publishAs(1);
+        openPort(comm, 1);
+    }
+    Pty line;
+    CMSComm comm;
+    Receiver receiver{comm};
+};
+
 QByteArray everyByteValue()
 {
     QByteArray bytes;
@@ -115,16 +127,12 @@ void SerialTest::everyByteCrossesBothWays()
 
 void SerialTest::readsStayWithinTheReceiveBuffer()
 {
-    Pty line;
-    line.publishAs(1);
-    CMSComm comm;
-    Receiver receiver(comm);
-    openPort(comm, 1);
+    ComOneOpen opened;
     const QByteArray bytes(64 * 1024, 'x');
-    line.write(bytes);
-    QTRY_COMPARE(receiver.bytes.size(), bytes.size());
-    QVERIFY(receiver.largestRead <= comm.GetInBufferSize());
-    QCOMPARE(comm.GetInBufferSize(), short(1024));
+    opened.line.write(bytes);
+    QTRY_COMPARE(opened.receiver.bytes.size(), bytes.size());
+    QVERIFY(opened.receiver.largestRead <= opened.comm.GetInBufferSize());
+    QCOMPARE(opened.comm.GetInBufferSize(), short(1024));
 }
 
 void SerialTest::waitingInputIsDroppedAtOpening()
@@ -194,41 +202,33 @@ void SerialTest::streamedBytesArriveWholeAndInOrder()
     QFETCH(int, chunk);
     QFETCH(int, everyMs);
     QFETCH(int, chunks);
-    Pty line;
-    line.publishAs(1);
-    CMSComm comm;
-    Receiver receiver(comm);
-    openPort(comm, 1);
+    ComOneOpen opened;
     QByteArray sent;
     for (int i = 0; i < chunks; ++i) {
         QByteArray piece(chunk, '\0');
         for (int j = 0; j < chunk; ++j)
             piece[j] = static_cast<char>('!' + (sent.size() + j) % 90);
-        line.write(piece);
+        opened.line.write(piece);
         sent += piece;
         QTest::qWait(everyMs);
     }
-    QTRY_COMPARE(receiver.bytes.size(), sent.size());
-    QCOMPARE(receiver.bytes, sent);
-    QVERIFY(receiver.largestRead <= 1024);
+    QTRY_COMPARE(opened.receiver.bytes.size(), sent.size());
+    QCOMPARE(opened.receiver.bytes, sent);
+    QVERIFY(opened.receiver.largestRead <= 1024);
     // A stream of small pieces is taken in bigger ones (the first comes at once).
     if (chunk * 4 <= 1024)
-        QVERIFY2(receiver.events.size() < chunks, qPrintable(QString::number(receiver.events.size())));
+        QVERIFY2(opened.receiver.events.size() < chunks, qPrintable(QString::number(opened.receiver.events.size())));
 }
 
 void SerialTest::aLoneAnswerIsTakenAtOnce()
 {
-    Pty line;
-    line.publishAs(1);
-    CMSComm comm;
-    Receiver receiver(comm);
-    openPort(comm, 1);
+    ComOneOpen opened;
     for (int answer = 0; answer < 3; ++answer) {
         QTest::qWait(serial::kQuietLineMs + 20); // a quiet line
-        const qsizetype before = receiver.bytes.size();
-        line.write("OK\r\n");
-        QTRY_COMPARE(receiver.bytes.size(), before + 4);
-        QVERIFY(!comm.waitsForMore()); // taken with its arrival, not after a wait
+        const qsizetype before = opened.receiver.bytes.size();
+        opened.line.write("OK\r\n");
+        QTRY_COMPARE(opened.receiver.bytes.size(), before + 4);
+        QVERIFY(!opened.comm.waitsForMore()); // taken with its arrival, not after a wait
     }
     // In a stream the control waits for more. A loaded machine can take longer
     // than a quiet line between the two writes, which makes the second a lone
@@ -236,21 +236,21 @@ void SerialTest::aLoneAnswerIsTakenAtOnce()
     bool sawWait = false;
     for (int round = 0; round < 5 && !sawWait; ++round) {
         QTest::qWait(serial::kQuietLineMs + 20);
-        const qsizetype before = receiver.bytes.size();
-        line.write("a");
-        QVERIFY(spinUntil([&] { return receiver.bytes.size() == before + 1; }));
+        const qsizetype before = opened.receiver.bytes.size();
+        opened.line.write("a");
+        QVERIFY(spinUntil([&] { return opened.receiver.bytes.size() == before + 1; }));
         QElapsedTimer sinceFirst;
         sinceFirst.start();
-        line.write("b");
-        QVERIFY(spinUntil([&] { return comm.waitsForMore() || receiver.bytes.size() == before + 2; }));
-        if (comm.waitsForMore()) {
-            QCOMPARE(comm.bytesWaiting(), 1);
+        opened.line.write("b");
+        QVERIFY(spinUntil([&] { return opened.comm.waitsForMore() || opened.receiver.bytes.size() == before + 2; }));
+        if (opened.comm.waitsForMore()) {
+            QCOMPARE(opened.comm.bytesWaiting(), 1);
             sawWait = true;
         } else {
             QVERIFY2(sinceFirst.elapsed() > serial::kQuietLineMs / 2, "the second byte of a stream was taken at once");
         }
-        QVERIFY(spinUntil([&] { return receiver.bytes.size() == before + 2; }));
-        QCOMPARE(receiver.bytes.right(2), QByteArray("ab"));
+        QVERIFY(spinUntil([&] { return opened.receiver.bytes.size() == before + 2; }));
+        QCOMPARE(opened.receiver.bytes.right(2), QByteArray("ab"));
     }
     QVERIFY(sawWait);
 }
@@ -260,29 +260,26 @@ void SerialTest::aLoneAnswerIsTakenAtOnce()
 // order.
 void SerialTest::aSteadyStreamIsToldTenTimesASecond()
 {
-    Pty line;
-    line.publishAs(1);
-    CMSComm comm;
-    Receiver receiver(comm);
-    openPort(comm, 1);
+    ComOneOpen opened;
     // A writer of its own, so that the stream does not wait for this thread.
     QByteArray sent;
     for (int piece = 0; piece < 440; ++piece)
         sent += QByteArray::number(piece).rightJustified(10, '0');
     std::thread writer([&] {
         for (qsizetype at = 0; at < sent.size(); at += 10) {
-            line.write(sent.mid(at, 10));
+            opened.line.write(sent.mid(at, 10));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.bytes.size() >= 240 * 10, 10000); // past its first second
-    const qsizetype eventsBefore = receiver.events.size();
+    QTRY_VERIFY_WITH_TIMEOUT(opened.receiver.bytes.size() >= 240 * 10, 10000); // past its first second
+    const qsizetype eventsBefore = opened.receiver.events.size();
     QElapsedTimer clock;
     clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.bytes.size(), sent.size(), 10000);
-    const double perSecond = (receiver.events.size() - eventsBefore) * 1000.0 / std::max<qint64>(clock.elapsed(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.receiver.bytes.size(), sent.size(), 10000);
+    const double perSecond =
+        (opened.receiver.events.size() - eventsBefore) * 1000.0 / std::max<qint64>(clock.elapsed(), 1);
     writer.join();
-    QCOMPARE(receiver.bytes, sent);
+    QCOMPARE(opened.receiver.bytes, sent);
     QVERIFY2(perSecond <= 12, qPrintable(QString::number(perSecond)));
 }
 
