@@ -459,6 +459,9 @@ int main(int argc, char *argv[])
             wall.start();
             const pid_t floorFeeder = feed(floorLine.masterFd(), w3, 11520);
             const pid_t feeder = feed(line.masterFd(), w3, 11520);
+            // Checked only near the stream's end: a check is a wake of the
+            // window's thread that the floor does not have.
+            idleFor(static_cast<int>(1000 * w3.size() / 11520) - 500);
             const bool complete = runUntil(
                 [&] {
                     return qsizetype(testing::fields(dlg).m_strReceive.size() >= target && floor.got() >= w3.size());
