@@ -50,6 +50,9 @@ namespace {
 
 constexpr qsizetype kMiB = 1024 * 1024;
 constexpr int kStallTimerMs = 10;
+// W3: the line at 115200 baud, full (8N1: 11,520 bytes a second), for 30 s.
+constexpr int kW3BytesPerSecond = 11520;
+constexpr int kW3Seconds = 30;
 
 struct StallMeter {
     StallMeter()
@@ -434,7 +437,7 @@ int main(int argc, char *argv[])
         for (const int every : {10, 1}) {
             g_writeEveryMs = every;
             std::printf("floor: a QSerialPort that only reads W3, writes every %d ms: %.2f %% of a core\n", every,
-                        floorRun(linesWorkload(11520 * 30), 11520).second);
+                        floorRun(linesWorkload(kW3BytesPerSecond * kW3Seconds), kW3BytesPerSecond).second);
         }
         std::printf("floor: the same reading 16 MiB of W1: %.3f s\n", floorRun(linesWorkload(16 * kMiB), 0).first);
         return 0;
@@ -457,11 +460,11 @@ int main(int argc, char *argv[])
             const std::map<std::string, qint64> runTimes = runTimesByThreadName();
             QElapsedTimer wall;
             wall.start();
-            const pid_t floorFeeder = feed(floorLine.masterFd(), w3, 11520);
-            const pid_t feeder = feed(line.masterFd(), w3, 11520);
+            const pid_t floorFeeder = feed(floorLine.masterFd(), w3, kW3BytesPerSecond);
+            const pid_t feeder = feed(line.masterFd(), w3, kW3BytesPerSecond);
             // Checked only near the stream's end: a check is a wake of the
             // window's thread that the floor does not have.
-            idleFor(static_cast<int>(1000 * w3.size() / 11520) - 500);
+            idleFor(static_cast<int>(1000 * w3.size() / kW3BytesPerSecond) - 500);
             const bool complete = runUntil(
                 [&] {
                     return qsizetype(testing::fields(dlg).m_strReceive.size() >= target && floor.got() >= w3.size());
@@ -494,7 +497,7 @@ int main(int argc, char *argv[])
         };
         for (const int every : {10, 1}) {
             g_writeEveryMs = every;
-            const QByteArray w3 = linesWorkload(11520 * 30);
+            const QByteArray w3 = linesWorkload(kW3BytesPerSecond * kW3Seconds);
             const auto drawn = together(w3, true);
             const auto hidden = together(w3, false);
             std::printf("W3 writes every %d ms: %.2f %% of a core, floor %.2f %%, ratio %.2f; "
@@ -529,10 +532,10 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (!only.isEmpty()) {
-        const double rate = only == QStringLiteral("W3") ? 11520 : 0;
+        const double rate = only == QStringLiteral("W3") ? kW3BytesPerSecond : 0;
         const QByteArray data = only == QStringLiteral("W1") ? linesWorkload(16 * kMiB)
             : only == QStringLiteral("W2")                   ? endlessWorkload(16 * kMiB)
-            : only == QStringLiteral("W3")                   ? linesWorkload(11520 * 30)
+            : only == QStringLiteral("W3")                   ? linesWorkload(kW3BytesPerSecond * kW3Seconds)
             : only == QStringLiteral("W4")                   ? mixedScriptWorkload(16 * kMiB)
                                                              : randomWorkload(16 * kMiB);
         const Result r = consoleRun(qPrintable(only), data, 0, rate, rate == 0);
@@ -554,10 +557,11 @@ int main(int argc, char *argv[])
                     floorRun(linesWorkload(16 * kMiB), 0).first, floorRun(endlessWorkload(16 * kMiB), 0).first);
         consoleRun("random bytes", randomWorkload(16 * kMiB), 0);
         {
-            const QByteArray w3 = linesWorkload(11520 * 30);
-            const Result r = consoleRun("W3 11,520 B/s for 30 s (stalls not measured)", w3, 0, 11520, false);
+            const QByteArray w3 = linesWorkload(kW3BytesPerSecond * kW3Seconds);
+            const Result r =
+                consoleRun("W3 11,520 B/s for 30 s (stalls not measured)", w3, 0, kW3BytesPerSecond, false);
             std::printf("\nW3: %.2f %% of a core\n", 100.0 * r.cpu / r.wall);
-            consoleRun("W3 again, measuring stalls", w3, 0, 11520);
+            consoleRun("W3 again, measuring stalls", w3, 0, kW3BytesPerSecond);
         }
     }
 
