@@ -279,6 +279,16 @@ void printRow(const char *workload, qsizetype bytes, const Result &ours, const R
     std::fflush(stdout);
 }
 
+// The console shown, its receive view drawn or hidden (hidden: what drawing
+// costs, by difference), with COM1 open.
+void showWithPortOpen(CTAMRIVODlg &dlg, bool drawView = true)
+{
+    testing::fields(dlg).m_editReceive->setVisible(drawView);
+    dlg.show();
+    (void)QTest::qWaitForWindowExposed(&dlg);
+    qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+}
+
 // The view holds the decoding of every byte held (but for the bytes of a
 // character not finished yet) and has its last line in sight.
 bool viewShowsTheEnd(CTAMRIVODlg &dlg)
@@ -351,13 +361,9 @@ int main(int argc, char *argv[])
     std::printf("|---|---|---|---|---|---|---|\n");
 
     const auto consoleRun = [&](const char *name, const QByteArray &data, int baselineMs, double rate = 0,
-                                bool measureStalls = true, bool drawView = true) {
+                                bool measureStalls = true) {
         CTAMRIVODlg dlg(base::TextCodec::forLocale());
-        testing::fields(dlg).m_editReceive->setVisible(
-            drawView); // hidden: what drawing the stream costs, by difference
-        dlg.show();
-        (void)QTest::qWaitForWindowExposed(&dlg);
-        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        showWithPortOpen(dlg);
         if (!capturePath.isEmpty())
             dlg.capture().start(capturePath, true);
         const Result ours = runConsole(dlg, line, data, rate, measureStalls);
@@ -365,7 +371,7 @@ int main(int argc, char *argv[])
             std::printf("INCOMPLETE: %lld of %lld bytes held\n",
                         static_cast<long long>(testing::fields(dlg).m_strReceive.size()),
                         static_cast<long long>(expectedHeld(data)));
-        if (drawView && !viewShowsTheEnd(dlg))
+        if (!viewShowsTheEnd(dlg))
             std::printf("THE VIEW DOES NOT SHOW THE END of %s\n", name);
         std::optional<Result> baseline;
         if (baselineMs > 0)
@@ -380,9 +386,7 @@ int main(int argc, char *argv[])
         // oldest lines go every 4 MiB; the mean over 8 MiB, trims included.
         qputenv("KELVARO_RECEIVE_LIMIT_MB", "96");
         CTAMRIVODlg dlg(base::TextCodec::forLocale());
-        dlg.show();
-        (void)QTest::qWaitForWindowExposed(&dlg);
-        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        showWithPortOpen(dlg);
         const auto through = [&](const QByteArray &data) {
             StallMeter stalls;
             stalls.start();
@@ -449,10 +453,7 @@ int main(int argc, char *argv[])
             testing::Pty floorLine;
             ConcurrentFloor floor(floorLine.devicePath());
             CTAMRIVODlg dlg(base::TextCodec::forLocale());
-            testing::fields(dlg).m_editReceive->setVisible(drawView);
-            dlg.show();
-            (void)QTest::qWaitForWindowExposed(&dlg);
-            qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+            showWithPortOpen(dlg, drawView);
             const qsizetype target = testing::fields(dlg).m_strReceive.size() + expectedHeld(w3);
             const double cpu = testing::processCpuSeconds();
             const double floorCpu = floor.cpuSeconds();
@@ -507,9 +508,7 @@ int main(int argc, char *argv[])
                         hidden.console / hidden.floor, drawn.wakes);
         }
         CTAMRIVODlg dlg(base::TextCodec::forLocale());
-        dlg.show();
-        (void)QTest::qWaitForWindowExposed(&dlg);
-        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        showWithPortOpen(dlg);
         std::vector<double> latencies;
         for (int answer = 0; answer < 10; ++answer) {
             idleFor(1000);
@@ -570,9 +569,7 @@ int main(int argc, char *argv[])
          {std::pair{"W1 lines", &linesWorkload}, std::pair{"W2 no line break", &endlessWorkload}}) {
         const qsizetype total = quick ? 16 * kMiB : 100 * kMiB;
         CTAMRIVODlg dlg(base::TextCodec::forLocale());
-        dlg.show();
-        (void)QTest::qWaitForWindowExposed(&dlg);
-        qobject_cast<QPushButton *>(dlg.GetDlgItem(IDC_OPEN))->click();
+        showWithPortOpen(dlg);
         const qint64 residentBefore = testing::residentBytes();
         std::printf("\n%s: cost per KiB of the next MiB received, by text held\n", name);
         qsizetype held = 0;
