@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <limits>
+#include <optional>
 
 namespace console {
 
@@ -121,7 +122,12 @@ public:
     void pull() override
     {
         if (m_view->isEdited()) {
-            m_field = m_view->bytes(&m_lost);
+            // Only what the user changed is taken anew: the rest keeps the
+            // bytes the view was given, bytes it cannot show among them.
+            if (const std::optional<QByteArray> given = givenBytes())
+                m_field = m_view->bytesEditedFrom(*given, &m_lost);
+            else
+                m_field = m_view->bytes(&m_lost);
             m_view->setEdited(false);
         } else if (m_field.revision() != m_agreedRevision && m_agreedRevision != kNeverAgreed) {
             // The field changed but the box was not given it (a refused command):
@@ -155,6 +161,20 @@ public:
     }
 
 private:
+    // The bytes the view was last given, where they are still known.
+    std::optional<QByteArray> givenBytes() const
+    {
+        if (m_agreedRevision == kNeverAgreed)
+            return std::nullopt;
+        if (m_field.revision() == m_agreedRevision)
+            return m_field.bytes();
+        if (m_field.lastReplacement() <= m_agreedRevision)
+            return m_field.bytes().first(m_agreedSize);
+        if (m_agreedBytesKept)
+            return m_agreedBytes;
+        return std::nullopt;
+    }
+
     // How many characters the view shows for bytes at the start of the field,
     // which end on a character boundary: after the last line feed, as many as
     // the view's text holds up to its line feed of the same count.

@@ -30,9 +30,12 @@ struct Step {
         Pull,
         Push,
         RecodeToUtf8, // the encoding becomes UTF-8; the receive field keeps its bytes
+        Insert, // the user types at a position of a multi-line box (-1: its end)
+        Undo, // the user takes the last edit of a multi-line box back
     } kind;
     Box box = PanId;
-    QByteArray bytes = {}; // UTF-8 for Type, the field's encoding for Assign and Append
+    QByteArray bytes = {}; // UTF-8 for Type and Insert, the field's encoding for Assign and Append
+    qsizetype at = -1;
 };
 
 using Steps = QList<Step>;
@@ -97,6 +100,36 @@ void FieldExchangeTest::boxesAndFieldsAfterASequence_data()
         << utf8 << Steps{{Step::Append, Receive, "\xff\xfeOK"}, {Step::Push}, {Step::Pull}}
         << Texts{QStringLiteral("0x1000"), QString(), QStringLiteral("\uFFFD\uFFFDOK")}
         << Fields{"0x1000", "", "\xff\xfeOK"} << QString() << 0;
+    // Bytes that form no character show as U+FFFD; an edit elsewhere, or
+    // beside them, leaves them as they came, and undo gives them back.
+    const QByteArray bad("line1 bad:\xff\xfe end\r\nline2 bad:\xff\xfe end\r\n");
+    QTest::newRow("an edit at the end keeps the bytes of every line before")
+        << utf8 << Steps{{Step::Append, Receive, bad}, {Step::Push}, {Step::Insert, Receive, "x"}, {Step::Pull}}
+        << Texts{QStringLiteral("0x1000"), QString(), QString::fromUtf8(bad) + u'x'} << Fields{"0x1000", "", bad + 'x'}
+        << QString() << 0;
+    QTest::newRow("an edit beside bytes that form no character keeps them")
+        << utf8 << Steps{{Step::Append, Receive, bad}, {Step::Push}, {Step::Insert, Receive, "y", 10}, {Step::Pull}}
+        << Texts{QStringLiteral("0x1000"), QString(), QString::fromUtf8(bad).insert(10, u'y')}
+        << Fields{"0x1000", "", QByteArray(bad).insert(10, 'y')} << QString() << 0;
+    QTest::newRow("an undone edit gives the bytes back")
+        << utf8 << Steps{{Step::Append, Receive, bad}, {Step::Push}, {Step::Insert, Receive, "x"}, {Step::Pull},
+                         {Step::Undo, Receive},        {Step::Pull}}
+        << Texts{QStringLiteral("0x1000"), QString(), QString::fromUtf8(bad)} << Fields{"0x1000", "", bad} << QString()
+        << 0;
+    QTest::newRow("GBK: an edit between double-byte characters and a lead byte without its trail")
+        << gbk
+        << Steps{{Step::Append, Receive, zhongGbk + "\x81 A" + zhongGbk + "\r\n"},
+                 {Step::Push},
+                 {Step::Insert, Receive, zhong.toUtf8(), 1},
+                 {Step::Pull}}
+        << Texts{QStringLiteral("0x1000"), QString(),
+                 zhong + zhong + QStringLiteral("\uFFFD A") + zhong + QStringLiteral("\r\n")}
+        << Fields{"0x1000", "", zhongGbk + zhongGbk + "\x81 A" + zhongGbk + "\r\n"} << QString() << 0;
+    QTest::newRow("a character not yet finished stays behind the edit")
+        << utf8
+        << Steps{{Step::Append, Receive, "OK\xe4\xb8"}, {Step::Push}, {Step::Insert, Receive, "x", 0}, {Step::Pull}}
+        << Texts{QStringLiteral("0x1000"), QString(), QStringLiteral("xOK")} << Fields{"0x1000", "", "xOK\xe4\xb8"}
+        << QString() << 0;
     QTest::newRow("typed text is taken in the exchange's encoding")
         << gbk << Steps{{Step::Type, Send, zhong.toUtf8()}, {Step::Pull}}
         << Texts{QStringLiteral("0x1000"), zhong, QString()} << Fields{"0x1000", zhongGbk, ""} << QString() << 0;
@@ -160,6 +193,15 @@ void FieldExchangeTest::boxesAndFieldsAfterASequence()
             break;
         case Step::Push:
             exchange.pushAll();
+            break;
+        case Step::Insert: {
+            textview::MultiLineEdit &box = step.box == Send ? sendBox : receiveView;
+            box.setSelection(step.at, step.at);
+            box.insertText(QString::fromUtf8(step.bytes));
+            break;
+        }
+        case Step::Undo:
+            (step.box == Send ? sendBox : receiveView).undo();
             break;
         case Step::RecodeToUtf8:
             exchange.setCodec(base::TextCodec(QByteArrayLiteral("UTF-8")), fields[Receive]);

@@ -1,5 +1,6 @@
 #include "textview/MultiLineEdit.h"
 
+#include "base/EditedBytes.h"
 #include "textview/ClipboardText.h"
 #include "textview/GlyphBlending.h"
 #include "textview/TextBoundaries.h"
@@ -214,6 +215,14 @@ void MultiLineEdit::zoom(int steps)
 QByteArray MultiLineEdit::bytes(QString *lost) const
 {
     return m_decoder->codec().encode(m_text.text(), lost) + m_decoder->pending();
+}
+
+QByteArray MultiLineEdit::bytesEditedFrom(QByteArrayView given, QString *lost) const
+{
+    const QByteArray &pending = m_decoder->pending();
+    if (!given.endsWith(pending))
+        return bytes(lost);
+    return base::bytesAfterEdit(m_decoder->codec(), given.chopped(pending.size()), m_text.text(), lost) + pending;
 }
 
 void MultiLineEdit::setSelection(qsizetype anchor, qsizetype caret)

@@ -52,6 +52,9 @@ public:
     // character that has not been completed yet. Characters the encoding cannot
     // hold are listed in lost, where given.
     QByteArray bytes(QString *lost = nullptr) const;
+    // The same, given the bytes the view was last given: what the user did not
+    // touch keeps those bytes, even where they form no character.
+    QByteArray bytesEditedFrom(QByteArrayView given, QString *lost = nullptr) const;
 
     // Whether the user changed the text since the last setEdited(false).
     bool isEdited() const { return m_model.isEdited(); }
