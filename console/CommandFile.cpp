@@ -1,6 +1,8 @@
 #include "console/CommandFile.h"
 
 #include "console/FormatFile.h"
+#include "console/SmallFile.h"
+#include "console/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace console {
 namespace {
@@ -340,26 +341,17 @@ std::optional<QList<UserCommand>> parseCommandFile(const QByteArray &bytes, QStr
 
 std::optional<QList<UserCommand>> readCommandFile(const QString &path, QString *why)
 {
-    const QFileInfo info(path);
-    QFile file(path);
-    // A FIFO or a device would block the window, or never end.
-    if (!info.isFile())
-        *why = tr("“%1”不是普通文件").arg(QDir::toNativeSeparators(path));
-    else if (info.size() > kCommandFileMostBytes)
-        *why = tr("文件太大（%1 字节），不是命令文件").arg(info.size());
-    else if (!file.open(QIODevice::ReadOnly))
-        *why = file.errorString();
-    else
-        return parseCommandFile(file.read(kCommandFileMostBytes + 1), why);
-    return std::nullopt;
+    const std::optional<QByteArray> bytes = readSmallFile(path, kCommandFileMostBytes, tr("命令文件"), why);
+    if (!bytes)
+        return std::nullopt;
+    return parseCommandFile(*bytes, why);
 }
 
 bool writeCommandFile(const QString &path, const QList<UserCommand> &commands, QString *why)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (file.open(QIODevice::WriteOnly) && file.write(commandFileBytes(commands)) >= 0 && file.commit())
+    WholeFile file(path);
+    if (file.open() && file.write(commandFileBytes(commands)) && file.commit())
         return true;
     *why = file.errorString();
     return false;

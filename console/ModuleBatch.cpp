@@ -1,6 +1,7 @@
 #include "console/ModuleBatch.h"
 
 #include "base/UserError.h"
+#include "console/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,7 +42,7 @@ bool ModuleBatch::start(const QString &logPath, QString *why)
         return true;
     m_log.setFileName(logPath);
     const bool fresh = !m_log.exists() || m_log.size() == 0;
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         *why = tr("批量写入的记录“%1”无法写入：%2").arg(QDir::toNativeSeparators(logPath), m_log.errorString());
         return false;
     }
@@ -49,8 +50,11 @@ bool ModuleBatch::start(const QString &logPath, QString *why)
         QByteArrayList header;
         for (const QString &column : columns())
             header.append(column.toUtf8());
-        m_log.write(header.join(',') + "\r\n");
-        m_log.flush();
+        if (!record(header.join(',') + "\r\n")) {
+            *why = tr("批量写入的记录“%1”无法写入：%2").arg(QDir::toNativeSeparators(logPath), m_logFailure);
+            m_log.close();
+            return false;
+        }
     }
     m_running = true;
     m_busy = false;
@@ -76,6 +80,18 @@ void ModuleBatch::stop()
     m_look.stop();
     m_log.close();
     emit said(tr("批量写入已停止：%1 个模块，%2 个通过。").arg(m_modules).arg(m_passed));
+    emit stopped();
+}
+
+// A line of the log, whole or not at all: a disk that fills midway leaves no
+// half a line for the next to follow.
+bool ModuleBatch::record(const QByteArray &line)
+{
+    const qint64 before = m_log.size();
+    if (writeAll(m_log, line, &m_logFailure))
+        return true;
+    m_log.resize(before);
+    return false;
 }
 
 QHash<int, QString> ModuleBatch::present()
@@ -148,14 +164,26 @@ void ModuleBatch::moduleDone(const Outcome &outcome)
     QByteArrayList line;
     for (const QString &field : fields)
         line.append(csvField(field));
-    m_log.write(line.join(',') + "\r\n");
-    m_log.flush();
+    const bool recorded = record(line.join(',') + "\r\n");
     try {
         m_line.close();
     } catch (const UserError &error) {
         emit said(error.message());
     }
     m_busy = false;
+    if (!recorded) {
+        // A result that cannot be recorded is no result of the batch: it
+        // pauses, said once, and the module's outcome is said here instead.
+        emit said(tr("批量写入的记录“%1”无法写入：%2。COM%3 的结果没有记下（%4）。批量写入已暂停："
+                     "腾出空间或换一个记录文件，再按“批量写入”继续。")
+                      .arg(QDir::toNativeSeparators(m_log.fileName()), m_logFailure)
+                      .arg(m_current)
+                      .arg(outcome.passed ? tr("通过") : tr("失败：%1").arg(outcome.reason)));
+        m_running = false;
+        m_log.close();
+        emit stopped();
+        return;
+    }
     emit said(tr("COM%1：%2。已写入 %3 个模块，%4 个通过。等待下一个模块…")
                   .arg(m_current)
                   .arg(outcome.passed ? tr("通过") : tr("失败（%1）").arg(outcome.reason))

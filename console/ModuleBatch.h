@@ -3,7 +3,7 @@
 // user), opens its port, lets the panel read it, write the profile and verify
 // it, records one CSV line of the outcome, closes the port and waits for the
 // next, until stopped. A module that fails is a line with its reason, and the
-// batch goes on.
+// batch goes on; a line that cannot be written pauses it.
 #pragma once
 
 #include "serial/PortDirectory.h"
@@ -61,8 +61,11 @@ signals:
     // The port of the next module is open: read, write, verify, then moduleDone().
     void moduleReady(int number);
     void said(const QString &text);
+    // Stopped by the user, or paused since its log could not be written.
+    void stopped();
 
 private:
+    bool record(const QByteArray &line);
     void look();
     void take(int number);
     QHash<int, QString> present();
@@ -70,6 +73,7 @@ private:
     Line &m_line;
     QTimer m_look;
     QFile m_log;
+    QString m_logFailure; // the system's reason the log took no more
     bool m_running = false;
     bool m_busy = false; // a module is being written
     int m_current = 0;

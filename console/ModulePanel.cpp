@@ -1,6 +1,8 @@
 #include "console/ModulePanel.h"
 
 #include "console/ModuleProfile.h"
+#include "console/SmallFile.h"
+#include "console/WholeFile.h"
 #include "console/WindowPlace.h"
 #include "resources/SelectorTables.h"
 
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -179,6 +180,7 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Li
             startBatch(path);
     });
     connect(&m_batch, &ModuleBatch::said, this, &ModulePanel::say);
+    connect(&m_batch, &ModuleBatch::stopped, this, &ModulePanel::showChanges);
     connect(&m_batch, &ModuleBatch::moduleReady, this, [this] {
         m_read.reset();
         run(Task::Read, readPlan());
@@ -440,9 +442,8 @@ void ModulePanel::say(const QString &line)
 
 void ModulePanel::saveProfile(const QString &path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = moduleProfileBytes(formSettings());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    WholeFile file(path);
+    if (!file.open() || !file.write(moduleProfileBytes(formSettings())) || !file.commit()) {
         say(tr("模块配置没有保存到“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
@@ -451,13 +452,13 @@ void ModulePanel::saveProfile(const QString &path)
 
 void ModulePanel::loadProfile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        say(tr("无法读取“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString why;
+    const std::optional<QByteArray> bytes = readSmallFile(path, kModuleProfileMostBytes, tr("模块配置"), &why);
+    if (!bytes) {
+        say(why);
         return;
     }
-    QString why;
-    const std::optional<ModuleSettings> settings = parseModuleProfile(file.read(kModuleProfileMostBytes + 1), &why);
+    const std::optional<ModuleSettings> settings = parseModuleProfile(*bytes, &why);
     if (!settings) {
         say(tr("没有载入“%1”：%2").arg(QDir::toNativeSeparators(path), why));
         return;

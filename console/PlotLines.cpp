@@ -65,7 +65,7 @@ std::optional<double> numberOf(QByteArrayView text)
     return value;
 }
 
-PlotSample pairsOrNumbers(QByteArrayView line)
+PlotSample pairsOrNumbers(QByteArrayView line, const base::TextCodec &codec)
 {
     PlotSample sample;
     int place = 0;
@@ -93,7 +93,7 @@ PlotSample pairsOrNumbers(QByteArrayView line)
         const std::optional<double> value = numberOf(token.sliced(colon + 1));
         if (label.isEmpty() || !value)
             return {};
-        sample.values.append({QString::fromUtf8(label), *value});
+        sample.values.append({codec.decode(label), *value});
         if (sample.values.size() >= kMostSeries)
             break;
     }
@@ -102,19 +102,27 @@ PlotSample pairsOrNumbers(QByteArrayView line)
 
 } // namespace
 
-PlotSample plotSampleOf(QByteArrayView line)
+PlotSample plotSampleOf(QByteArrayView line, const base::TextCodec &codec)
 {
     while (!line.isEmpty() && (line.back() == ' ' || line.back() == '\t'))
         line.chop(1);
     if (line.startsWith('{')) {
+        // JSON is read as UTF-8: a device's own encoding is turned into it first.
+        const QByteArray json = codec.name() == "UTF-8" ? line.toByteArray() : codec.decode(line).toUtf8();
         QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
         PlotSample sample;
         if (error.error == QJsonParseError::NoError && document.isObject())
             walk(document.object(), {}, 0, sample);
         return sample;
     }
-    return pairsOrNumbers(line);
+    return pairsOrNumbers(line, codec);
+}
+
+PlotSample plotSampleOf(QByteArrayView line)
+{
+    static const base::TextCodec utf8(QByteArrayLiteral("UTF-8"));
+    return plotSampleOf(line, utf8);
 }
 
 } // namespace console

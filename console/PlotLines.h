@@ -8,6 +8,8 @@
 // no finite number (NaN, an infinity, out of range) is left out.
 #pragma once
 
+#include "base/TextCodec.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -20,6 +22,9 @@ struct PlotSample {
     bool isEmpty() const { return values.isEmpty() && labels.isEmpty(); }
 };
 
+// Names and labels are read in the device's encoding.
+PlotSample plotSampleOf(QByteArrayView line, const base::TextCodec &codec);
+// The same for a device that writes UTF-8.
 PlotSample plotSampleOf(QByteArrayView line);
 
 } // namespace console

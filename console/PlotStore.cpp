@@ -1,8 +1,7 @@
 #include "console/PlotStore.h"
 
-#include <QIODevice>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +50,9 @@ void PlotStore::clear()
     m_points = 0;
     m_origin.reset();
     m_names.clear();
+    m_refusedNames.clear();
+    m_outOfRange = 0;
+    m_pastSeriesCap = 0;
     m_series.clear();
     m_labels.clear();
 }
@@ -67,8 +69,18 @@ void PlotStore::add(qint64 timeMs, const PlotSample &sample)
     }
     offset = std::max<qint64>(offset, 0); // a clock set back draws at the start
     for (const auto &[name, value] : sample.values) {
+        if (std::abs(value) > double(std::numeric_limits<float>::max())) {
+            ++m_outOfRange;
+            continue;
+        }
         qsizetype index = m_names.indexOf(name);
         if (index < 0) {
+            if (m_names.size() >= kMostSeries) {
+                ++m_pastSeriesCap;
+                if (m_refusedNames.size() < kMostSeries && !m_refusedNames.contains(name))
+                    m_refusedNames.append(name);
+                continue;
+            }
             index = m_names.size();
             m_names.append(name);
             m_series.push_back(std::make_unique<Series>());
@@ -81,6 +93,8 @@ void PlotStore::add(qint64 timeMs, const PlotSample &sample)
         auto label =
             std::find_if(m_labels.begin(), m_labels.end(), [&key](const auto &entry) { return entry.first == key; });
         if (label == m_labels.end()) {
+            if (m_labels.size() >= kMostSeries)
+                continue;
             m_labels.append({key, {}});
             label = m_labels.end() - 1;
         }
@@ -243,8 +257,15 @@ QList<PlotStore::Stretch> PlotStore::stretches(const QString &key, qint64 fromMs
     return within;
 }
 
-void PlotStore::writeCsv(QIODevice &to) const
+bool PlotStore::writeCsv(const std::function<bool(QByteArrayView)> &write) const
 {
+    // The shortest text that reads back as the same float: every digit the
+    // store holds, and none it does not.
+    const auto number = [](float value) {
+        char text[32];
+        const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value);
+        return QByteArray(text, end - text);
+    };
     const auto quoted = [](QString text) {
         if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n'))
             text = u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -253,7 +274,8 @@ void PlotStore::writeCsv(QIODevice &to) const
     QStringList header{QStringLiteral("time")};
     for (const QString &name : m_names)
         header.append(quoted(name));
-    to.write(header.join(u',').toUtf8() + "\r\n");
+    if (!write(header.join(u',').toUtf8() + "\r\n"))
+        return false;
     // A merge of the series by time: one row per time, a blank where a series has none.
     struct Cursor {
         const Series *series;
@@ -286,15 +308,15 @@ void PlotStore::writeCsv(QIODevice &to) const
         for (Cursor &cursor : cursors) {
             rows += ',';
             if (!cursor.done() && cursor.time() == *time) {
-                rows += QByteArray::number(double(cursor.value()), 'g', 7);
+                rows += number(cursor.value());
                 cursor.next();
             }
         }
         rows += "\r\n";
-        if (rows.size() > 1 << 20)
-            to.write(std::exchange(rows, {}));
+        if (rows.size() > 1 << 20 && !write(std::exchange(rows, {})))
+            return false;
     }
-    to.write(rows);
+    return write(rows);
 }
 
 } // namespace console

@@ -1,27 +1,31 @@
 #include "console/PlotWindow.h"
 
+#include "console/WholeFile.h"
 #include "console/WindowPlace.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsItem>
 #include <QGraphicsLineItem>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <climits>
 #include <cmath>
 
 namespace console {
@@ -56,6 +60,13 @@ public:
         m_curves = std::move(curves);
         m_area = area;
         m_values = values;
+        update();
+    }
+    // The chart laid out anew (an axis' labels grew, say): the curves follow at once.
+    void setArea(QRectF area)
+    {
+        prepareGeometryChange();
+        m_area = area;
         update();
     }
     const QList<Curve> &curves() const { return m_curves; }
@@ -97,6 +108,11 @@ public:
         , m_store(store)
     {
         setMinimumHeight(fontMetrics().height() + 6);
+    }
+    void setArea(QRectF plotArea)
+    {
+        m_area = plotArea;
+        update();
     }
     void show(qint64 from, qint64 to, QRectF plotArea)
     {
@@ -153,6 +169,7 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     , m_pause(new QPushButton(tr("暂停(&S)"), this))
     , m_readout(new QLabel(this))
     , m_status(new QLabel(this))
+    , m_log(log)
 {
     setWindowTitle(tr("波形图"));
     setObjectName(kWindowName);
@@ -174,6 +191,12 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     m_cross->setVisible(false);
     m_chart->scene()->addItem(m_cross);
     m_cross->setZValue(100);
+    // Setting the axes' ranges lays the chart out later: the curves and the
+    // band are drawn over the area as it is then, not as it was.
+    connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+        m_curves->setArea(area);
+        m_band->setArea(area);
+    });
 
     m_range->addItems({tr("最近 10 秒"), tr("最近 1 分钟"), tr("最近 10 分钟"), tr("全部")});
     m_range->setAccessibleName(tr("时间范围"));
@@ -219,7 +242,7 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     layout->addWidget(m_band);
     layout->addWidget(m_readout);
     layout->addWidget(m_status);
-    m_status->setText(tr("等待数据：JSON、label:value 或以逗号、空格分开的数字，一行一组"));
+    showStatus();
 
     connect(&m_received, &ReceivedLines::line, this, &PlotWindow::took);
     m_frameClock.setInterval(40); // 25 frames a second, drawn only when something changed
@@ -251,12 +274,16 @@ void PlotWindow::took(const QByteArray &text, bool cut, qint64 arrived)
 {
     if (cut || !m_collecting)
         return;
-    const PlotSample sample = plotSampleOf(text);
+    const PlotSample sample = plotSampleOf(text, m_log.codec());
     if (sample.isEmpty())
         return;
+    const qsizetype skippedBefore = m_store.valuesOutOfRange() + m_store.valuesPastSeriesCap();
+    const bool wasEmpty = m_store.points() == 0;
     m_store.add(arrived > 0 ? arrived : wallClock(), sample);
     for (qsizetype i = m_lines.size(); i < m_store.series().size(); ++i)
         addSeries(m_store.series()[i]);
+    if (wasEmpty || m_store.valuesOutOfRange() + m_store.valuesPastSeriesCap() != skippedBefore)
+        showStatus();
     m_changed = true;
     // The first curve with no wait for the clock.
     if (m_frames == 0 && isVisible() && !m_paused)
@@ -341,8 +368,6 @@ void PlotWindow::drawFrame()
         std::move(shown), m_chart->plotArea(),
         QRectF(m_time->min(), m_values->min(), m_time->max() - m_time->min(), m_values->max() - m_values->min()));
     m_band->show(from, to, m_chart->plotArea());
-    if (!m_status->text().isEmpty())
-        m_status->clear();
     if (m_pointer || m_markerA)
         showReadout();
 }
@@ -370,6 +395,8 @@ void PlotWindow::setRange(qint64 lastMs)
 void PlotWindow::clear()
 {
     m_store.clear();
+    m_told.clear();
+    showStatus();
     m_markerA.reset();
     m_markerB.reset();
     m_manual.reset();
@@ -436,33 +463,86 @@ void PlotWindow::showReadout()
 
 bool PlotWindow::exportCsv(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        tell(tr("没有导出到“%1”：%2").arg(path, file.errorString()));
-        return false;
-    }
-    m_store.writeCsv(file);
-    if (!file.commit()) {
-        tell(tr("没有导出到“%1”：%2").arg(path, file.errorString()));
-        return false;
-    }
-    tell(tr("已导出到“%1”。").arg(path));
-    return true;
+    return exportTo(path, [this](WholeFile &file) {
+        return m_store.writeCsv([&file](QByteArrayView bytes) { return file.write(bytes); });
+    });
+}
+
+QImage PlotWindow::picture()
+{
+    // The frame as it stands now, laid out: what a grab would otherwise show
+    // is the curves of the last frame over the axes of this one.
+    drawFrame();
+    QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
+    const QPixmap chart = m_view->grab();
+    const QPixmap band = m_store.labelKeys().isEmpty() ? QPixmap() : m_band->grab();
+    QImage image(chart.width(), chart.height() + band.height(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(chart.devicePixelRatio());
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, chart);
+    if (!band.isNull())
+        painter.drawPixmap(QPointF(0, chart.height() / chart.devicePixelRatio()), band);
+    return image;
 }
 
 bool PlotWindow::exportPng(const QString &path)
 {
-    if (!m_view->grab().save(path, "PNG")) {
-        tell(tr("没有导出到“%1”。").arg(path));
+    // A picture is a few megabytes at most: encoded whole, then written.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture().save(&buffer, "PNG")) {
+        tell(tr("没有导出到“%1”：图片无法编码").arg(path));
+        return false;
+    }
+    return exportTo(path, [&png](WholeFile &file) { return file.write(png); });
+}
+
+// Written whole or not at all: a full disk leaves no half a file behind, and
+// says why.
+bool PlotWindow::exportTo(const QString &path, const std::function<bool(WholeFile &)> &write)
+{
+    WholeFile file(path);
+    if (!file.open() || !write(file) || !file.commit()) {
+        tell(tr("没有导出到“%1”：%2").arg(path, file.errorString()));
         return false;
     }
     tell(tr("已导出到“%1”。").arg(path));
     return true;
 }
 
+QString PlotWindow::status() const
+{
+    return m_status->text();
+}
+
 void PlotWindow::tell(const QString &message)
 {
-    m_status->setText(message);
+    m_told = message;
+    showStatus();
+}
+
+// What was last said, then what was not plotted; before the first point, what
+// the window waits for.
+void PlotWindow::showStatus()
+{
+    QStringList parts;
+    if (!m_told.isEmpty())
+        parts << m_told;
+    else if (m_store.points() == 0)
+        parts << tr("等待数据：JSON、label:value 或以逗号、空格分开的数字，一行一组");
+    if (m_store.valuesOutOfRange() > 0)
+        parts << tr("%n 个值超出单精度浮点数的范围，没有画出", nullptr,
+                    int(std::min<qsizetype>(m_store.valuesOutOfRange(), INT_MAX)));
+    if (m_store.valuesPastSeriesCap() > 0)
+        parts << tr("只画前 %1 个序列：另有 %2 个名字的 %3 个值没有画出（如“%4”）")
+                     .arg(PlotStore::kMostSeries)
+                     .arg(m_store.seriesPastCap() >= PlotStore::kMostSeries ? tr("至少 %1").arg(m_store.seriesPastCap())
+                                                                            : QString::number(m_store.seriesPastCap()))
+                     .arg(m_store.valuesPastSeriesCap())
+                     .arg(m_store.firstRefusedName());
+    m_status->setText(parts.join(tr("；")));
 }
 
 bool PlotWindow::eventFilter(QObject *watched, QEvent *event)

@@ -16,12 +16,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QGraphicsLineItem;
 class QLabel;
+class QImage;
 class QPushButton;
 
 class QChart;
@@ -32,6 +34,7 @@ class QValueAxis;
 namespace console {
 
 class PlotBand;
+class WholeFile;
 class PlotCurves;
 
 class PlotWindow : public QWidget {
@@ -51,6 +54,9 @@ public:
     // A test's file in place of the file dialog; false, said in the window, when not written.
     bool exportCsv(const QString &path);
     bool exportPng(const QString &path);
+    // What exportPng writes: the chart as it is drawn now, the band under it.
+    QImage picture();
+    QString status() const;
     // Draws the next frame now (what the frame clock does).
     void drawFrame();
     // The crosshair and the markers, at a time (ms since the epoch).
@@ -79,6 +85,8 @@ private:
     qint64 timeAtX(double x) const; // a point of the view, to ms since the epoch
     double xOf(qint64 timeMs) const; // ms since the epoch, to the axis' seconds
     void tell(const QString &message);
+    void showStatus();
+    bool exportTo(const QString &path, const std::function<bool(WholeFile &)> &write);
 
     ReceivedLines m_received;
     PlotStore m_store;
@@ -94,6 +102,8 @@ private:
     QPushButton *m_pause;
     QLabel *m_readout;
     QLabel *m_status;
+    ReceiveLog &m_log;
+    QString m_told; // the last thing said (an export), kept until the next
     QGraphicsLineItem *m_cross = nullptr;
     QTimer m_frameClock;
     bool m_paused = false;

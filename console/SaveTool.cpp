@@ -2,13 +2,13 @@
 
 #include "console/SaveSlices.h"
 #include "console/ToolAction.h"
+#include "console/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace console {
@@ -67,7 +67,7 @@ void SaveTool::save()
     const bool hex = asShown && shown == Shown::Hex;
     const SaveSlices slices(asShown && !hex ? m_textWithTimes() : m_log.bytes(),
                             hex ? SaveSlices::Kind::Hex : SaveSlices::Kind::Bytes);
-    QSaveFile file(path);
+    WholeFile file(path);
     QProgressDialog progress(tr("正在保存接收内容…"), tr("取消"), 0,
                              static_cast<int>(std::max<qsizetype>(slices.count(), 1)), m_window);
     progress.setWindowModality(Qt::WindowModal);
@@ -77,19 +77,17 @@ void SaveTool::save()
         m_reportError(tr("接收内容没有保存到“%1”：%2\n窗口中的内容都还在。")
                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     };
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open()) {
         failed();
         return;
     }
     for (qsizetype index = 0; index < slices.count(); ++index) {
         progress.setValue(static_cast<int>(index));
         if (progress.wasCanceled()) {
-            file.cancelWriting();
+            file.cancel();
             return;
         }
-        const QByteArray slice = slices.slice(index);
-        if (file.write(slice) != slice.size()) {
-            file.cancelWriting();
+        if (!file.write(slices.slice(index))) {
             failed();
             return;
         }

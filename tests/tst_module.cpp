@@ -14,12 +14,18 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
 #include "tests/support/LineTests.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/Simulator.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace testing;
 using commands::ModuleAnswer;
@@ -80,6 +86,8 @@ private slots:
     void thePanelOpensAgainAtTheNextStartUnlessClosed();
     void aBatchWritesModuleAfterModule_data();
     void aBatchWritesModuleAfterModule();
+    void aBatchPausesWhenItsLogFillsTheDisk();
+    void aProfileThatIsNoFileIsRefusedAtOnce();
 };
 
 void ModuleTest::answersAreReadAsTheModuleGivesThem_data()
@@ -458,6 +466,68 @@ void ModuleTest::aBatchWritesModuleAfterModule()
             QCOMPARE(rest, row);
         }
     }
+}
+
+// The log on a disk that fills: the module's result is said, the log keeps
+// whole lines only, and the batch pauses instead of going on unrecorded.
+void ModuleTest::aBatchPausesWhenItsLogFillsTheDisk()
+{
+    const SmallDisk disk(QStringLiteral("8k"));
+    if (!disk.mounted())
+        QSKIP("no small file system can be mounted here");
+    ConsoleFixture console;
+    console::ModulePanel &panel = console.dlg().modulePanel();
+    panel.setFormSettings({0, 115200, 0, 14, "0x2222"});
+    const QString log = disk.filePath(QStringLiteral("batch.csv"));
+    // An earlier batch's log that ends just short of its page: the next line needs a new one.
+    QByteArray earlier("time,port,device,uart,channel,panId,result,reason\r\n");
+    while (earlier.size() < 4096 - 40)
+        earlier += "2026-12-30T10:00:00.000,COM1,,-,-,-,pass,\r\n";
+    {
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QVERIFY(panel.startBatch(log));
+    {
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray page(4096, 'f');
+        while (filler.write(page) == page.size()) { }
+        filler.write("f"); // the last few bytes a page left
+    }
+    sim::Options options;
+    options.port = 1;
+    sim::Simulator simulator(options);
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    QTRY_VERIFY2_WITH_TIMEOUT(!panel.batch().running(), qPrintable(panel.status()), 10000);
+    QCOMPARE(panel.batch().modules(), 1);
+    QVERIFY2(panel.status().contains(QStringLiteral("批量写入已暂停")), qPrintable(panel.status()));
+    QVERIFY2(panel.status().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(panel.status()));
+    QVERIFY2(panel.status().contains(QStringLiteral("COM1 的结果没有记下（通过）")), qPrintable(panel.status()));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+}
+
+// A FIFO named as a profile would wait for a writer for good: it is refused
+// at once, and so is a file far larger than any profile.
+void ModuleTest::aProfileThatIsNoFileIsRefusedAtOnce()
+{
+    QTemporaryDir folder;
+    ConsoleFixture console;
+    console::ModulePanel &panel = console.dlg().modulePanel();
+    const QString fifo = folder.filePath(QStringLiteral("module.json"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    panel.loadProfile(fifo);
+    QVERIFY2(panel.status().contains(QStringLiteral("不是普通文件")), qPrintable(panel.status()));
+    QFile huge(folder.filePath(QStringLiteral("huge.json")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(100 * 1024 * 1024));
+    huge.close();
+    panel.loadProfile(huge.fileName());
+    QVERIFY2(panel.status().contains(QStringLiteral("文件太大")), qPrintable(panel.status()));
 }
 
 KELVARO_TEST_MAIN(ModuleTest)

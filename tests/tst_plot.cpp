@@ -7,16 +7,23 @@
 #include "console/PlotWindow.h"
 #include "console/ReceiveLog.h"
 #include "console/Remembered.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 
 #include <QBuffer>
+#include <QChart>
 #include <QChartView>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 using console::PlotSample;
 using console::PlotStore;
@@ -27,7 +34,11 @@ using Values = QList<std::pair<QString, double>>;
 using Labels = QList<std::pair<QString, QString>>;
 
 struct LogFixture {
-    console::FieldExchange exchange{base::TextCodec::forLocale()};
+    explicit LogFixture(const QByteArray &encoding = {})
+        : exchange(encoding.isEmpty() ? base::TextCodec::forLocale() : base::TextCodec(encoding))
+    {
+    }
+    console::FieldExchange exchange;
     console::TextField held;
     console::ReceiveLog log{held, exchange};
     void receive(const QByteArray &bytes, qint64 atMs) { log.receive(bytes, {{0, atMs}}); }
@@ -47,10 +58,15 @@ private slots:
     void decimationKeepsEveryColumnsLeastAndGreatest();
     void theStoreKeepsToItsBound();
     void csvHasARowPerTimeAndAColumnPerSeries();
+    void csvKeepsEveryStoredDigitAndTheStoreWhatAFloatHolds();
+    void manyNamesArePlottedUpToTheCapAndSaid();
 
     void theWindowDrawsTheFirstCurveAtOnce();
     void pauseKeepsThePointsAndTheLegendHidesASeries();
     void theCrosshairAndTheMarkersReadEverySeries();
+    void namesAreReadInTheDevicesEncoding();
+    void theExportedPictureShowsTheCurvesOnTheirAxes();
+    void exportsOnAFullDiskLeaveNothingAndSayWhy();
 };
 
 void PlotTest::linesSayTheirNumbers_data()
@@ -182,14 +198,58 @@ void PlotTest::csvHasARowPerTimeAndAColumnPerSeries()
     store.add(10'000, console::plotSampleOf("a:1,b:2"));
     store.add(10'250, console::plotSampleOf("b:3.25"));
     store.add(11'000, console::plotSampleOf(R"({"a":-4,"x,y":5})"));
-    QBuffer csv;
-    csv.open(QIODevice::WriteOnly);
-    store.writeCsv(csv);
-    QCOMPARE(csv.data(),
+    QByteArray csv;
+    store.writeCsv([&csv](QByteArrayView bytes) {
+        csv += bytes;
+        return true;
+    });
+    QCOMPARE(csv,
              QByteArray("time,a,b,\"x,y\"\r\n"
                         "0.000,1,2,\r\n"
                         "0.250,,3.25,\r\n"
                         "1.000,-4,,5\r\n"));
+}
+
+// A float holds about 7 significant digits: what it holds is written, and a
+// value past its range is left out, not held as an infinity.
+void PlotTest::csvKeepsEveryStoredDigitAndTheStoreWhatAFloatHolds()
+{
+    PlotStore store;
+    store.add(0, console::plotSampleOf("a:16777216,b:0.1"));
+    store.add(1, console::plotSampleOf("a:16777220,b:-3.4028234e38"));
+    store.add(2, console::plotSampleOf("a:1e308,b:123456.7"));
+    QCOMPARE(store.valuesOutOfRange(), 1);
+    QCOMPARE(store.pointsOf(0), 2);
+    QByteArray csv;
+    QVERIFY(store.writeCsv([&csv](QByteArrayView bytes) {
+        csv += bytes;
+        return true;
+    }));
+    QCOMPARE(csv,
+             QByteArray("time,a,b\r\n"
+                        "0.000,16777216,0.1\r\n"
+                        "0.001,16777220,-3.4028235e+38\r\n"
+                        "0.002,,123456.7\r\n"));
+}
+
+// A counter in the name makes a new series of every line: past the cap they
+// are not plotted, and that is said with how many.
+void PlotTest::manyNamesArePlottedUpToTheCapAndSaid()
+{
+    LogFixture fixture;
+    console::PlotWindow window(fixture.log, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 26000; ++i)
+        fixture.receive("k" + QByteArray::number(i) + ":1.5\r\n", 1'000'000 + i);
+    window.drawFrame();
+    QCOMPARE(window.store().series().size(), PlotStore::kMostSeries);
+    QCOMPARE(window.chartSeries().size(), PlotStore::kMostSeries);
+    QCOMPARE(window.store().valuesPastSeriesCap(), 26000 - PlotStore::kMostSeries);
+    QVERIFY2(window.status().contains(QStringLiteral("只画前 128 个序列")), qPrintable(window.status()));
+    QVERIFY2(window.status().contains(QString::number(26000 - PlotStore::kMostSeries)), qPrintable(window.status()));
+    // The names kept aside for the message are bounded too.
+    QCOMPARE(window.store().seriesPastCap(), PlotStore::kMostSeries);
 }
 
 void PlotTest::theWindowDrawsTheFirstCurveAtOnce()
@@ -266,6 +326,112 @@ void PlotTest::theCrosshairAndTheMarkersReadEverySeries()
     window.setMarker(2000 + 900);
     QVERIFY2(window.readout().contains(QStringLiteral("A→B：Δt = 0.800 s，Δa = 8，Δb = 16")),
              qPrintable(window.readout()));
+}
+
+// A GBK device's names show as it wrote them, in pairs and in JSON.
+void PlotTest::namesAreReadInTheDevicesEncoding()
+{
+    LogFixture fixture(QByteArrayLiteral("GBK"));
+    console::PlotWindow window(fixture.log, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    fixture.receive("\xce\xc2\xb6\xc8:20.0,\xca\xaa\xb6\xc8:40\r\n", 1000);
+    fixture.receive("{\"\xb5\xe7\xd1\xb9\":3.3}\r\n", 1010);
+    QCOMPARE(window.store().series(),
+             QStringList({QStringLiteral("温度"), QStringLiteral("湿度"), QStringLiteral("电压")}));
+}
+
+namespace {
+
+// Where a colour stands within an area of an image: its bounding rectangle.
+QRect extentOf(const QImage &image, const QRect &area, const QColor &colour)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                    + std::abs(c.blue() - colour.blue())
+                < 48)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// Paused, then zoomed into the part of ±10 after a part of ±1000: the value
+// axis' labels narrow and the chart is laid out again after the frame. The
+// picture's curve spans its own axis' ±10 and ends at the plot's right edge,
+// not where last layout's area put it.
+void PlotTest::theExportedPictureShowsTheCurvesOnTheirAxes()
+{
+    LogFixture fixture;
+    console::PlotWindow window(fixture.log, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 800; ++i) {
+        const QByteArray high = i < 400 ? "1000" : "10";
+        fixture.receive("w1:" + (i % 20 < 10 ? high : '-' + high) + "\r\n", 5000 + i * 10);
+    }
+    window.drawFrame();
+    QTest::keyClick(&window, Qt::Key_Space);
+    QWidget *viewport = window.chartView()->viewport();
+    QChart *chart = window.chartView()->chart();
+    const QPoint right(window.chartView()->mapFromScene(chart->mapToScene(chart->plotArea().topRight())).x() - 2,
+                       viewport->height() / 2);
+    for (int i = 0; i < 8; ++i) {
+        QWheelEvent wheel(right, viewport->mapToGlobal(right), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    QCoreApplication::processEvents();
+    QTemporaryDir folder;
+    QVERIFY(window.exportPng(folder.filePath(QStringLiteral("plot.png"))));
+    const QImage picture = QImage(folder.filePath(QStringLiteral("plot.png"))).convertToFormat(QImage::Format_RGB32);
+    const QRect area =
+        window.chartView()->mapFromScene(chart->mapToScene(chart->plotArea()).boundingRect()).boundingRect();
+    const auto rowOf = [&](double value) {
+        const QPointF inScene = chart->mapToScene(chart->mapToPosition(QPointF(1.0, value)));
+        return window.chartView()->mapFromScene(inScene).y();
+    };
+    const QRect curve = extentOf(picture, area, window.chartSeries()[0]->color());
+    QVERIFY2(std::abs(curve.top() - rowOf(10)) <= 1.5 && std::abs(curve.bottom() - rowOf(-10)) <= 1.5
+                 && std::abs(curve.right() - area.right()) <= 2,
+             qPrintable(QStringLiteral("drawn in %1-%2 (right %3); the axis puts ±10 at %4-%5, the plot ends at %6")
+                            .arg(curve.top())
+                            .arg(curve.bottom())
+                            .arg(curve.right())
+                            .arg(rowOf(10))
+                            .arg(rowOf(-10))
+                            .arg(area.right())));
+}
+
+// A full disk leaves neither a CSV cut mid-row nor a PNG without its end: the
+// export is said to have failed, with the system's reason.
+void PlotTest::exportsOnAFullDiskLeaveNothingAndSayWhy()
+{
+    const testing::SmallDisk disk(QStringLiteral("16k"));
+    if (!disk.mounted())
+        QSKIP("no small file system can be mounted here");
+    LogFixture fixture;
+    console::PlotWindow window(fixture.log, nullptr);
+    window.resize(1600, 1200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QByteArray line;
+    for (int i = 0; i < 4000; ++i)
+        fixture.receive("a:" + QByteArray::number(i * 1.25) + ",b:" + QByteArray::number(-i) + "\r\n", 1000 + i);
+    for (const QString &name : {QStringLiteral("plot.csv"), QStringLiteral("plot.png")}) {
+        const QString path = disk.filePath(name);
+        const bool written = name.endsWith(QStringLiteral(".csv")) ? window.exportCsv(path) : window.exportPng(path);
+        QVERIFY2(!written, qPrintable(name));
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(name));
+        QVERIFY2(window.status().startsWith(QStringLiteral("没有导出到“%1”：").arg(path)), qPrintable(window.status()));
+        QVERIFY2(window.status().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(window.status()));
+    }
+    QVERIFY(QDir(disk.filePath(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 KELVARO_TEST_MAIN(PlotTest)

@@ -35,7 +35,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -480,6 +482,8 @@ void ReceiveToolsTest::aSaveThatFailsMidwayIsSaidOverItsProgress()
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.startsWith(QStringLiteral("接收内容没有保存到“%1”：").arg(path)),
              qPrintable(boxes.last().text));
+    // The system's reason, not that the save was given up.
+    QVERIFY2(boxes.last().text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(boxes.last().text));
     QVERIFY(watch.progressShown);
     QVERIFY(!watch.progressOverABox);
     QVERIFY(!QFileInfo::exists(path));

@@ -9,6 +9,7 @@
 #include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/CarModel.h"
 #include "tools/sim/ModuleModel.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -278,16 +278,10 @@ void SimProcessTest::aUsersOwnLinkIsKept()
 // and the system's reason is said.
 void SimProcessTest::aFullDiskCutsNoLogLine()
 {
-    QTemporaryDir mountPoint;
-    const QByteArray where = QFile::encodeName(mountPoint.path());
-    if (::getuid() != 0
-        || QProcess::execute(QStringLiteral("mount"),
-                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                              QStringLiteral("size=4k"), QStringLiteral("tmpfs"), mountPoint.path()})
-            != 0)
+    const testing::SmallDisk disk;
+    if (!disk.mounted())
         QSKIP("no small file system can be mounted here");
-    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
-    const QString logFile = mountPoint.filePath(QStringLiteral("sim.log"));
+    const QString logFile = disk.filePath(QStringLiteral("sim.log"));
 
     // Lines of about 170 bytes: the file system's one page fills within 25.
     QString said;

@@ -231,14 +231,6 @@ Please choose an item from the list.</translation>
         <translation>The module would not take the profile&apos;s settings: %1</translation>
     </message>
     <message>
-        <source>文件太大（%1 字节），不是命令文件</source>
-        <translation>The file is too big (%1 bytes) to be a command file</translation>
-    </message>
-    <message>
-        <source>“%1”不是普通文件</source>
-        <translation>&quot;%1&quot; is not a regular file</translation>
-    </message>
-    <message>
         <source>命令中的字符“%1”无法用本机的文字编码（%2）写出，没有发送。</source>
         <translation>The characters &quot;%1&quot; of the command cannot be written in this machine&apos;s text encoding (%2): nothing was sent.</translation>
     </message>
@@ -1031,6 +1023,14 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <source>失败（%1）</source>
         <translation>failed (%1)</translation>
     </message>
+    <message>
+        <source>批量写入的记录“%1”无法写入：%2。COM%3 的结果没有记下（%4）。批量写入已暂停：腾出空间或换一个记录文件，再按“批量写入”继续。</source>
+        <translation>The batch log &quot;%1&quot; cannot be written: %2. The result of COM%3 was not recorded (%4). The batch is paused: make room or choose another log, then press &quot;Write many&quot; to go on.</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>failed: %1</translation>
+    </message>
 </context>
 <context>
     <name>console::ModuleJob</name>
@@ -1214,10 +1214,6 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <translation>The module profile was saved to &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>无法读取“%1”：%2</source>
-        <translation>&quot;%1&quot; cannot be read: %2</translation>
-    </message>
-    <message>
         <source>没有载入“%1”：%2</source>
         <translation>&quot;%1&quot; was not loaded: %2</translation>
     </message>
@@ -1252,6 +1248,10 @@ The port is closed; everything in the window is still there. Press “Open” ag
     <message>
         <source>%1：%2</source>
         <translation>%1 (%2) {1：%2?}</translation>
+    </message>
+    <message>
+        <source>模块配置</source>
+        <translation>a module profile</translation>
     </message>
 </context>
 <context>
@@ -1361,12 +1361,31 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <translation>Exported to &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>没有导出到“%1”。</source>
-        <translation>Not exported to &quot;%1&quot;.</translation>
-    </message>
-    <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>没有导出到“%1”：图片无法编码</source>
+        <translation>Not exported to &quot;%1&quot;: the picture could not be encoded</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个值超出单精度浮点数的范围，没有画出</source>
+        <translation>
+            <numerusform>%n value beyond a float&apos;s range was not plotted</numerusform>
+            <numerusform>%n values beyond a float&apos;s range were not plotted</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>只画前 %1 个序列：另有 %2 个名字的 %3 个值没有画出（如“%4”）</source>
+        <translation>Only the first %1 series are plotted: %3 values of %2 more names were not (such as &quot;%4&quot;)</translation>
+    </message>
+    <message>
+        <source>至少 %1</source>
+        <translation>at least %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>
@@ -1519,6 +1538,21 @@ Everything in the window is still there.</translation>
     </message>
 </context>
 <context>
+    <name>console::SmallFile</name>
+    <message>
+        <source>无法读取“%1”：%2</source>
+        <translation>&quot;%1&quot; cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件</source>
+        <translation>&quot;%1&quot; is not a regular file</translation>
+    </message>
+    <message>
+        <source>文件太大（%1 字节），不是%2</source>
+        <translation>The file is too big (%1 bytes) to be %2</translation>
+    </message>
+</context>
+<context>
     <name>console::SystemMenu</name>
     <message>
         <source>模块设置(&amp;M)…	Ctrl+Shift+M</source>
@@ -1550,6 +1584,13 @@ Everything in the window is still there.</translation>
     <message>
         <source>复制（带时间）(&amp;Y)</source>
         <translation>Cop&amp;y With Times</translation>
+    </message>
+</context>
+<context>
+    <name>console::WholeFile</name>
+    <message>
+        <source>系统不接受写入</source>
+        <translation>the system took no more</translation>
     </message>
 </context>
 <context>
