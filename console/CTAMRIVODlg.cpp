@@ -496,6 +496,16 @@ void CTAMRIVODlg::keyPressEvent(QKeyEvent *event)
         OnEnterKey();
         return;
     }
+    // While one of the user's commands runs, Esc stops it first: a sequence
+    // or a periodic send is what a user reaching for Esc wants to end. The
+    // next Esc ends the console, as ever.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_commandRunner
+        && m_commandRunner->running()) {
+        const QString name = m_commandRunner->name();
+        m_commandRunner->stop();
+        m_receiveLog.notice(tr("Esc 停止了“%1”；再按 Esc 关闭控制台").arg(name));
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -143,6 +143,7 @@ private slots:
     void theChannelSequenceRunsAgainstTheSimulator();
     void aFileOfAtLinesGoesLineByLine();
     void periodicSendRepeatsUntilStoppedOrClosed();
+    void escInTheConsoleStopsARunBeforeItEndsTheConsole();
     void commandsAreKeptAndABrokenFileIsSetAside();
 };
 
@@ -531,6 +532,28 @@ void CommandPanelTest::periodicSendRepeatsUntilStoppedOrClosed()
     open.console.click(IDC_CLOSE);
     QVERIFY(!runner.running());
     QVERIFY2(runner.status().contains(QStringLiteral("串口已关闭")), qPrintable(runner.status()));
+}
+
+void CommandPanelTest::escInTheConsoleStopsARunBeforeItEndsTheConsole()
+{
+    OpenLine open;
+    CTAMRIVODlg &dlg = open.console.dlg();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.commandRunner().run(command(QStringLiteral("心跳"), {send(QStringLiteral("P"))}, 1, 20));
+    QVERIFY(open.line.readAtLeast(2, 5000).count('P') >= 2);
+    open.console.sendBox()->setFocus();
+    QTest::keyClick(open.console.sendBox(), Qt::Key_Escape);
+    QVERIFY(!dlg.commandRunner().running());
+    QVERIFY(dlg.isVisible());
+    QVERIFY2(open.console.receiveView()->text().contains(QStringLiteral("Esc 停止了“心跳”")),
+             qPrintable(open.console.receiveView()->text()));
+    (void)open.line.readUntilIdle(60, 500);
+    QCOMPARE(open.line.readUntilIdle(100, 300), QByteArray());
+    // With nothing running, Esc ends the console as it always does.
+    QTest::keyClick(open.console.sendBox(), Qt::Key_Escape);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
 }
 
 void CommandPanelTest::commandsAreKeptAndABrokenFileIsSetAside()

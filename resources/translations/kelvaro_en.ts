@@ -9,6 +9,10 @@
         <translation>The characters “%2” in %1 cannot be written in this computer’s text encoding (%3); nothing was sent.
 Remove or replace them and try again.</translation>
     </message>
+    <message>
+        <source>Esc 停止了“%1”；再按 Esc 关闭控制台</source>
+        <translation>Esc stopped &quot;%1&quot;; Esc again closes the console</translation>
+    </message>
 </context>
 <context>
     <name>Capture</name>
