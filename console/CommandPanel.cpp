@@ -114,6 +114,9 @@ CommandPanel::CommandPanel(CommandList &list, CommandRunner &runner, std::functi
     };
     listButtons->addWidget(button(tr("新建(&N)"), [this] { addCommand(); }));
     listButtons->addWidget(button(tr("删除(&D)"), [this] { removeCommand(); }));
+    m_undoRemove = button(tr("撤消删除(&U)"), [this] { undoRemove(); });
+    m_undoRemove->setEnabled(false);
+    listButtons->addWidget(m_undoRemove);
     const auto move = [&](const QString &text, int by) {
         return button(text, [this, by] {
             const qsizetype at = current();
@@ -191,7 +194,8 @@ CommandPanel::CommandPanel(CommandList &list, CommandRunner &runner, std::functi
     delayLabel->setBuddy(m_lineDelay);
     runButtons->addWidget(delayLabel);
     runButtons->addWidget(m_lineDelay);
-    auto *endLabel = new QLabel(tr("行尾(&E)"), this);
+    // Not &E: that is 导出's.
+    auto *endLabel = new QLabel(tr("行尾(&O)"), this);
     endLabel->setBuddy(m_fileLineEnd);
     m_fileLineEnd->setToolTip(tr("逐行发送时每行的行尾：模块的命令不带行尾"));
     runButtons->addWidget(endLabel);
@@ -428,6 +432,9 @@ void CommandPanel::addCommand()
     m_name->selectAll();
 }
 
+// The F-keys go by place: a command removed moves the key of every command
+// after it among the first twelve. That is said, and the removal can be
+// taken back, command and keys as they were.
 void CommandPanel::removeCommand()
 {
     const qsizetype at = current();
@@ -435,11 +442,43 @@ void CommandPanel::removeCommand()
         return;
     keepEdits();
     QList<UserCommand> commands = m_list.commands();
-    commands.removeAt(at);
+    const UserCommand removed = commands.takeAt(at);
     m_shown = -1;
     QString why;
-    if (!m_list.set(commands, &why))
+    if (!m_list.set(commands, &why)) {
         tell(why);
+        return;
+    }
+    m_removed = {at, removed};
+    m_undoRemove->setEnabled(true);
+    QString moved;
+    if (at < CommandKeys::kFunctionKeys && at < commands.size())
+        moved = tr("其后命令的 F 键各前移一位（“%1”现在是 F%2）。").arg(commands[at].name).arg(at + 1);
+    m_status->setText(tr("已删除“%1”。%2按“撤消删除”可以恢复。").arg(removed.name, moved));
+}
+
+void CommandPanel::undoRemove()
+{
+    if (!m_removed)
+        return;
+    keepEdits();
+    QList<UserCommand> commands = m_list.commands();
+    const auto [at, command] = *m_removed;
+    if (commands.size() >= kMostCommands) {
+        tell(tr("没有恢复“%1”：命令将多于 %2 条").arg(command.name).arg(kMostCommands));
+        return;
+    }
+    const qsizetype place = std::min(at, commands.size());
+    commands.insert(place, command);
+    QString why;
+    if (!m_list.set(commands, &why)) {
+        tell(why);
+        return;
+    }
+    m_removed.reset();
+    m_undoRemove->setEnabled(false);
+    select(place);
+    m_status->setText(tr("已恢复“%1”。").arg(command.name));
 }
 
 void CommandPanel::addStep()

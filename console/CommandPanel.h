@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QKeySequenceEdit;
@@ -67,6 +69,7 @@ private:
     CommandStep stepOfRow(int row) const;
     void runnerMoved();
     void tell(const QString &message);
+    void undoRemove();
 
     CommandList &m_list;
     CommandRunner &m_runner;
@@ -79,6 +82,8 @@ private:
     QTableWidget *m_steps;
     QPushButton *m_sendButton;
     QPushButton *m_stopButton;
+    QPushButton *m_undoRemove;
+    std::optional<std::pair<qsizetype, UserCommand>> m_removed; // the last command removed, and its place
     QLabel *m_status;
     QLabel *m_answer;
     QCheckBox *m_byLine;

@@ -144,6 +144,7 @@ private slots:
     void aFileOfAtLinesGoesLineByLine();
     void periodicSendRepeatsUntilStoppedOrClosed();
     void escInTheConsoleStopsARunBeforeItEndsTheConsole();
+    void aRemovedCommandSaysWhichKeysMovedAndComesBack();
     void commandsAreKeptAndABrokenFileIsSetAside();
 };
 
@@ -554,6 +555,54 @@ void CommandPanelTest::escInTheConsoleStopsARunBeforeItEndsTheConsole()
     QTest::keyClick(open.console.sendBox(), Qt::Key_Escape);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+namespace {
+
+QPushButton *buttonOf(QWidget &window, const QString &text)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CommandPanelTest::aRemovedCommandSaysWhichKeysMovedAndComesBack()
+{
+    OpenLine open;
+    CTAMRIVODlg &dlg = open.console.dlg();
+    QVERIFY(dlg.commandList().set({command(QStringLiteral("一"), {send(QStringLiteral("ONE"))}),
+                                   command(QStringLiteral("二"), {send(QStringLiteral("TWO"))}),
+                                   command(QStringLiteral("三"), {send(QStringLiteral("THREE"))})}));
+    console::CommandPanel &panel = dlg.commandPanel();
+    dlg.openCommandPanel();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QPushButton *remove = buttonOf(panel, QStringLiteral("删除(&D)"));
+    QPushButton *undo = buttonOf(panel, QStringLiteral("撤消删除(&U)"));
+    QVERIFY(remove && undo);
+    QVERIFY(!undo->isEnabled());
+    panel.select(0);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(dlg.commandList().commands().size(), 2);
+    QVERIFY2(panel.statusLine()->text().contains(QStringLiteral("F 键各前移一位（“二”现在是 F1）")),
+             qPrintable(panel.statusLine()->text()));
+    auto *list = panel.findChild<QListWidget *>();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F1);
+    KELVARO_COMPARE_READ(open.line, "TWO");
+    // Taken back: the command in its place, and every key as it was.
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(dlg.commandList().commands().size(), 3);
+    QCOMPARE(dlg.commandList().commands()[0].name, QStringLiteral("一"));
+    QVERIFY(!undo->isEnabled());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F1);
+    KELVARO_COMPARE_READ(open.line, "ONE");
+    QTest::keyClick(list, Qt::Key_F3);
+    KELVARO_COMPARE_READ(open.line, "THREE");
 }
 
 void CommandPanelTest::commandsAreKeptAndABrokenFileIsSetAside()

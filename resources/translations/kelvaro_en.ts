@@ -536,7 +536,7 @@ Please choose an item from the list.</translation>
     </message>
     <message>
         <source>定时发送(&amp;T)</source>
-        <translation>Periodic &amp;send</translation>
+        <translation>&amp;Timed send</translation>
     </message>
     <message>
         <source>添加步骤(&amp;P)</source>
@@ -557,10 +557,6 @@ Please choose an item from the list.</translation>
     <message>
         <source>行间隔(&amp;G)</source>
         <translation>Line &amp;gap</translation>
-    </message>
-    <message>
-        <source>行尾(&amp;E)</source>
-        <translation>Line &amp;End</translation>
     </message>
     <message>
         <source>逐行发送时每行的行尾：模块的命令不带行尾</source>
@@ -633,6 +629,30 @@ Please choose an item from the list.</translation>
     <message>
         <source>收到：%1</source>
         <translation>Received: %1</translation>
+    </message>
+    <message>
+        <source>撤消删除(&amp;U)</source>
+        <translation>&amp;Undo Delete</translation>
+    </message>
+    <message>
+        <source>行尾(&amp;O)</source>
+        <translation>End &amp;of line</translation>
+    </message>
+    <message>
+        <source>其后命令的 F 键各前移一位（“%1”现在是 F%2）。</source>
+        <translation>The F-keys of the commands after it moved up by one (&quot;%1&quot; is now F%2). </translation>
+    </message>
+    <message>
+        <source>已删除“%1”。%2按“撤消删除”可以恢复。</source>
+        <translation>&quot;%1&quot; was deleted. %2Press &quot;Undo Delete&quot; to bring it back.</translation>
+    </message>
+    <message>
+        <source>没有恢复“%1”：命令将多于 %2 条</source>
+        <translation>&quot;%1&quot; was not brought back: there would be more than %2 commands</translation>
+    </message>
+    <message>
+        <source>已恢复“%1”。</source>
+        <translation>&quot;%1&quot; is back.</translation>
     </message>
 </context>
 <context>
