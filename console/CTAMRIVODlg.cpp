@@ -363,19 +363,42 @@ void CTAMRIVODlg::OnInitDialog()
     connect(static_cast<resources::SelectorBox *>(m_cboPort), &resources::SelectorBox::popupAboutToShow, this,
             &CTAMRIVODlg::UpdatePortToolTips);
 
-    // A window of the console's own that was open at the end of the last run
-    // opens again, once the console shows.
+    ReopenWindows();
+
+    // The first control in the Tab order takes the focus.
+    m_editReceive->setFocus(Qt::OtherFocusReason);
+}
+
+// A window of the console's own that was open at the end of the last run
+// opens again, once the console shows; unless the last start never finished
+// opening them (a crash in one would then come back at every start).
+void CTAMRIVODlg::ReopenWindows()
+{
+    QList<quint32> reopened;
     for (const auto &[name, id] : {std::pair{console::ModulePanel::windowName(), IDM_MODULEPANEL},
                                    std::pair{console::ReceiveWindow::windowName(), IDM_RECEIVEWINDOW},
                                    std::pair{console::CommandPanel::windowName(), IDM_COMMANDPANEL},
                                    std::pair{console::DrivePanel::windowName(), IDM_DRIVEPANEL},
                                    std::pair{console::PlotWindow::windowName(), IDM_PLOTWINDOW}}) {
-        if (console::remembered().windowOpen(name))
-            QTimer::singleShot(0, this, [this, id = id] { openWindow(id); });
+        if (!console::remembered().windowOpen(name))
+            continue;
+        if (console::remembered().windowsReopening())
+            console::remembered().setWindowOpen(name, false);
+        else
+            reopened.append(id);
     }
-
-    // The first control in the Tab order takes the focus.
-    m_editReceive->setFocus(Qt::OtherFocusReason);
+    if (console::remembered().windowsReopening()) {
+        console::remembered().setWindowsReopening(false);
+        m_receiveLog.notice(tr("上次启动时重新打开窗口没有完成，这次没有重新打开它们：需要时从窗口菜单打开"));
+        return;
+    }
+    if (reopened.isEmpty())
+        return;
+    console::remembered().setWindowsReopening(true);
+    for (const quint32 id : reopened)
+        QTimer::singleShot(0, this, [this, id] { openWindow(id); });
+    // Opened, then shown and painted by the events that follow: the start got through.
+    QTimer::singleShot(kReopenSettledMs, this, [] { console::remembered().setWindowsReopening(false); });
 }
 
 void CTAMRIVODlg::BindHandlers()

@@ -143,6 +143,9 @@ private:
 
     void OnInitDialog();
     void BindHandlers();
+    void ReopenWindows();
+    // How long the windows of the last run take to open and paint, at most.
+    static constexpr int kReopenSettledMs = 3000;
     void Dispatch(Handler handler, console::HandlerGuard::Source source);
     // Output, and the port shown closed when the device turned out gone.
     void Write(QByteArrayView bytes);

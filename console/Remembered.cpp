@@ -207,6 +207,20 @@ void Remembered::setWindowGeometry(const QString &name, const QByteArray &geomet
     m_store.setValue(QStringLiteral("windows/%1/geometry").arg(name), geometry);
 }
 
+bool Remembered::windowsReopening() const
+{
+    return m_store.value(QStringLiteral("windows/reopening"), false).toBool();
+}
+
+void Remembered::setWindowsReopening(bool reopening)
+{
+    if (reopening)
+        m_store.setValue(QStringLiteral("windows/reopening"), true);
+    else
+        m_store.remove(QStringLiteral("windows/reopening"));
+    m_store.sync(); // a crash a moment later must find it
+}
+
 bool Remembered::reopenOnReplug() const
 {
     return m_store.value(kReopenOnReplug, false).toBool();

@@ -65,6 +65,11 @@ public:
     void setWindowOpen(const QString &name, bool open);
     QByteArray windowGeometry(const QString &name) const;
     void setWindowGeometry(const QString &name, const QByteArray &geometry);
+    // Set, and written out at once, while the windows of the last run open
+    // again; a start that never cleared it did not finish (it crashed in
+    // them), and the next opens none.
+    bool windowsReopening() const;
+    void setWindowsReopening(bool reopening);
 
     // The drive panel's choices; a value out of range is taken as the default.
     struct Drive {

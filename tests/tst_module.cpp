@@ -84,6 +84,7 @@ private slots:
     void thePanelReadsWritesAndVerifiesAgainstTheSimulator();
     void anotherWriteMeanwhileIsNotTakenForAnAnswer();
     void thePanelOpensAgainAtTheNextStartUnlessClosed();
+    void aStartThatDidNotFinishReopeningReopensNothingNextTime();
     void aBatchWritesModuleAfterModule_data();
     void aBatchWritesModuleAfterModule();
     void aBatchPausesWhenItsLogFillsTheDisk();
@@ -400,6 +401,32 @@ void ModuleTest::thePanelOpensAgainAtTheNextStartUnlessClosed()
     ConsoleFixture console;
     QCoreApplication::processEvents();
     QVERIFY(!console.dlg().modulePanel().isVisible());
+}
+
+// A start that crashed while its windows opened again left its mark: the
+// next start opens none of them, says so once, and the one after is as ever.
+void ModuleTest::aStartThatDidNotFinishReopeningReopensNothingNextTime()
+{
+    const QString name = console::ModulePanel::windowName();
+    console::remembered().setWindowOpen(name, true);
+    console::remembered().setWindowsReopening(true);
+    {
+        ConsoleFixture console;
+        QCoreApplication::processEvents();
+        QVERIFY(!console.dlg().modulePanel().isVisible());
+        QVERIFY2(console.receiveView()->text().contains(QStringLiteral("这次没有重新打开它们")),
+                 qPrintable(console.receiveView()->text()));
+        QVERIFY(!console::remembered().windowsReopening());
+        QVERIFY(!console::remembered().windowOpen(name));
+        console.dlg().openModulePanel();
+        QVERIFY(console.dlg().modulePanel().isVisible());
+    }
+    QVERIFY(console::remembered().windowOpen(name));
+    ConsoleFixture console;
+    QVERIFY(console::remembered().windowsReopening()); // until they are open and painted
+    QTRY_VERIFY(console.dlg().modulePanel().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!console::remembered().windowsReopening(), 10000);
+    QVERIFY(!console.receiveView()->text().contains(QStringLiteral("这次没有重新打开它们")));
 }
 
 void ModuleTest::aBatchWritesModuleAfterModule_data()

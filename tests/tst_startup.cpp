@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,6 +68,7 @@ private slots:
     void aPipeToCaptureIntoIsRefusedAndTheConsoleRuns();
     void anUnsoundSettingsFileIsSetAside_data();
     void anUnsoundSettingsFileIsSetAside();
+    void sigtermEndsTheConsoleWithItsWindowsRemembered();
 };
 
 namespace {
@@ -443,10 +445,54 @@ void StartupTest::anUnsoundSettingsFileIsSetAside()
     QVERIFY(console.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(console.canReadLine(), 10000);
     const QString line = QString::fromUtf8(console.readLine()).trimmed();
-    console.kill(); // the warning box waits for its OK
-    console.waitForFinished();
+    // The warning box waits for its OK: SIGTERM closes it, and the console
+    // does not come up after it.
+    ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
+    QVERIFY(console.waitForFinished(10000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QVERIFY2(line.contains(QStringLiteral("已移到“%1.bad”").arg(path)), qPrintable(line));
     QVERIFY(QFileInfo(path + QStringLiteral(".bad")).exists());
+#endif
+}
+
+// A logout's SIGTERM ends the console as its close box does: the windows it
+// had open are open at the next start, where they were.
+void StartupTest::sigtermEndsTheConsoleWithItsWindowsRemembered()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a Unix signal");
+#else
+    const QString program = qEnvironmentVariable("KELVARO_EXECUTABLE");
+    if (program.isEmpty())
+        QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
+    QTemporaryDir config;
+    const QString path = config.filePath(QStringLiteral("Kelvaro/Kelvaro.conf"));
+    const QRect placed(140, 120, 700, 460);
+    {
+        QWidget window;
+        window.setGeometry(placed);
+        QSettings settings(path, QSettings::IniFormat);
+        for (const QString &name : {QStringLiteral("plot"), QStringLiteral("modulePanel")}) {
+            settings.setValue(QStringLiteral("windows/%1/open").arg(name), true);
+            settings.setValue(QStringLiteral("windows/%1/geometry").arg(name), window.saveGeometry());
+        }
+    }
+    const auto value = [&](const QString &key) { return QSettings(path, QSettings::IniFormat).value(key); };
+    QProcess console;
+    startOffscreen(console, program, {}, {{QStringLiteral("XDG_CONFIG_HOME"), config.path()}});
+    QVERIFY(console.waitForStarted());
+    // Reopening marks the settings, and clears the mark once the windows are up.
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("windows/reopening")).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!value(QStringLiteral("windows/reopening")).toBool(), 10000);
+    ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
+    QVERIFY(console.waitForFinished(10000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    for (const QString &name : {QStringLiteral("plot"), QStringLiteral("modulePanel")}) {
+        QVERIFY2(value(QStringLiteral("windows/%1/open").arg(name)).toBool(), qPrintable(name));
+        QWidget window;
+        QVERIFY(window.restoreGeometry(value(QStringLiteral("windows/%1/geometry").arg(name)).toByteArray()));
+        QCOMPARE(window.geometry(), placed);
+    }
 #endif
 }
 

@@ -13,6 +13,10 @@ Remove or replace them and try again.</translation>
         <source>Esc 停止了“%1”；再按 Esc 关闭控制台</source>
         <translation>Esc stopped &quot;%1&quot;; Esc again closes the console</translation>
     </message>
+    <message>
+        <source>上次启动时重新打开窗口没有完成，这次没有重新打开它们：需要时从窗口菜单打开</source>
+        <translation>Reopening the windows did not finish at the last start, so they were not reopened this time: open them from the window menu when you need them</translation>
+    </message>
 </context>
 <context>
     <name>Capture</name>
