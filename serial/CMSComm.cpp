@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -369,11 +370,14 @@ void CMSComm::dropDevice(const QString &reason, qint64 unsent)
     if (m_state != PortState::Open)
         return;
     m_state = PortState::Gone;
-    m_disconnectMessage =
-        unsent > 0 ? msg::writeCutOff(m_device, reason, m_queuedBytes, unsent) : msg::disconnected(m_device, reason);
+    // A periodic send writes on the reader's thread, past the count of the
+    // sends queued here: what it left unsent is all that is known of it.
+    m_disconnectMessage = unsent > 0 ? msg::writeCutOff(m_device, reason, std::max(m_queuedBytes, unsent), unsent)
+                                     : msg::disconnected(m_device, reason);
+    // The repeat ends with the device; the disconnect itself is said once,
+    // by the port's event, and the periodic send ends as the port closes.
     if (m_repeating) {
         m_repeating = false;
         m_reader.stopRepeating();
-        emit repeatingStopped(m_disconnectMessage);
     }
 }

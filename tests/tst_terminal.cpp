@@ -2,6 +2,9 @@
 // settings, receiving every byte exactly, sending the send box, clearing, and a
 // device that goes away, all through the window as a user works it.
 #include "base/TextCodec.h"
+#include "console/CTAMRIVODlg.h"
+#include "console/CommandRunner.h"
+#include "console/UserCommands.h"
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
 #include "tests/support/ConsoleFixture.h"
@@ -58,6 +61,7 @@ private slots:
     void clearDuringReceptionStartsAnew();
     void unpluggedDeviceIsReportedAtOnce();
     void sendCutOffByAHangUpIsReportedAtOnce();
+    void aPeriodicSendCutOffCountsWhatItLeftUnsent();
     void closingWithASendQueuedSaysWhatWasNotSent();
 };
 
@@ -347,6 +351,38 @@ void TerminalTest::sendCutOffByAHangUpIsReportedAtOnce()
     console.click(IDC_SEND); // the port is closed now, and says so
     QCOMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().text, msg::notOpen());
+}
+
+// A periodic send writes on the port's own thread: cut off by a hang-up
+// with a repeat still queued, the message counts that repeat, never a
+// negative number of bytes received.
+void TerminalTest::aPeriodicSendCutOffCountsWhatItLeftUnsent()
+{
+    auto line = std::make_unique<Pty>();
+    line->publishAs(1);
+    ConsoleFixture console;
+    MessageBoxes boxes;
+    console.openPort(1);
+    console::UserCommand heartbeat{QStringLiteral("心跳"), {}, {}, 1, 10};
+    console::CommandStep step;
+    step.text = QString(94, u'P');
+    heartbeat.steps.append(step);
+    console.dlg().commandRunner().run(heartbeat);
+    // The far end reads nothing: the system's buffer fills, then a repeat waits.
+    QTRY_VERIFY_WITH_TIMEOUT(testing::fields(console.dlg()).m_comm.bytesToWrite() > 0, 20000);
+    line->closeMaster();
+    QTRY_VERIFY(boxes.count() >= 1);
+    const QString text = boxes.shown().first().text;
+    static const QRegularExpression counts(
+        QStringLiteral("要发送的 (\\d+) 字节中，对方最多收到了 (-?\\d+) 字节，至少还有 (\\d+) 字节没有发出"));
+    const QRegularExpressionMatch match = counts.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    QVERIFY2(match.captured(2).toLongLong() >= 0, qPrintable(text));
+    QCOMPARE(match.captured(2).toLongLong() + match.captured(3).toLongLong(), match.captured(1).toLongLong());
+    // Said once, by the console; the send ends with the port.
+    QTRY_VERIFY(!console.dlg().commandRunner().running());
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.count(), 1);
 }
 
 // 关闭 while a send is still queued drops the rest, and says how much: the far
