@@ -9,7 +9,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("commands::Checksums", text);
+    return QCoreApplication::translate("commands", text);
 }
 
 template<typename Crc> quint32 computed(QByteArrayView data)
@@ -100,10 +100,22 @@ std::optional<quint32> checksumOf(const ChecksumSpec &spec, QByteArrayView data,
     }
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> checksumRange(const ChecksumSpec &spec, qsizetype size, QString *why)
+{
+    const qsizetype to = spec.to < 0 ? size + 1 + spec.to : spec.to;
+    if (spec.from >= 0 && spec.from <= to && to <= size)
+        return std::pair{spec.from, to};
+    if (why)
+        *why = tr("校验的范围（from %1，to %2）不在 %3 字节的命令之内").arg(spec.from).arg(spec.to).arg(size);
+    return std::nullopt;
+}
+
 std::optional<QByteArray> withChecksum(const QByteArray &command, const ChecksumSpec &spec, QString *why)
 {
-    const qsizetype from = std::clamp<qsizetype>(spec.from, 0, command.size());
-    const qsizetype to = spec.to < 0 ? command.size() : std::clamp<qsizetype>(spec.to, from, command.size());
+    const std::optional<std::pair<qsizetype, qsizetype>> range = checksumRange(spec, command.size(), why);
+    if (!range)
+        return std::nullopt;
+    const auto [from, to] = *range;
     const std::optional<quint32> value = checksumOf(spec, QByteArrayView(command).sliced(from, to - from), why);
     if (!value)
         return std::nullopt;

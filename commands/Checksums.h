@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace commands {
 
@@ -44,7 +45,9 @@ struct ChecksumSpec {
     CrcParameters custom; // of Custom
     ChecksumForm form = ChecksumForm::BytesBigEndian;
     qsizetype from = 0; // the range of the command it covers
-    qsizetype to = -1; // one past its last byte; -1: the command's end
+    // One past its last byte; below zero counted from the end: -1 the
+    // command's end, -2 all but its last byte (the '*' of an NMEA sentence).
+    qsizetype to = -1;
 
     friend bool operator==(const ChecksumSpec &, const ChecksumSpec &) = default;
 };
@@ -53,8 +56,13 @@ struct ChecksumSpec {
 int checksumWidth(const ChecksumSpec &spec);
 // The value over data; nothing, with *why, for parameters that are no CRC offered.
 std::optional<quint32> checksumOf(const ChecksumSpec &spec, QByteArrayView data, QString *why = nullptr);
-// The command with its checksum after it, over the spec's range (clamped to
-// the command); nothing, with *why, where the spec cannot be computed.
+// The bytes of a command of size bytes that the spec's range covers, as
+// [first, second); nothing, with *why, where the range lies outside it.
+std::optional<std::pair<qsizetype, qsizetype>> checksumRange(const ChecksumSpec &spec, qsizetype size,
+                                                             QString *why = nullptr);
+// The command with its checksum after it, over the spec's range; nothing,
+// with *why, where the range lies outside the command or the spec cannot be
+// computed.
 std::optional<QByteArray> withChecksum(const QByteArray &command, const ChecksumSpec &spec, QString *why = nullptr);
 
 } // namespace commands

@@ -20,7 +20,7 @@ using commands::ChecksumKind;
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("console::CommandFile", text);
+    return QCoreApplication::translate("console", text);
 }
 
 const QString kFormat = QStringLiteral("kelvaro-commands");
@@ -124,7 +124,8 @@ bool Reader::checksum(const QJsonObject &object, commands::ChecksumSpec *out)
     out->form = ChecksumForm(*form);
     qint64 from = 0;
     qint64 to = -1;
-    if (!number(object, "from", 0, kMostStepText, &from, false) || !number(object, "to", -1, kMostStepText, &to, false))
+    if (!number(object, "from", 0, kMostStepText, &from, false)
+        || !number(object, "to", -kMostStepText - 1, kMostStepText, &to, false))
         return false;
     out->from = from;
     out->to = to;
@@ -143,6 +144,10 @@ bool Reader::checksum(const QJsonObject &object, commands::ChecksumSpec *out)
                    quint32(xorOut)};
     if (commands::checksumWidth(*out) == 0)
         return fail(tr("校验的位数 %1 不可用（8、16 或 32）").arg(width));
+    // A polynomial wider than the CRC, say, is refused now, not when run.
+    QString invalid;
+    if (!commands::checksumOf(*out, {}, &invalid))
+        return fail(invalid);
     return true;
 }
 
@@ -171,10 +176,24 @@ bool Reader::step(const QJsonObject &object, CommandStep *out)
         }
         if (!known)
             return fail(tr("“lineEnd”应是 none、CR、LF 或 CRLF"));
+        // What would fail only when run is refused here: hex that spells no
+        // bytes, a checksum over bytes the command does not have.
+        QByteArray bytes;
+        QString invalid;
+        if (hex) {
+            const std::optional<QByteArray> spelled = bytesOfHexStep(out->text, &invalid);
+            if (!spelled)
+                return fail(invalid);
+            bytes = *spelled;
+        } else {
+            bytes = base::TextCodec::forLocale().encode(out->text);
+        }
         if (object.contains(QStringLiteral("checksum"))) {
             commands::ChecksumSpec spec;
             if (!checksum(object.value(QStringLiteral("checksum")).toObject(), &spec))
                 return false;
+            if (!commands::checksumRange(spec, bytes.size(), &invalid))
+                return fail(invalid);
             out->checksum = spec;
         }
     } else if (object.contains(QStringLiteral("waitMs"))) {

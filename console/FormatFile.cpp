@@ -8,7 +8,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("console::FormatFile", text);
+    return QCoreApplication::translate("console", text);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("console::ModulePlans", text);
+    return QCoreApplication::translate("console", text);
 }
 
 Step query()

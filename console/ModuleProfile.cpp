@@ -13,7 +13,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("console::ModuleProfile", text);
+    return QCoreApplication::translate("console", text);
 }
 
 const QString kFormat = QStringLiteral("kelvaro-module-profile");

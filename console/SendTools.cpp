@@ -1,8 +1,8 @@
 #include "console/SendTools.h"
 
-#include "console/Remembered.h"
-
+#include "commands/HexText.h"
 #include "console/InputError.h"
+#include "console/Remembered.h"
 #include "textview/MultiLineEdit.h"
 
 #include <QAction>
@@ -13,45 +13,19 @@
 #include <QStandardPaths>
 
 namespace console {
-namespace {
-
-} // namespace
 
 QByteArray bytesFromHex(const QString &text)
 {
-    QByteArray bytes;
-    int digit = -1; // the high digit of the byte begun
-    int digits = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'0' && i + 1 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') && digit < 0) {
-            ++i; // "0x" before a byte
-            continue;
-        }
-        if (c.isSpace() || c == u',')
-            continue;
-        // ASCII only: QChar::isDigit takes "４" and "٥" as well.
-        const int value = (c >= u'0' && c <= u'9') ? c.unicode() - u'0'
-            : (c >= u'a' && c <= u'f')             ? c.unicode() - u'a' + 10
-            : (c >= u'A' && c <= u'F')             ? c.unicode() - u'A' + 10
-                                                   : -1;
-        if (value < 0)
-            throw InputError(SendTools::tr("按十六进制发送：发送窗口中第 %1 个字符“%2”不是十六进制数字，没有发送。")
-                                 .arg(i + 1)
-                                 .arg(c));
-        ++digits;
-        if (digit < 0) {
-            digit = value;
-        } else {
-            bytes.append(static_cast<char>(digit * 16 + value));
-            digit = -1;
-        }
-    }
-    if (digit >= 0)
-        throw InputError(
-            SendTools::tr("按十六进制发送：发送窗口中有 %1 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。")
-                .arg(digits));
-    return bytes;
+    commands::HexProblem problem;
+    if (std::optional<QByteArray> bytes = commands::bytesOfHex(text, &problem))
+        return *bytes;
+    if (problem.position >= 0)
+        throw InputError(SendTools::tr("按十六进制发送：发送窗口中第 %1 个字符“%2”不是十六进制数字，没有发送。")
+                             .arg(problem.position + 1)
+                             .arg(problem.character));
+    throw InputError(
+        SendTools::tr("按十六进制发送：发送窗口中有 %1 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。")
+            .arg(problem.digits));
 }
 
 SendTools::SendTools(textview::MultiLineEdit *box)

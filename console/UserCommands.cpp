@@ -1,7 +1,7 @@
 #include "console/UserCommands.h"
 
+#include "commands/HexText.h"
 #include "console/InputError.h"
-#include "console/SendTools.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +10,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("console::UserCommands", text);
+    return QCoreApplication::translate("console", text);
 }
 
 // PCRE2's own limit is ten million steps: a line of 4 KiB against a
@@ -23,7 +23,11 @@ QByteArray bytesOf(const CommandStep &step, const base::TextCodec &codec)
 {
     QByteArray bytes;
     if (step.kind == CommandStep::Kind::SendHex) {
-        bytes = bytesFromHex(step.text);
+        QString why;
+        const std::optional<QByteArray> spelled = bytesOfHexStep(step.text, &why);
+        if (!spelled)
+            throw InputError(why);
+        bytes = *spelled;
     } else {
         QString lost;
         bytes = codec.encode(step.text, &lost);
@@ -39,6 +43,22 @@ QByteArray bytesOf(const CommandStep &step, const base::TextCodec &codec)
         bytes = *summed;
     }
     return bytes + step.lineEnd;
+}
+
+std::optional<QByteArray> bytesOfHexStep(const QString &text, QString *why)
+{
+    commands::HexProblem problem;
+    if (std::optional<QByteArray> bytes = commands::bytesOfHex(text, &problem))
+        return bytes;
+    *why = problem.position >= 0
+        ? tr("命令的十六进制“%1”中第 %2 个字符“%3”不是十六进制数字，没有发送。")
+              .arg(text)
+              .arg(problem.position + 1)
+              .arg(problem.character)
+        : tr("命令的十六进制“%1”有 %2 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。")
+              .arg(text)
+              .arg(problem.digits);
+    return std::nullopt;
 }
 
 std::optional<QRegularExpression> expectationOf(const QString &pattern, QString *why)

@@ -54,6 +54,10 @@ inline constexpr int kLongestWaitMs = 3600 * 1000;
 // that cannot be computed.
 QByteArray bytesOf(const CommandStep &step, const base::TextCodec &codec);
 
+// The bytes a hex step spells; nothing, with *why naming the step's text and
+// the fault, where it spells none.
+std::optional<QByteArray> bytesOfHexStep(const QString &text, QString *why);
+
 // The expression of an Expect step, its work bounded so that no line can make
 // it run long; nothing, with *why, where it is no valid expression.
 std::optional<QRegularExpression> expectationOf(const QString &pattern, QString *why);

@@ -111,18 +111,40 @@ void ChecksumsTest::appendedInEachFormOverItsRange_data()
     range.from = 1; // after a start byte
     range.to = 10;
     QTest::newRow("over a range") << range << QByteArray("$123456789") << QByteArray("$123456789\xDD");
+    // NMEA's *hh covers what stands between '$' and '*': from 1, to all but the last byte.
+    ChecksumSpec nmea = of(ChecksumKind::Xor8);
+    nmea.form = ChecksumForm::HexText;
+    nmea.from = 1;
+    nmea.to = -2;
+    QTest::newRow("NMEA: counted from the end") << nmea << QByteArray("$GPGGA,1*") << QByteArray("$GPGGA,1*4B");
+    // A range the command does not have is refused, not clamped into a meaningless byte.
     ChecksumSpec past = of(ChecksumKind::Xor8);
     past.from = 5;
-    past.to = 50; // clamped to the command
-    QTest::newRow("a range past the end") << past << QByteArray("ABCD") << QByteArray("ABCD\x00", 5);
+    past.to = 50;
+    QTest::newRow("a range past the end") << past << QByteArray("ABCD") << QByteArray();
+    ChecksumSpec backwards = of(ChecksumKind::Sum8);
+    backwards.from = 3;
+    backwards.to = 1;
+    QTest::newRow("a range that ends before it begins") << backwards << QByteArray("ABCD") << QByteArray();
+    ChecksumSpec beforeStart = of(ChecksumKind::Sum8);
+    beforeStart.to = -6;
+    QTest::newRow("counted back past the start") << beforeStart << QByteArray("ABCD") << QByteArray();
 }
 
+// An empty sent is a refusal, which names the command's size.
 void ChecksumsTest::appendedInEachFormOverItsRange()
 {
     QFETCH(ChecksumSpec, spec);
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, sent);
-    QCOMPARE(commands::withChecksum(command, spec), std::optional<QByteArray>(sent));
+    QString why;
+    const std::optional<QByteArray> appended = commands::withChecksum(command, spec, &why);
+    if (sent.isEmpty()) {
+        QCOMPARE(appended, std::nullopt);
+        QVERIFY2(why.contains(QStringLiteral("不在 %1 字节的命令之内").arg(command.size())), qPrintable(why));
+    } else {
+        QCOMPARE(appended, std::optional<QByteArray>(sent));
+    }
 }
 
 KELVARO_TEST_MAIN(ChecksumsTest)

@@ -248,6 +248,16 @@ void CommandPanelTest::commandFilesRoundTripAndBadFilesAreRefused_data()
     QTest::newRow("a CRC of 12 bits") << head
             + R"([{"name":"a","steps":[{"send":"A","checksum":{"kind":"crc","width":12,"poly":"0x80F"}}]}]})"
                                       << QStringLiteral("位数 12");
+    // What would fail only when run is refused on import.
+    QTest::newRow("hex that spells no bytes")
+        << head + R"([{"name":"a","steps":[{"sendHex":"zz 4"}]}]})"
+        << QStringLiteral("命令“a”的第 1 步：命令的十六进制“zz 4”中第 1 个字符“z”");
+    QTest::newRow("a CRC polynomial wider than the CRC")
+        << head + R"([{"name":"a","steps":[{"send":"A","checksum":{"kind":"crc","width":16,"poly":"0x1FFFF"}}]}]})"
+        << QStringLiteral("16 位之内");
+    QTest::newRow("a checksum over bytes the command lacks")
+        << head + R"([{"name":"a","steps":[{"send":"AB","checksum":{"kind":"sum8","from":100,"to":5}}]}]})"
+        << QStringLiteral("不在 2 字节的命令之内");
     QTest::newRow("a command without a name") << head + R"([{"steps":[]}]})" << QStringLiteral("名称");
     QByteArray many = head + "[";
     for (int i = 0; i <= console::kMostCommands; ++i)

@@ -6,8 +6,12 @@
 #include "app/Translations.h"
 #include "app/WindowMenu.h"
 #include "base/TextCodec.h"
+#include "commands/Checksums.h"
+#include "console/CommandFile.h"
+#include "console/ModuleProfile.h"
 #include "console/Remembered.h"
 #include "console/SystemCommands.h"
+#include "console/UserCommands.h"
 #include "resources/AboutTemplate.h"
 #include "resources/DialogUnits.h"
 #include "resources/GroupFrame.h"
@@ -59,6 +63,7 @@ private slots:
     void windowSpeaksTheLocalesLanguage_data();
     void windowSpeaksTheLocalesLanguage();
     void englishTextsAreWholeAndFitTheirControls();
+    void englishReachesMessagesOfFreeFunctions();
     void noDisplaySaysSoInOneLine_data();
     void noDisplaySaysSoInOneLine();
     void commandLineRefusesWhatItCannotTake_data();
@@ -194,6 +199,24 @@ void StartupTest::englishTextsAreWholeAndFitTheirControls()
     QVERIFY(menuTexts.size() > 10);
     for (const QString &text : std::as_const(menuTexts))
         QVERIFY2(!hasChinese(text), qPrintable(text));
+}
+
+// Messages made outside any class (a command file's, a profile's, a
+// checksum's) are translated in the context the translation files them in.
+void StartupTest::englishReachesMessagesOfFreeFunctions()
+{
+    const InstalledTranslations translations(QLocale(QLocale::English, QLocale::UnitedStates));
+    QString why;
+    commands::ChecksumSpec outside;
+    outside.from = 10;
+    QVERIFY(!commands::withChecksum("AB", outside, &why));
+    const QStringList said{why, console::moduleSettingsProblem({5, 115200, 0, 11, "0x1000"}),
+                           console::problemOf(console::UserCommand{QStringLiteral("a"), {}, {}, 1, 0}),
+                           console::parseCommandFile("channel=13", &why) ? QString() : why};
+    for (const QString &text : said) {
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(!hasChinese(QString(text).remove(u'a')), qPrintable(text));
+    }
 }
 
 // A message box's button and an edit box's menu, the texts Qt itself gives,

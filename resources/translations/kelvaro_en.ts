@@ -159,6 +159,10 @@ Please choose an item from the list.</translation>
         <source>CRC 的多项式、初始值和结果异或值须在 %1 位之内，多项式须为奇数</source>
         <translation>A CRC&apos;s polynomial, initial value and final XOR must fit in %1 bits, and the polynomial must be odd</translation>
     </message>
+    <message>
+        <source>校验的范围（from %1，to %2）不在 %3 字节的命令之内</source>
+        <translation>the checksum&apos;s range (from %1, to %2) is not within the command of %3 bytes</translation>
+    </message>
 </context>
 <context>
     <name>console</name>
@@ -286,6 +290,14 @@ Please choose an item from the list.</translation>
         <source>模块配置文件</source>
         <translation>a module profile</translation>
     </message>
+    <message>
+        <source>命令的十六进制“%1”中第 %2 个字符“%3”不是十六进制数字，没有发送。</source>
+        <translation>Character %2 (&quot;%3&quot;) of the command&apos;s hex &quot;%1&quot; is not a hex digit; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>命令的十六进制“%1”有 %2 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。</source>
+        <translation>The command&apos;s hex &quot;%1&quot; has %2 hex digits, an odd count, so its last byte is incomplete; nothing was sent.</translation>
+    </message>
 </context>
 <context>
     <name>console::CaptureControl</name>
@@ -322,7 +334,7 @@ Please choose an item from the list.</translation>
     <name>console::CommandFile</name>
     <message>
         <source>%1：%2</source>
-        <translation>%1 (%2) {1：%2?}</translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>缺少“%1”</source>
@@ -568,7 +580,7 @@ Please choose an item from the list.</translation>
     </message>
     <message>
         <source>%1	%2</source>
-        <translation>%1 (%2) {1	%2?}</translation>
+        <translation>%1	%2</translation>
     </message>
     <message>
         <source>发送文本</source>
@@ -1207,7 +1219,7 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
     <message>
         <source>%1 %2：%3</source>
-        <translation>%1 (%2) {1 %2：%3?}</translation>
+        <translation>%1 %2: %3</translation>
     </message>
     <message>
         <source>已读取模块的设置。</source>
@@ -1275,7 +1287,7 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
     <message>
         <source>%1：%2</source>
-        <translation>%1 (%2) {1：%2?}</translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>模块配置</source>
@@ -1554,7 +1566,7 @@ Everything in the window is still there.</translation>
     </message>
     <message>
         <source>%1：%2</source>
-        <translation>%1 (%2) {1：%2?}</translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>第 %1 遍</source>
