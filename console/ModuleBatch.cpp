@@ -142,7 +142,7 @@ void ModuleBatch::take(int number)
             m_seen.insert(port.device);
         }
     }
-    emit said(tr("COM%1：开始写入第 %2 个模块").arg(number).arg(m_modules + 1));
+    emit said(tr("COM%1：以 %2 波特打开，开始写入第 %3 个模块").arg(number).arg(m_openBaud).arg(m_modules + 1));
     emit moduleReady(number);
 }
 

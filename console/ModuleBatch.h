@@ -54,6 +54,8 @@ public:
     bool running() const { return m_running; }
     int modules() const { return m_modules; }
     int passed() const { return m_passed; }
+    // The rate each module is opened at: the console's when the batch began.
+    int openBaud() const { return m_openBaud; }
     // The module on the open port is done with: its line recorded, its port closed.
     void moduleDone(const Outcome &outcome);
 

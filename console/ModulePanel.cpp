@@ -67,6 +67,9 @@ public:
     }
     void write(const QByteArray &command) override
     {
+        // The answer begins after the command: what came before it without
+        // a line end would otherwise stand in front of the answer's line.
+        m_panel.m_lines.restart();
         m_panel.m_log.notice(tr("模块设置 → %1").arg(QString::fromLatin1(command)));
         m_panel.m_writing = true;
         const auto done = qScopeGuard([this] { m_panel.m_writing = false; });
@@ -74,6 +77,7 @@ public:
     }
     void reopenAt(int baudRate) override
     {
+        m_panel.m_lines.restart();
         m_panel.m_writing = true;
         const auto done = qScopeGuard([this] { m_panel.m_writing = false; });
         m_console.reopenAt(baudRate);
@@ -183,6 +187,14 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Li
     connect(&m_batch, &ModuleBatch::stopped, this, &ModulePanel::showChanges);
     connect(&m_batch, &ModuleBatch::moduleReady, this, [this] {
         m_read.reset();
+        // A module may be at any of its rates (one the batch wrote, or its
+        // factory 115200): the others are tried in turn if the first is silent.
+        m_ratesLeft.clear();
+        for (const resources::SelectorRow &rate : resources::kModuleBaudSelector.rows) {
+            if (rate.value != m_batch.openBaud())
+                m_ratesLeft.prepend(rate.value); // the factory's 115200 first, then down
+        }
+        m_ratesTried = {m_batch.openBaud()};
         run(Task::Read, readPlan());
     });
     for (QComboBox *box : {m_uartChannel, m_baudRate, m_flowControl, m_channel})
@@ -316,14 +328,29 @@ bool ModulePanel::startBatch(const QString &logPath)
 // After a job of a batch: the module read is written, the one written is recorded.
 void ModulePanel::batchStep()
 {
-    const auto failedRead = [this] {
+    const auto rates = [this] {
+        QStringList tried;
+        for (const int rate : std::as_const(m_ratesTried))
+            tried.append(QString::number(rate));
+        return tried.join(tr("、"));
+    };
+    const auto failedRead = [&] {
         ModuleBatch::Outcome outcome{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), false,
-                                     tr("没有读到模块的设置")};
+                                     tr("没有读到模块的设置（试过 %1 波特）").arg(rates())};
         m_batch.moduleDone(outcome);
     };
     if (m_task == Task::Read) {
+        if (!m_read && !m_ratesLeft.isEmpty()) {
+            const int rate = m_ratesLeft.takeFirst();
+            say(tr("%1 波特没有回答：试 %2 波特").arg(m_ratesTried.constLast()).arg(rate));
+            m_ratesTried.append(rate);
+            run(Task::Read, QList<ModuleJob::Step>{{ModuleJob::Step::Kind::Reopen, {}, rate}} + readPlan());
+            return;
+        }
         if (!m_read)
             return failedRead();
+        if (m_ratesTried.size() > 1)
+            say(tr("模块在 %1 波特回答").arg(m_ratesTried.constLast()));
         if (changedSettings(*m_read, m_batchTarget).isEmpty()) {
             m_batch.moduleDone(
                 {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), true, tr("已是这些设置")});

@@ -111,6 +111,8 @@ private:
     bool m_writing = false; // the panel's own write is under way
     QList<QByteArray> m_heldLines; // arrived during it
     ModuleBatch m_batch;
+    QList<int> m_ratesLeft; // of the batch's module, still to be tried
+    QList<int> m_ratesTried;
     commands::ModuleSettings m_batchTarget;
     ModuleBatch::Outcome m_batchOutcome; // of the module just written
     QElapsedTimer m_clock;

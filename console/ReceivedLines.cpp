@@ -31,4 +31,11 @@ void ReceivedLines::take(QByteArrayView bytes, const serial::Arrivals &arrivals)
     }
 }
 
+void ReceivedLines::restart()
+{
+    m_pending.clear();
+    m_cut = false;
+    m_afterCr = false;
+}
+
 } // namespace console

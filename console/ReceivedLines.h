@@ -20,6 +20,10 @@ public:
     // Bytes as the log tells them (what the constructor connects), with
     // their arrival times where known.
     void take(QByteArrayView bytes, const serial::Arrivals &arrivals = {});
+    // A line begun before now is nobody's answer (a banner without a line
+    // end, bytes at another rate before a reopening): dropped, so that the
+    // next line starts with the next byte.
+    void restart();
 
 signals:
     // A whole line, without its line end; cut: longer than kMostBytes;

@@ -83,11 +83,13 @@ private slots:
     void linesAreWholeWhateverTheReads();
     void thePanelReadsWritesAndVerifiesAgainstTheSimulator();
     void anotherWriteMeanwhileIsNotTakenForAnAnswer();
+    void aBannerWithoutALineEndDoesNotHideTheAnswer();
     void thePanelOpensAgainAtTheNextStartUnlessClosed();
     void aStartThatDidNotFinishReopeningReopensNothingNextTime();
     void aBatchWritesModuleAfterModule_data();
     void aBatchWritesModuleAfterModule();
     void aBatchPausesWhenItsLogFillsTheDisk();
+    void aBatchFindsAModuleAtAnotherRate();
     void aProfileThatIsNoFileIsRefusedAtOnce();
 };
 
@@ -383,6 +385,25 @@ void ModuleTest::anotherWriteMeanwhileIsNotTakenForAnAnswer()
     QVERIFY(!panel.readSettings());
 }
 
+// A device's banner without a line end, then 读取: the answer's line is the
+// answer's, not the banner's tail.
+void ModuleTest::aBannerWithoutALineEndDoesNotHideTheAnswer()
+{
+    OpenLine rig;
+    auto &[line, console] = rig;
+    console::ModulePanel &panel = console.dlg().modulePanel();
+    QSignalSpy finished(&panel, &console::ModulePanel::finished);
+    line.write("Kelvaro boot v1.2 ");
+    QTRY_VERIFY(console.received().contains("boot"));
+    panel.read();
+    QCOMPARE(line.readBytes(9), QByteArray("AT+GETCFG"));
+    line.write("+CFG:UART=0,115200,0;CHN=12;PANID=0x1000\r\nOK\r\n");
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY2(finished.first().at(0).toBool(), qPrintable(panel.status()));
+    QVERIFY(panel.readSettings());
+    QCOMPARE(panel.readSettings()->channel, 12);
+}
+
 void ModuleTest::thePanelOpensAgainAtTheNextStartUnlessClosed()
 {
     {
@@ -493,6 +514,31 @@ void ModuleTest::aBatchWritesModuleAfterModule()
             QCOMPARE(rest, row);
         }
     }
+}
+
+// The console at 9600, a fresh module at its factory 115200: the batch says
+// the rate it opens at, tries the module's others when it is silent, and
+// writes the module at the rate it answered at.
+void ModuleTest::aBatchFindsAModuleAtAnotherRate()
+{
+    ConsoleFixture console;
+    auto *baud = qobject_cast<QComboBox *>(console.dlg().GetDlgItem(IDC_BAUD));
+    baud->setCurrentIndex(baud->findText(QStringLiteral("9600")));
+    console::ModulePanel &panel = console.dlg().modulePanel();
+    panel.setFormSettings({0, 115200, 0, 15, "0x3333"});
+    QTemporaryDir folder;
+    QVERIFY(panel.startBatch(folder.filePath(QStringLiteral("batch.csv"))));
+    sim::Options options;
+    options.port = 1;
+    sim::Simulator simulator(options);
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(panel.batch().modules(), 1, 20000);
+    QVERIFY2(panel.status().contains(QStringLiteral("以 9600 波特打开")), qPrintable(panel.status()));
+    QVERIFY2(panel.status().contains(QStringLiteral("模块在 115200 波特回答")), qPrintable(panel.status()));
+    QCOMPARE(panel.batch().passed(), 1);
+    QCOMPARE(simulator.module().settings().channel, 15);
+    panel.stop();
 }
 
 // The log on a disk that fills: the module's result is said, the log keeps

@@ -1048,10 +1048,6 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <translation>The batch stopped: %1 modules, %2 passed.</translation>
     </message>
     <message>
-        <source>COM%1：开始写入第 %2 个模块</source>
-        <translation>COM%1: writing module %2</translation>
-    </message>
-    <message>
         <source>COM%1：%2。已写入 %3 个模块，%4 个通过。等待下一个模块…</source>
         <translation>COM%1: %2. %3 modules written, %4 passed. Waiting for the next module…</translation>
     </message>
@@ -1070,6 +1066,10 @@ The port is closed; everything in the window is still there. Press “Open” ag
     <message>
         <source>失败：%1</source>
         <translation>failed: %1</translation>
+    </message>
+    <message>
+        <source>COM%1：以 %2 波特打开，开始写入第 %3 个模块</source>
+        <translation>COM%1: opened at %2 baud, writing module %3</translation>
     </message>
 </context>
 <context>
@@ -1278,10 +1278,6 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
-        <source>没有读到模块的设置</source>
-        <translation>the module&apos;s settings were not read</translation>
-    </message>
-    <message>
         <source>已是这些设置</source>
         <translation>it has these settings already</translation>
     </message>
@@ -1292,6 +1288,22 @@ The port is closed; everything in the window is still there. Press “Open” ag
     <message>
         <source>模块配置</source>
         <translation>a module profile</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>没有读到模块的设置（试过 %1 波特）</source>
+        <translation>the module&apos;s settings were not read (tried %1 baud)</translation>
+    </message>
+    <message>
+        <source>%1 波特没有回答：试 %2 波特</source>
+        <translation>No answer at %1 baud: trying %2 baud</translation>
+    </message>
+    <message>
+        <source>模块在 %1 波特回答</source>
+        <translation>The module answers at %1 baud</translation>
     </message>
 </context>
 <context>
