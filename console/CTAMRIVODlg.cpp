@@ -105,6 +105,7 @@ public:
         const std::optional<serial::LineSettings> line = serial::parsePortSettings(m_dlg.m_comm.GetSettings());
         return line ? line->baudRate : 9600;
     }
+    qint64 unsent() const override { return m_dlg.m_comm.GetPortOpen() ? m_dlg.m_comm.bytesToWrite() : 0; }
 
 private:
     CTAMRIVODlg &m_dlg;

@@ -215,22 +215,29 @@ void DrivePanel::write(const QByteArray &bytes, const QString &word)
 {
     if (bytes.isEmpty())
         return;
-    if (m_clock.elapsed() >= m_lineQuietAt && !m_waitingMove && m_waitingSpeeds.isEmpty()) {
+    if (m_clock.elapsed() >= m_lineQuietAt && !m_waitingMove && m_waitingSpeeds.isEmpty() && m_line.unsent() == 0) {
         writeNow(bytes, word);
         return;
     }
     // A newer move or brake stands for the one that waits; so do speeds.
+    // Into a stalled line nothing more goes: moves queued there would reach
+    // the car run together as one command, the brake lost among them.
     if (word.isEmpty())
         m_waitingSpeeds = bytes;
     else
         m_waitingMove = std::pair{bytes, word};
-    m_quiet.start(int(std::max<qint64>(0, m_lineQuietAt - m_clock.elapsed())));
+    if (!m_quiet.isActive())
+        flush();
 }
 
 void DrivePanel::flush()
 {
     if (m_clock.elapsed() < m_lineQuietAt) {
         m_quiet.start(int(m_lineQuietAt - m_clock.elapsed()));
+        return;
+    }
+    if (m_line.unsent() > 0) {
+        m_quiet.start(kDrainPollMs);
         return;
     }
     if (m_waitingMove) {
@@ -405,6 +412,11 @@ bool DrivePanel::driveKey(QKeyEvent *event)
     // Moves come from the panel's clock, between the key's real press and
     // release; the keyboard's own repeat is no source of them.
     if (event->isAutoRepeat())
+        return true;
+    // A key already down when the panel became the active window (the D of
+    // Ctrl+Shift+D that opened it) is not the driver's: its release may go
+    // to another window and never be seen, and the car would drive on.
+    if (event->type() == QEvent::KeyPress && !isActiveWindow())
         return true;
     if (event->type() == QEvent::KeyPress)
         press(*motion);

@@ -38,11 +38,16 @@ public:
         virtual ~Line() = default;
         virtual void write(const QByteArray &bytes) = 0;
         virtual int baudRate() const = 0; // of the port as it is open
+        // Bytes written that the line has not taken yet (a stalled link).
+        virtual qint64 unsent() const = 0;
     };
     // The far end takes a command as whole once the line has been idle this
     // long after its last byte (the simulator and the modules wait 5 ms):
     // two commands closer than that would reach the car as one it cannot read.
     static constexpr int kQuietMs = 10;
+    // While the line has not taken what was written, nothing more is: the
+    // newest move or brake waits, looked at again this often.
+    static constexpr int kDrainPollMs = 20;
 
     DrivePanel(ReceiveLog &log, Line &line, QWidget *parent);
     ~DrivePanel() override;

@@ -106,6 +106,8 @@ private slots:
 
     void thePanelsKeysDriveAndTheirRepeatsDoNot();
     void thePanelStopsTheCarWhenItLosesTheKeys();
+    void aStalledLineGetsTheBrakeAloneOnceItDrains();
+    void aKeyDownBeforeThePanelWasActiveDrivesNothing();
     void aFailedWriteEndsTheDriveAndIsSaidInThePanel();
     void theSlidersSetBothWheelsTogetherOrEach();
     void aGamepadDrivesAsTheKeysDo();
@@ -363,6 +365,8 @@ struct RecordingLine final : console::DrivePanel::Line {
         times.append(clock.elapsed());
     }
     int baudRate() const override { return 9600; }
+    qint64 stalled = 0; // bytes the line has not taken
+    qint64 unsent() const override { return stalled; }
 };
 
 struct PanelFixture {
@@ -451,6 +455,45 @@ void DriveTest::thePanelsKeysDriveAndTheirRepeatsDoNot()
         QVERIFY2(apart >= crossing + console::DrivePanel::kQuietMs - 1,
                  qPrintable(QStringLiteral("writes %1 ms apart").arg(apart)));
     }
+}
+
+// A link that stalls (the line takes nothing) while a key is held: no move
+// goes into it, and once it drains the brake goes alone, not behind the
+// moves run together into one command the car cannot read.
+void DriveTest::aStalledLineGetsTheBrakeAloneOnceItDrains()
+{
+    PanelFixture fixture;
+    console::DrivePanel &panel = *fixture.panel;
+    fixture.line.stalled = 31;
+    QTest::keyPress(&panel, Qt::Key_Up);
+    QTest::qWait(5 * panel.control().timing().periodMs); // moves the clock would have written
+    QTest::keyRelease(&panel, Qt::Key_Up);
+    QCOMPARE(fixture.line.written, QList<QByteArray>{});
+    QVERIFY(panel.writesPending());
+    fixture.line.stalled = 0;
+    QTRY_VERIFY(!panel.writesPending());
+    QCOMPARE(fixture.line.written, QList<QByteArray>{move("Brake")});
+}
+
+// Ctrl+Shift+D opens the panel with D still down; its release goes to the
+// console's window. A press the panel took before it was active is no key
+// held: letting go of ↑ brakes, and nothing drives Right.
+void DriveTest::aKeyDownBeforeThePanelWasActiveDrivesNothing()
+{
+    PanelFixture fixture;
+    console::DrivePanel &panel = *fixture.panel;
+    QVERIFY(fixture.focusElsewhere());
+    fixture.key(&panel, QEvent::KeyPress, Qt::Key_D);
+    QVERIFY(!panel.control().driving());
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QTest::keyPress(&panel, Qt::Key_Up);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Forward"));
+    QTest::keyRelease(&panel, Qt::Key_Up);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
+    QVERIFY(!panel.control().driving());
+    QVERIFY(!fixture.line.written.contains(move("Right")));
+    QTRY_VERIFY(!panel.writesPending());
 }
 
 void DriveTest::thePanelStopsTheCarWhenItLosesTheKeys()
