@@ -51,6 +51,7 @@ public:
     void lineClosed();
 
     std::optional<commands::Motion> driving() const;
+    bool holds(commands::Motion motion) const { return m_held.contains(motion); }
     // When tick has something to write; 0: never.
     qint64 nextMoveAt() const { return m_held.isEmpty() ? 0 : m_nextMove; }
 

@@ -174,6 +174,13 @@ DrivePanel::DrivePanel(ReceiveLog &log, Line &line, QWidget *parent)
     m_moves.setSingleShot(true);
     m_moves.setTimerType(Qt::PreciseTimer);
     connect(&m_moves, &QTimer::timeout, this, &DrivePanel::tick);
+    m_lettingGo.setSingleShot(true);
+    m_lettingGo.setTimerType(Qt::PreciseTimer);
+    m_lettingGo.setInterval(kRepeatGapMs);
+    connect(&m_lettingGo, &QTimer::timeout, this, [this] {
+        for (const Motion motion : std::exchange(m_letGo, {}))
+            release(motion);
+    });
     connect(m_gamepads, &Gamepads::pressed, this, &DrivePanel::press);
     connect(m_gamepads, &Gamepads::released, this, &DrivePanel::release);
     m_quiet.setSingleShot(true);
@@ -294,6 +301,8 @@ void DrivePanel::release(Motion motion)
 
 void DrivePanel::stop()
 {
+    m_letGo.clear();
+    m_lettingGo.stop();
     write(m_control.stop(), motionWord(Motion::Brake));
     schedule();
     showDriving();
@@ -301,6 +310,8 @@ void DrivePanel::stop()
 
 void DrivePanel::lineClosed()
 {
+    m_letGo.clear();
+    m_lettingGo.stop();
     m_control.lineClosed();
     m_quiet.stop();
     m_waitingMove.reset();
@@ -418,10 +429,16 @@ bool DrivePanel::driveKey(QKeyEvent *event)
     // to another window and never be seen, and the car would drive on.
     if (event->type() == QEvent::KeyPress && !isActiveWindow())
         return true;
-    if (event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress) {
+        // Pressed again within the repeat gap: the repeat, split; it was
+        // never let go, and the moves go on from the panel's clock.
+        if (m_letGo.removeOne(*motion))
+            return true;
         press(*motion);
-    else if (*motion != Motion::Brake)
-        release(*motion);
+    } else if (*motion != Motion::Brake && m_control.holds(*motion) && !m_letGo.contains(*motion)) {
+        m_letGo.append(*motion);
+        m_lettingGo.start();
+    }
     return true;
 }
 

@@ -48,6 +48,11 @@ public:
     // While the line has not taken what was written, nothing more is: the
     // newest move or brake waits, looked at again this often.
     static constexpr int kDrainPollMs = 20;
+    // The keyboard's own repeat is a release and a press of the held key, 40 ms
+    // apart (X's 25 a second); a busy machine can split the pair, so that the
+    // two no longer come marked as a repeat. A key's release is taken as one
+    // only when no press of it follows within this.
+    static constexpr int kRepeatGapMs = 60;
 
     DrivePanel(ReceiveLog &log, Line &line, QWidget *parent);
     ~DrivePanel() override;
@@ -63,7 +68,7 @@ public:
 
     const DriveControl &control() const { return m_control; }
     // Whether a write is due: a move, a speed or one that waits for the line.
-    bool writesPending() const { return m_moves.isActive() || m_quiet.isActive(); }
+    bool writesPending() const { return m_moves.isActive() || m_quiet.isActive() || m_lettingGo.isActive(); }
     CarLink::Health health();
     // The parts, for the tests and the screen reader's names.
     QSlider *leftSlider() const { return m_left; }
@@ -108,6 +113,8 @@ private:
     std::optional<std::pair<QByteArray, QString>> m_waitingMove;
     QByteArray m_waitingSpeeds;
     QTimer m_quiet;
+    QTimer m_lettingGo; // the repeat gap of the keys let go
+    QList<commands::Motion> m_letGo; // keys released, not yet taken as let go
     QTimer m_dashboardClock;
     QSpinBox *m_period;
     QSpinBox *m_time;

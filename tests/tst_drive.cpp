@@ -107,6 +107,7 @@ private slots:
     void thePanelsKeysDriveAndTheirRepeatsDoNot();
     void thePanelStopsTheCarWhenItLosesTheKeys();
     void aStalledLineGetsTheBrakeAloneOnceItDrains();
+    void theKeyboardsRepeatSplitByABusyMachineIsNoRelease();
     void aKeyDownBeforeThePanelWasActiveDrivesNothing();
     void aFailedWriteEndsTheDriveAndIsSaidInThePanel();
     void theSlidersSetBothWheelsTogetherOrEach();
@@ -468,11 +469,39 @@ void DriveTest::aStalledLineGetsTheBrakeAloneOnceItDrains()
     QTest::keyPress(&panel, Qt::Key_Up);
     QTest::qWait(5 * panel.control().timing().periodMs); // moves the clock would have written
     QTest::keyRelease(&panel, Qt::Key_Up);
+    QTRY_VERIFY(!panel.control().driving()); // let go, past the keyboard's repeat gap
     QCOMPARE(fixture.line.written, QList<QByteArray>{});
     QVERIFY(panel.writesPending());
     fixture.line.stalled = 0;
     QTRY_VERIFY(!panel.writesPending());
     QCOMPARE(fixture.line.written, QList<QByteArray>{move("Brake")});
+}
+
+// On a busy machine X's repeat (a release and a press every 40 ms) comes
+// unmarked, its press 13 ms after its release: no brake, no extra move; the
+// moves stay the panel's clock's. A real release brakes within the gap.
+void DriveTest::theKeyboardsRepeatSplitByABusyMachineIsNoRelease()
+{
+    PanelFixture fixture;
+    console::DrivePanel &panel = *fixture.panel;
+    QElapsedTimer held;
+    held.start();
+    QTest::keyPress(&panel, Qt::Key_Up);
+    for (int i = 0; i < 25; ++i) {
+        QTest::qWait(27);
+        fixture.key(&panel, QEvent::KeyRelease, Qt::Key_Up);
+        QTest::qWait(13);
+        fixture.key(&panel, QEvent::KeyPress, Qt::Key_Up);
+    }
+    const qint64 heldMs = held.elapsed();
+    QVERIFY(!fixture.line.written.contains(move("Brake")));
+    QCOMPARE(fixture.line.written.count(move("Forward")), fixture.line.written.size());
+    // One at the press, then one a period: never one a repeat.
+    QVERIFY2(fixture.line.written.size() <= heldMs / panel.control().timing().periodMs + 2,
+             qPrintable(QStringLiteral("%1 moves in %2 ms").arg(fixture.line.written.size()).arg(heldMs)));
+    QTest::keyRelease(&panel, Qt::Key_Up);
+    QTRY_COMPARE(fixture.line.written.constLast(), move("Brake"));
+    QVERIFY(!panel.control().driving());
 }
 
 // Ctrl+Shift+D opens the panel with D still down; its release goes to the

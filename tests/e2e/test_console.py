@@ -16,6 +16,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from waiting import copied_or_nothing, wait_for
@@ -292,6 +293,41 @@ class ConsoleAgainstSimulator(unittest.TestCase):
         d.click("OPEN")
         d.click("READCHN")
         wait_for(lambda: b"+CHN:11" in d.read_box("RECEIVE"), "the answer after reopening")
+
+
+class DrivingOnARealKeyboard(unittest.TestCase):
+    """The drive panel held by a key on X with its auto-repeat on (Xvfb's default,
+    as X's: 25 a second after 660 ms), as a user holds it: the moves come from the panel's clock alone, one
+    brake ends them, and the key that opened the panel drives nothing."""
+
+    def setUp(self):
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+        self.desktop.start_simulator()
+        self.desktop.start_console()
+
+    def test_holding_a_key(self):
+        d = self.desktop
+        d.click("OPEN")
+        d.key("ctrl+shift+d")
+        panel = wait_for(lambda: d.xdotool("search", "--onlyvisible", "--name", "^遥控$").split(), "the drive panel")[0]
+        d.xdotool("windowactivate", "--sync", panel)
+        wait_for(lambda: d.xdotool("getactivewindow") == panel, "the panel to take the keys")
+        before = len(d.heard())
+        d.xdotool("keydown", "Up")
+        time.sleep(3)  # a hold, well past the keyboard's repeat delay
+        d.xdotool("keyup", "Up")
+        moved = b'{"Car":"Forward","Time":"250"}'
+        braked = b'{"Car":"Brake","Time":"250"}'
+        wait_for(lambda: braked in d.heard_commands()[before:], "the brake")
+        time.sleep(0.5)  # anything that would still follow
+        heard = d.heard_commands()[before:]
+        self.assertEqual(heard.count(braked), 1, heard)
+        self.assertEqual(heard[-1], braked)
+        self.assertEqual(set(heard[:-1]), {moved})
+        # One at the press, then one every 100 ms: about 31, never one a repeat (75 more).
+        self.assertGreaterEqual(len(heard) - 1, 25)
+        self.assertLessEqual(len(heard) - 1, 34)
 
 
 def free_tcp_port():
