@@ -414,9 +414,14 @@ void ModulePanel::jobEnded()
     case Task::FactoryReset:
         if (succeeded && job->settings()) {
             m_read = job->settings();
-            if (!m_batch.running()) // in a batch the form stays the profile
+            // In a batch the form stays the profile; so does a profile loaded
+            // to be written, read here only to know what it changes.
+            const bool keepForm = m_batch.running() || (m_task == Task::Read && m_profileToWrite);
+            if (!keepForm)
                 setFormSettings(*m_read);
-            say(m_task == Task::Read ? tr("已读取模块的设置。") : tr("已恢复出厂设置，并读回。"));
+            say(m_task != Task::Read ? tr("已恢复出厂设置，并读回。")
+                    : m_profileToWrite ? tr("已读取模块的设置；表单仍是载入的配置，标着“已改”的按“写入”写到模块。")
+                                       : tr("已读取模块的设置。"));
         }
         break;
     case Task::Write: {
@@ -441,6 +446,8 @@ void ModulePanel::jobEnded()
         m_batchOutcome = outcome;
         if (job->settings())
             m_read = job->settings(); // what the module has now: a setting that did not take stays marked
+        if (succeeded)
+            m_profileToWrite = false;
         break;
     }
     case Task::Restart:
@@ -491,7 +498,10 @@ void ModulePanel::loadProfile(const QString &path)
         return;
     }
     setFormSettings(*settings);
-    say(tr("已载入“%1”：标着“已改”的设置按“写入”写到模块。").arg(QDir::toNativeSeparators(path)));
+    m_profileToWrite = true;
+    say(m_read ? tr("已载入“%1”：标着“已改”的设置按“写入”写到模块。").arg(QDir::toNativeSeparators(path))
+               : tr("已载入“%1”：先按“读取”看模块现在的设置（表单保持载入的配置），再按“写入”写出标着“已改”的设置。")
+                     .arg(QDir::toNativeSeparators(path)));
 }
 
 void ModulePanel::keyPressEvent(QKeyEvent *event)

@@ -111,6 +111,7 @@ private:
     bool m_writing = false; // the panel's own write is under way
     QList<QByteArray> m_heldLines; // arrived during it
     ModuleBatch m_batch;
+    bool m_profileToWrite = false; // the form is a loaded profile, not yet written
     QList<int> m_ratesLeft; // of the batch's module, still to be tried
     QList<int> m_ratesTried;
     commands::ModuleSettings m_batchTarget;

@@ -5,6 +5,7 @@
 #include "resources/SelectorTables.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -69,10 +70,20 @@ std::optional<commands::ModuleSettings> parseModuleProfile(const QByteArray &byt
         return std::nullopt;
     const QJsonObject &profile = *file;
     const std::optional<int> version = wholeNumber(profile, QStringLiteral("version"));
-    if (!version || *version < 1 || *version > kModuleProfileVersion) {
+    // Only a whole number above the versions known is a newer console's.
+    if (version && *version > kModuleProfileVersion) {
         *why = tr("模块配置文件的版本 %1 是较新的控制台写的，这个控制台只能读版本 1 至 %2")
-                   .arg(profile.value(QStringLiteral("version")).toVariant().toString())
+                   .arg(*version)
                    .arg(kModuleProfileVersion);
+        return std::nullopt;
+    }
+    if (!version || *version < 1) {
+        *why = tr("模块配置文件的“version”应是 1 至 %1 的整数，不是 %2")
+                   .arg(kModuleProfileVersion)
+                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{profile.value(QStringLiteral("version"))})
+                                              .toJson(QJsonDocument::Compact)
+                                              .sliced(1)
+                                              .chopped(1)));
         return std::nullopt;
     }
     commands::ModuleSettings settings;

@@ -91,6 +91,7 @@ private slots:
     void aBatchPausesWhenItsLogFillsTheDisk();
     void aBatchFindsAModuleAtAnotherRate();
     void aProfileThatIsNoFileIsRefusedAtOnce();
+    void aLoadedProfileIsKeptThroughAReadAndWritten();
 };
 
 void ModuleTest::answersAreReadAsTheModuleGivesThem_data()
@@ -148,6 +149,10 @@ void ModuleTest::profilesRoundTripAndBadFilesAreRefused_data()
                                        << QString();
     QTest::newRow("a later version") << QByteArray(R"({"format":"kelvaro-module-profile","version":2})")
                                      << QStringLiteral("较新的控制台");
+    QTest::newRow("a version that is a text") << QByteArray(R"({"format":"kelvaro-module-profile","version":"1"})")
+                                              << QStringLiteral("“version”应是 1 至 1 的整数，不是 \"1\"");
+    QTest::newRow("version 0") << QByteArray(R"({"format":"kelvaro-module-profile","version":0})")
+                               << QStringLiteral("不是 0");
     QTest::newRow("not JSON") << QByteArray("channel=13") << QStringLiteral("不是模块配置文件");
     QTest::newRow("an array") << QByteArray("[1,2]") << QStringLiteral("不是一个 JSON 对象");
     QTest::newRow("another format") << QByteArray(R"({"format":"x","version":1})") << QStringLiteral("format");
@@ -601,6 +606,40 @@ void ModuleTest::aProfileThatIsNoFileIsRefusedAtOnce()
     huge.close();
     panel.loadProfile(huge.fileName());
     QVERIFY2(panel.status().contains(QStringLiteral("文件太大")), qPrintable(panel.status()));
+}
+
+// Loaded before any read: 读取 learns what the module has and keeps the
+// profile in the form, marking what it changes, and 写入 writes it.
+void ModuleTest::aLoadedProfileIsKeptThroughAReadAndWritten()
+{
+    sim::Options options;
+    options.port = 1;
+    sim::Simulator simulator(options);
+    QString error;
+    QVERIFY2(simulator.start(&error), qPrintable(error));
+    ConsoleFixture console;
+    console.openPort(1);
+    console::ModulePanel &panel = console.dlg().modulePanel();
+    QSignalSpy finished(&panel, &console::ModulePanel::finished);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("module.json"));
+    const ModuleSettings profile{0, 115200, 0, 14, "0x2468"};
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(console::moduleProfileBytes(profile));
+    }
+    panel.loadProfile(path);
+    QCOMPARE(panel.formSettings(), profile);
+    panel.read();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(panel.readSettings(), std::optional<ModuleSettings>(kFactory));
+    QCOMPARE(panel.formSettings(), profile); // kept
+    panel.write();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QVERIFY2(finished.at(1).at(0).toBool(), qPrintable(panel.status()));
+    QCOMPARE(simulator.module().settings().channel, 14);
+    QCOMPARE(simulator.module().settings().panId, QByteArray("0x2468"));
 }
 
 KELVARO_TEST_MAIN(ModuleTest)

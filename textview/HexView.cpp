@@ -242,7 +242,8 @@ void HexView::copy() const
     // The hex text takes about 14 bytes of memory for each byte it shows, and
     // the clipboard keeps it: a large one is asked for first.
     if (characters > kCopyWithoutAskingChars) {
-        const QString size = QLocale().formattedDataSize(characters * qsizetype(sizeof(QChar)));
+        // The text's own size, one byte a character as it is pasted or saved.
+        const QString size = QLocale().formattedDataSize(characters);
         auto *self = const_cast<HexView *>(this);
         if (QMessageBox::question(self, QCoreApplication::applicationName(),
                                   tr("要复制的十六进制文本有 %1，复制要占用几倍于此的内存，剪贴板也会一直占着它。\n"

@@ -298,6 +298,10 @@ Please choose an item from the list.</translation>
         <source>命令的十六进制“%1”有 %2 个十六进制数字，是奇数个，最后一个字节不完整，没有发送。</source>
         <translation>The command&apos;s hex &quot;%1&quot; has %2 hex digits, an odd count, so its last byte is incomplete; nothing was sent.</translation>
     </message>
+    <message>
+        <source>模块配置文件的“version”应是 1 至 %1 的整数，不是 %2</source>
+        <translation>the module profile&apos;s &quot;version&quot; should be a whole number from 1 to %1, not %2</translation>
+    </message>
 </context>
 <context>
     <name>console::CaptureControl</name>
@@ -1304,6 +1308,14 @@ The port is closed; everything in the window is still there. Press “Open” ag
     <message>
         <source>模块在 %1 波特回答</source>
         <translation>The module answers at %1 baud</translation>
+    </message>
+    <message>
+        <source>已读取模块的设置；表单仍是载入的配置，标着“已改”的按“写入”写到模块。</source>
+        <translation>The module&apos;s settings were read; the form is still the loaded profile: press &quot;Write&quot; to write what is marked &quot;changed&quot; to the module.</translation>
+    </message>
+    <message>
+        <source>已载入“%1”：先按“读取”看模块现在的设置（表单保持载入的配置），再按“写入”写出标着“已改”的设置。</source>
+        <translation>&quot;%1&quot; was loaded: press &quot;Read&quot; to see what the module has now (the form keeps the loaded profile), then &quot;Write&quot; to write the settings marked &quot;changed&quot;.</translation>
     </message>
 </context>
 <context>
