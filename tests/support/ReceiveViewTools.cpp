@@ -52,7 +52,9 @@ Received::Received(const QByteArray &bytes)
     line.publishAs(1);
     console.openPort(1);
     line.write(bytes);
-    if (!QTest::qWaitFor([&] { return console.heldBytes() == bytes; }, 5000))
+    // A bound for a fault only: tens of megabytes take a while under the
+    // sanitizers or beside a busy machine, and the wait ends once they are in.
+    if (!QTest::qWaitFor([&] { return console.heldBytes() == bytes; }, 120000))
         qWarning("the console did not take in all the bytes written");
 }
 
