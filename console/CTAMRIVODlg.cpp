@@ -8,6 +8,7 @@
 #include "console/DrivePanel.h"
 #include "console/ModulePanel.h"
 #include "console/PlotWindow.h"
+#include "console/ReceiveLimit.h"
 #include "console/ReceiveWindow.h"
 #include "console/Remembered.h"
 #include "console/Selectors.h"
@@ -296,6 +297,9 @@ void CTAMRIVODlg::OnInitDialog()
     m_cboPort = selector(IDC_PORT);
 
     m_exchange.bind(m_editReceive, m_strReceive);
+    // Bytes the port's thread has read and the window not yet taken in (it was
+    // busy) are what was received too: they take their share of its memory.
+    m_comm.SetInboxLimit(console::inboxShareOf(console::receiveBudgetBytes()));
     m_guard = new console::HandlerGuard(this, [this] { m_session->close(); });
     m_title = std::make_unique<console::WindowTitle>(this);
     m_session = new console::PortSession(

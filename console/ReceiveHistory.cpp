@@ -26,7 +26,8 @@ qsizetype ReceiveHistory::cutFor(QByteArrayView held, const base::TextCodec &cod
     if (m_budget == 0) {
         // Measured once the window runs, when what the program itself needs of
         // the address space is mapped.
-        m_budget = receiveBudgetBytes();
+        const qint64 budget = receiveBudgetBytes();
+        m_budget = budget - inboxShareOf(budget);
         if (heldMemory(held.size(), m_lines) <= m_budget)
             return 0;
     }

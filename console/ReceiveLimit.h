@@ -5,6 +5,7 @@
 // oldest lines go, in large steps, so that the cost per byte stays flat.
 #pragma once
 
+#include <algorithm>
 #include <limits>
 
 #include <QtGlobal>
@@ -26,8 +27,17 @@ constexpr qint64 heldMemory(qsizetype bytes, qsizetype lines)
     return qint64(bytes) * kMemoryPerHeldByte + qint64(lines) * kMemoryPerHeldLine;
 }
 
-// The memory, in bytes, that the receive text may take.
+// The memory, in bytes, that what was received may take: the receive text,
+// and the bytes read from the port but not yet taken in (the reader's inbox,
+// which holds them while the window is busy).
 qint64 receiveBudgetBytes();
+
+// The inbox's share of a budget: an eighth, within what the reader allows
+// (64 MiB); the text has the rest.
+constexpr qint64 inboxShareOf(qint64 budget)
+{
+    return std::clamp<qint64>(budget / 8, 256 * 1024, 64 * 1024 * 1024);
+}
 
 // The same from the figures it is made of, in bytes: physical memory (0: not
 // known), the process's limit (0 or the largest value: none), what it uses of

@@ -98,6 +98,8 @@ public:
     bool waitsForMore() const { return m_reader.waitsToAnnounce(); }
     // Bytes accepted by Output that the line has not taken yet.
     qint64 bytesToWrite() const { return m_reader.bytesToWrite(); }
+    // The most that may wait read and not yet taken by the receive event.
+    void SetInboxLimit(qsizetype bytes) { m_reader.setInboxLimit(bytes); }
     // How many signals of the port have been handled so far: it stops growing
     // once a device that went away has been seen to.
     quint64 portSignals() const { return m_reader.portSignals(); }

@@ -297,7 +297,7 @@ QByteArray PortReader::take(qsizetype most, qsizetype *left, Arrivals *arrivals)
     bool wasFull = false;
     {
         const QMutexLocker locker(&m_inboxLock);
-        wasFull = m_inbox.size() >= kMaxInboxBytes;
+        wasFull = m_inbox.size() >= m_inboxLimit.load();
         if (most <= 0 || most >= m_inbox.size()) {
             bytes.swap(m_inbox);
         } else {
@@ -336,7 +336,7 @@ void PortReader::drain()
     qint64 room = 0;
     {
         const QMutexLocker locker(&m_inboxLock);
-        room = kMaxInboxBytes - m_inbox.size();
+        room = m_inboxLimit.load() - m_inbox.size();
     }
     if (room <= 0)
         return; // QSerialPort's buffer fills, and it stops reading the device
@@ -481,7 +481,7 @@ void PortReader::startReadingDirectly()
     PollReader::Hooks hooks;
     hooks.room = [this] {
         const QMutexLocker locker(&m_inboxLock);
-        return kMaxInboxBytes - m_inbox.size();
+        return m_inboxLimit.load() - m_inbox.size();
     };
     hooks.arrived = [this](const char *bytes, qsizetype size) {
         const qsizetype waiting = takeIn(QByteArrayView(bytes, size));

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ class UnplugWatch;
 
 // What the inbox holds at the most: past it the reader stops reading the
 // device, so that the kernel throttles the line rather than memory running out.
+// The console gives it less where its memory for what was received is smaller
+// (setInboxLimit): bytes waiting here count against that memory too.
 inline constexpr qsizetype kMaxInboxBytes = 64 * 1024 * 1024;
 
 class PortReader : public QObject {
@@ -87,6 +90,8 @@ public:
     // period does not pile the writes up.
     void startRepeating(const QByteArray &bytes, int intervalMs);
     void stopRepeating();
+    // At most kMaxInboxBytes; from the next read on.
+    void setInboxLimit(qsizetype bytes) { m_inboxLimit.store(std::clamp<qsizetype>(bytes, 1, kMaxInboxBytes)); }
     struct Repeats {
         quint64 written = 0;
         quint64 skipped = 0;
@@ -150,6 +155,7 @@ private:
     std::atomic<quint64> m_repeatsSkipped{0};
     mutable QMutex m_inboxLock;
     QByteArray m_inbox;
+    std::atomic<qsizetype> m_inboxLimit{kMaxInboxBytes};
     ArrivalStamps m_stamps; // of the inbox's bytes, under m_inboxLock
     std::atomic<bool> m_announced{false};
     // Pacing, on the reader's thread.

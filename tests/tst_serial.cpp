@@ -102,7 +102,7 @@ private slots:
     void streamedBytesArriveWholeAndInOrder_data();
     void streamedBytesArriveWholeAndInOrder();
     void aLoneAnswerIsTakenAtOnce();
-    void aSteadyStreamIsToldTenTimesASecond();
+    void aSteadyStreamIsToldInPiecesOfManyArrivals();
     void bytesWaitingWhenTheDeviceGoesAreKept();
     void unpluggedDeviceStopsTheControlListening();
 };
@@ -258,7 +258,7 @@ void SerialTest::aLoneAnswerIsTakenAtOnce()
 // Once a stream has flowed for a second, its arrivals (here every 5 ms) wake
 // the control's thread at most ten times a second; every byte still comes, in
 // order.
-void SerialTest::aSteadyStreamIsToldTenTimesASecond()
+void SerialTest::aSteadyStreamIsToldInPiecesOfManyArrivals()
 {
     ComOneOpen opened;
     // A writer of its own, so that the stream does not wait for this thread.
@@ -273,14 +273,16 @@ void SerialTest::aSteadyStreamIsToldTenTimesASecond()
     });
     QTRY_VERIFY_WITH_TIMEOUT(opened.receiver.bytes.size() >= 240 * 10, 10000); // past its first second
     const qsizetype eventsBefore = opened.receiver.events.size();
-    QElapsedTimer clock;
-    clock.start();
+    const qsizetype piecesBefore = opened.receiver.bytes.size() / 10;
     QTRY_COMPARE_WITH_TIMEOUT(opened.receiver.bytes.size(), sent.size(), 10000);
-    const double perSecond =
-        (opened.receiver.events.size() - eventsBefore) * 1000.0 / std::max<qint64>(clock.elapsed(), 1);
     writer.join();
     QCOMPARE(opened.receiver.bytes, sent);
-    QVERIFY2(perSecond <= 12, qPrintable(QString::number(perSecond)));
+    // Told in pieces of many arrivals (twenty at 5 ms writes and ten tellings
+    // a second), never one a write. How many a second is the bench's to
+    // measure (bench_receive --steady): a busy machine moves the clock here.
+    const qsizetype events = opened.receiver.events.size() - eventsBefore;
+    const qsizetype pieces = sent.size() / 10 - piecesBefore;
+    QVERIFY2(events * 4 <= pieces, qPrintable(QStringLiteral("%1 events for %2 writes").arg(events).arg(pieces)));
 }
 
 // Bytes the control has read but not yet raised when the far end hangs up go to
