@@ -200,7 +200,8 @@ QStringList menuTexts(ConsoleFixture &console)
 {
     QStringList texts;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        // A bound for a fault: on a busy machine the menu may take its time.
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), 60000);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         for (const QAction *action : menu->actions()) {
             QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
