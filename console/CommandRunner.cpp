@@ -153,6 +153,7 @@ void CommandRunner::sendFile(const QString &path, const FileSend &how)
     m_how = how;
     m_fileDone = 0;
     m_fileSize = m_file.size();
+    m_fileModified = info.lastModified();
     m_lineSent = -1;
     fileStep();
 }
@@ -172,13 +173,30 @@ void CommandRunner::fileStep()
         m_deadline.start(int(m_how.delayMs - (m_clock.elapsed() - m_lineSent)));
         return;
     }
+    // A file written to while it was sent went out as neither its old nor
+    // its new self: that is said, not a size that is neither. (Cut short, a
+    // file reads as ending before the end it had.)
+    const auto changedMeanwhile = [this] {
+        const QFileInfo now(m_file.fileName());
+        if (now.size() == m_fileSize && now.lastModified() == m_fileModified && m_fileDone == m_fileSize)
+            return false;
+        finish(tr("“%1”在发送时被改动（开始时 %2 字节，现在 %3 字节）：发出的 %4 字节不是它完整的某一版，请重新发送")
+                   .arg(m_name)
+                   .arg(m_fileSize)
+                   .arg(now.size())
+                   .arg(m_fileDone),
+               true);
+        return true;
+    };
     if (m_file.atEnd()) {
-        finish(tr("“%1”已发送，%2 字节").arg(m_name).arg(m_fileDone), false);
+        if (!changedMeanwhile())
+            finish(tr("“%1”已发送，%2 字节").arg(m_name).arg(m_fileDone), false);
         return;
     }
     const QByteArray piece = m_how.byLine ? m_file.readLine(kMostStepText) : m_file.read(kFilePieceBytes);
     if (piece.isEmpty() && !m_file.atEnd()) {
-        finish(tr("读取“%1”失败：%2").arg(m_name, m_file.errorString()), true);
+        if (!changedMeanwhile())
+            finish(tr("读取“%1”失败：%2").arg(m_name, m_file.errorString()), true);
         return;
     }
     QByteArray bytes = piece;

@@ -10,6 +10,7 @@
 #include "console/SequenceRun.h"
 #include "console/UserCommands.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -104,6 +105,7 @@ private:
     FileSend m_how;
     qint64 m_fileDone = 0;
     qint64 m_fileSize = 0;
+    QDateTime m_fileModified; // when the file was last written, as the send began
     qint64 m_lineSent = 0; // when the last line left, on m_clock; -1 while it has not
 };
 

@@ -142,6 +142,7 @@ private slots:
     void aCommandThatCannotBeWrittenWritesNothing();
     void theChannelSequenceRunsAgainstTheSimulator();
     void aFileOfAtLinesGoesLineByLine();
+    void aFileChangedWhileItIsSentIsSaid();
     void periodicSendRepeatsUntilStoppedOrClosed();
     void escInTheConsoleStopsARunBeforeItEndsTheConsole();
     void aRemovedCommandSaysWhichKeysMovedAndComesBack();
@@ -518,6 +519,38 @@ void CommandPanelTest::aFileOfAtLinesGoesLineByLine()
     // Each line was a command of its own, and the module answered each.
     QTRY_VERIFY(console.received().contains("+CFG:UART=0,115200,0;CHN=14;PANID=0x0ABC"));
     QCOMPARE(console.received().count("OK"), 3);
+}
+
+// Cut short by another program midway (a log rotated, an editor's save):
+// what went out is said to be no whole version of the file.
+void CommandPanelTest::aFileChangedWhileItIsSentIsSaid()
+{
+    OpenLine open;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QByteArray lines;
+    for (int i = 0; i < 50; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+    }
+    MessageBoxes boxes; // the failure is said in a box, the panel being closed
+    console::CommandRunner &runner = open.console.dlg().commandRunner();
+    runner.sendFile(path, {true, 20, {}});
+    QByteArray got;
+    QTRY_VERIFY((got += open.line.readAvailable()).contains("line 2"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(30));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.running(), 10000);
+    QVERIFY2(
+        runner.status().contains(QStringLiteral("在发送时被改动（开始时 %1 字节，现在 30 字节）").arg(lines.size())),
+        qPrintable(runner.status()));
+    QTRY_COMPARE(boxes.count(), 1);
 }
 
 void CommandPanelTest::periodicSendRepeatsUntilStoppedOrClosed()

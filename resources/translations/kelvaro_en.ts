@@ -749,6 +749,10 @@ Please choose an item from the list.</translation>
         <source>“%1”已取消，发送了 %2 / %3 字节</source>
         <translation>&quot;%1&quot; cancelled after %2 / %3 bytes</translation>
     </message>
+    <message>
+        <source>“%1”在发送时被改动（开始时 %2 字节，现在 %3 字节）：发出的 %4 字节不是它完整的某一版，请重新发送</source>
+        <translation>&quot;%1&quot; was changed while it was sent (%2 bytes at the start, %3 bytes now): the %4 bytes sent are no whole version of it; send it again</translation>
+    </message>
 </context>
 <context>
     <name>console::ControlLines</name>
