@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -95,7 +96,12 @@ CommandPanel::CommandPanel(CommandList &list, CommandRunner &runner, std::functi
     m_period->setSuffix(tr(" 毫秒"));
     m_period->setToolTip(tr("只有一个发送步骤的命令可以每隔这么多毫秒发送一次（至少 %1 毫秒）").arg(kShortestPeriodMs));
     m_steps->setHorizontalHeaderLabels({tr("动作"), tr("内容"), tr("行尾"), tr("校验"), tr("校验形式"), tr("毫秒")});
+    // The content is what a step is: it takes the room the choices beside it,
+    // each as wide as its own, leave; and the table leaves it room for a
+    // command's text, whatever the scaling.
+    m_steps->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_steps->horizontalHeader()->setSectionResizeMode(Content, QHeaderView::Stretch);
+    m_contentRoomPx = fontMetrics().horizontalAdvance(QStringLiteral("AT+SETPANID 0x2000 AT+GETCFG"));
     m_steps->setAccessibleName(tr("步骤"));
     m_lineDelay->setRange(0, 60000);
     m_lineDelay->setValue(50);
@@ -302,6 +308,22 @@ void CommandPanel::showCommand()
     m_showing = false;
 }
 
+// The table as wide as its choices and a command's text together.
+void CommandPanel::keepContentRoom()
+{
+    int others = 0;
+    for (const int column : {Action, LineEnd, Checksum, ChecksumOrder, Milliseconds}) {
+        int widest = m_steps->horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < m_steps->rowCount(); ++row) {
+            if (const QWidget *choice = m_steps->cellWidget(row, column))
+                widest = std::max(widest, choice->sizeHint().width());
+        }
+        others += widest;
+    }
+    m_steps->setMinimumWidth(others + m_contentRoomPx + m_steps->verticalHeader()->sizeHint().width()
+                             + m_steps->verticalScrollBar()->sizeHint().width() + 2 * m_steps->frameWidth());
+}
+
 void CommandPanel::setStepRow(int row, const CommandStep &step)
 {
     auto *action = comboOf({{tr("发送文本"), int(CommandStep::Kind::SendText)},
@@ -348,6 +370,19 @@ void CommandPanel::setStepRow(int row, const CommandStep &step)
     m_steps->setItem(row, Milliseconds, new QTableWidgetItem(QString::number(step.ms)));
     for (QComboBox *box : {action, end, checksum, order})
         connect(box, &QComboBox::currentIndexChanged, this, &CommandPanel::formEdited);
+    // A wait or an expectation sends nothing: its line end and checksum mean
+    // nothing, and are greyed; the order only means something for a checksum.
+    const auto showKind = [action, end, checksum, order] {
+        const auto kind = CommandStep::Kind(action->currentData().toInt());
+        const bool sends = kind == CommandStep::Kind::SendText || kind == CommandStep::Kind::SendHex;
+        end->setEnabled(sends);
+        checksum->setEnabled(sends);
+        order->setEnabled(sends && checksum->currentData().toInt() != -1);
+    };
+    showKind();
+    for (QComboBox *box : {action, checksum})
+        connect(box, &QComboBox::currentIndexChanged, this, showKind);
+    keepContentRoom();
 }
 
 CommandStep CommandPanel::stepOfRow(int row) const

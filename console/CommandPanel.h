@@ -66,6 +66,7 @@ private:
     void formEdited();
     UserCommand commandOfForm() const;
     void setStepRow(int row, const CommandStep &step);
+    void keepContentRoom();
     CommandStep stepOfRow(int row) const;
     void runnerMoved();
     void tell(const QString &message);
@@ -93,6 +94,7 @@ private:
     QTimer m_keep; // edits are kept a moment after the last keystroke
     bool m_showing = false; // the form is being filled, not edited
     qsizetype m_shown = -1;
+    int m_contentRoomPx = 0; // what a step's content column keeps at the least
 };
 
 } // namespace console

@@ -146,6 +146,7 @@ private slots:
     void periodicSendRepeatsUntilStoppedOrClosed();
     void escInTheConsoleStopsARunBeforeItEndsTheConsole();
     void aRemovedCommandSaysWhichKeysMovedAndComesBack();
+    void aStepsContentHasRoomAndAWaitNoSendingChoices();
     void commandsAreKeptAndABrokenFileIsSetAside();
 };
 
@@ -646,6 +647,28 @@ void CommandPanelTest::aRemovedCommandSaysWhichKeysMovedAndComesBack()
     KELVARO_COMPARE_READ(open.line, "ONE");
     QTest::keyClick(list, Qt::Key_F3);
     KELVARO_COMPARE_READ(open.line, "THREE");
+}
+
+// The panel as it opens: a command's text fits its column (it was 35 pixels,
+// "AT…"), and a wait step's line end and checksum are greyed.
+void CommandPanelTest::aStepsContentHasRoomAndAWaitNoSendingChoices()
+{
+    ConsoleFixture console;
+    CTAMRIVODlg &dlg = console.dlg();
+    QVERIFY(dlg.commandList().set(
+        {command(QStringLiteral("设置"), {send(QStringLiteral("AT+SETPANID 0x2000")), wait(20)})}));
+    console::CommandPanel &panel = dlg.commandPanel();
+    dlg.openCommandPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.select(0);
+    QTableWidget *steps = panel.stepTable();
+    const int content = steps->columnWidth(1);
+    QVERIFY2(content >= steps->fontMetrics().horizontalAdvance(QStringLiteral("AT+SETPANID 0x2000")) + 8,
+             qPrintable(QString::number(content)));
+    for (int column : {2, 3, 4}) {
+        QVERIFY(steps->cellWidget(0, column)->isEnabled() || column == 4); // the order waits for a checksum
+        QVERIFY(!steps->cellWidget(1, column)->isEnabled());
+    }
 }
 
 void CommandPanelTest::commandsAreKeptAndABrokenFileIsSetAside()
