@@ -8,6 +8,7 @@
 #include "base/TextCodec.h"
 #include "console/Remembered.h"
 #include "console/SystemCommands.h"
+#include "console/WindowPlace.h"
 #include "resources/AboutTemplate.h"
 #include "resources/DialogUnits.h"
 #include "resources/GroupFrame.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -103,6 +105,9 @@ private slots:
     void systemMenuCarriesTheLineCommands();
     void windowShowsTheIcon();
     void windowFrameIsFixed();
+    void windowsOpenBesideTheConsoleWithinTheScreen_data();
+    void windowsOpenBesideTheConsoleWithinTheScreen();
+    void aWindowOpensOnTheScreen();
 };
 
 void AppTest::aboutCommandRule_data()
@@ -372,6 +377,65 @@ void AppTest::windowShowsTheIcon()
     const QImage image = icon.pixmap(78).toImage();
     QVERIFY(image.hasAlphaChannel());
     QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // transparent around the car
+}
+
+void AppTest::windowsOpenBesideTheConsoleWithinTheScreen_data()
+{
+    QTest::addColumn<QRect>("console");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QRect fullHd(0, 0, 1920, 1040);
+    QTest::newRow("room on the right") << QRect(100, 100, 770, 708) << QSize(760, 480) << fullHd
+                                       << QRect(878, 100, 760, 480);
+    QTest::newRow("room on the left only")
+        << QRect(1100, 100, 770, 708) << QSize(760, 480) << fullHd << QRect(332, 100, 760, 480);
+    // A 1000-pixel screen: the panel 520 high at y 497 went past its edge.
+    QTest::newRow("no room beside: over it, within the screen")
+        << QRect(200, 497, 770, 500) << QSize(600, 520) << QRect(0, 0, 1280, 1000) << QRect(680, 480, 600, 520);
+    QTest::newRow("larger than the screen: made to fit")
+        << QRect(0, 0, 770, 708) << QSize(900, 1200) << QRect(0, 0, 1280, 900) << QRect(380, 0, 900, 900);
+    QTest::newRow("a work area that does not begin at 0 (a panel at the top)")
+        << QRect(0, 40, 770, 708) << QSize(400, 300) << QRect(0, 40, 1280, 860) << QRect(778, 40, 400, 300);
+}
+
+// The table of where a window opens; every place lies within the area.
+void AppTest::windowsOpenBesideTheConsoleWithinTheScreen()
+{
+    QFETCH(QRect, console);
+    QFETCH(QSize, window);
+    QFETCH(QRect, area);
+    QFETCH(QRect, placed);
+    const QRect got = console::placeBeside(console, window, area);
+    QCOMPARE(got, placed);
+    QVERIFY(area.contains(got));
+    // A remembered place off a screen that is now smaller comes back onto it.
+    QVERIFY(area.contains(console::keptWithin(QRect(area.right() + 300, area.bottom() + 300, 500, 400), area)));
+}
+
+// Opened for real on the offscreen screen, which is smaller than the console's
+// window: within its work area.
+void AppTest::aWindowOpensOnTheScreen()
+{
+    ConsoleFixture console;
+    console.dlg().show();
+    console.dlg().openPlotWindow();
+    QWidget *plot = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("plot"))
+            plot = window;
+    }
+    QVERIFY(plot);
+    QTRY_VERIFY(plot->isVisible());
+    const QRect area = plot->screen()->availableGeometry();
+    QVERIFY2(area.contains(plot->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(plot->frameGeometry().x())
+                            .arg(plot->frameGeometry().y())
+                            .arg(plot->frameGeometry().width())
+                            .arg(plot->frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height())));
 }
 
 KELVARO_TEST_MAIN(AppTest)

@@ -412,15 +412,13 @@ void PlotTest::theExportedPictureShowsTheCurvesOnTheirAxes()
 // export is said to have failed, with the system's reason.
 void PlotTest::exportsOnAFullDiskLeaveNothingAndSayWhy()
 {
-    const testing::SmallDisk disk(QStringLiteral("16k"));
+    const testing::SmallDisk disk(QStringLiteral("4k"));
     if (!disk.mounted())
         QSKIP("no small file system can be mounted here");
     LogFixture fixture;
     console::PlotWindow window(fixture.log, nullptr);
-    window.resize(1600, 1200);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QByteArray line;
     for (int i = 0; i < 4000; ++i)
         fixture.receive("a:" + QByteArray::number(i * 1.25) + ",b:" + QByteArray::number(-i) + "\r\n", 1000 + i);
     for (const QString &name : {QStringLiteral("plot.csv"), QStringLiteral("plot.png")}) {

@@ -490,7 +490,7 @@ void StartupTest::sigtermEndsTheConsoleWithItsWindowsRemembered()
         QSKIP("KELVARO_EXECUTABLE names the program (set by CTest)");
     QTemporaryDir config;
     const QString path = config.filePath(QStringLiteral("Kelvaro/Kelvaro.conf"));
-    const QRect placed(140, 120, 700, 460);
+    const QRect placed(40, 30, 640, 480); // within the offscreen screen, which is 800 × 600
     {
         QWidget window;
         window.setGeometry(placed);
