@@ -17,7 +17,10 @@ void installTranslations(QCoreApplication &application, const QLocale &locale)
         else
             delete ours;
     }
-    installQtTranslations(application, locale);
+    // Qt's own texts (a box's buttons, the file dialogs) speak the window's
+    // language: English under English, else Chinese, as the window is.
+    installQtTranslations(application,
+                          locale.language() == QLocale::English ? locale : QLocale(QLocale::Chinese, QLocale::China));
 }
 
 bool installQtTranslations(QCoreApplication &application, const QLocale &locale)

@@ -1,7 +1,8 @@
 // The window's language. Its texts are its own Chinese; under an
 // English locale they are English (the program's own translation, compiled
 // in), and Qt's own texts (the buttons of message boxes, the edit boxes'
-// context menus, the file dialogs) follow the locale: from the system's Qt
+// context menus, the file dialogs) follow the window: English under English,
+// Chinese under any other locale (C and POSIX among them): from the system's Qt
 // translations on Linux (Debian's qt6-translations-l10n), from the
 // translations folder beside the program on Windows.
 #pragma once

@@ -59,6 +59,7 @@ class StartupTest : public QObject {
 
 private slots:
     void missingChineseFontIsSaid();
+    void qtsOwnTextsAreChinese_data();
     void qtsOwnTextsAreChinese();
     void windowSpeaksTheLocalesLanguage_data();
     void windowSpeaksTheLocalesLanguage();
@@ -221,9 +222,19 @@ void StartupTest::englishReachesMessagesOfFreeFunctions()
 
 // A message box's button and an edit box's menu, the texts Qt itself gives,
 // are Chinese in a Chinese window.
+void StartupTest::qtsOwnTextsAreChinese_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("a Chinese locale") << QLocale(QLocale::Chinese, QLocale::China);
+    // The window is Chinese under C (LANG=C, C.UTF-8): so are Qt's texts in it.
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("another language's") << QLocale(QLocale::German, QLocale::Germany);
+}
+
 void StartupTest::qtsOwnTextsAreChinese()
 {
-    QVERIFY(app::installQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Chinese, QLocale::China)));
+    QFETCH(QLocale, locale);
+    app::installTranslations(*QCoreApplication::instance(), locale);
     const auto uninstall = qScopeGuard([] { qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>()); });
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro"), QStringLiteral("消息"), QMessageBox::Ok);
     QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
