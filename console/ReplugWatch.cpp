@@ -60,7 +60,11 @@ bool ReplugWatch::deviceGone(const serial::DeviceIdentity &device, int number, Q
 
 void ReplugWatch::userChosePort()
 {
+    const bool wasWaiting = waiting();
     endWait({});
+    // The receive view said that it waits: it says as much that it no longer does.
+    if (wasWaiting)
+        emit said(tr("不再等待 COM%1 重新插上").arg(m_number));
 }
 
 void ReplugWatch::portClosed()

@@ -380,6 +380,8 @@ void LineTest::aDeviceBackButHeldIsTriedUntilItOpens()
     QVERIFY(!console.dlg().replugWatch().waiting());
     QVERIFY(!console.button(IDC_CLOSE)->isEnabled());
     QVERIFY(!console.dlg().windowTitle().contains(QStringLiteral("等待")));
+    // The receive view, which said it waits, says that it no longer does.
+    QVERIFY(console.received().endsWith(QStringLiteral("【不再等待 COM3 重新插上】\r\n").toUtf8()));
     QCOMPARE(boxes.count(), 0);
 }
 

@@ -1505,6 +1505,10 @@ This device cannot be recognised (it has no serial number, by-id name or COM lin
         <source>COM%1 已于 %2 重新打开</source>
         <translation>COM%1 reopened at %2</translation>
     </message>
+    <message>
+        <source>不再等待 COM%1 重新插上</source>
+        <translation>No longer waiting for COM%1 to be plugged in again</translation>
+    </message>
 </context>
 <context>
     <name>console::SaveTool</name>
