@@ -17,10 +17,16 @@ void installTranslations(QCoreApplication &application, const QLocale &locale)
         else
             delete ours;
     }
-    // Qt's own texts (a box's buttons, the file dialogs) speak the window's
-    // language: English under English, else Chinese, as the window is.
-    installQtTranslations(application,
-                          locale.language() == QLocale::English ? locale : QLocale(QLocale::Chinese, QLocale::China));
+    installQtTranslations(application, locale);
+}
+
+void installWindowTranslations(QCoreApplication &application, const QLocale &locale)
+{
+    // Qt's own texts in the window (a box's buttons, the file dialogs) speak
+    // its language: the locale's own under English or Chinese, else Chinese,
+    // as the window is. Installed last, so it is the one looked in first.
+    if (locale.language() != QLocale::English && locale.language() != QLocale::Chinese)
+        installQtTranslations(application, QLocale(QLocale::Chinese, QLocale::China));
 }
 
 bool installQtTranslations(QCoreApplication &application, const QLocale &locale)

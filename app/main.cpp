@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     // Read after Qt took its own options (-platform, -style ...) out.
     if (const std::optional<int> status = commandLine.read(QCoreApplication::arguments()))
         return *status;
+    app::installWindowTranslations(application);
     CTAMRIVOApp theApp;
     theApp.setCaptureFile(commandLine.captureFile());
     theApp.InitInstance();

@@ -235,6 +235,7 @@ void StartupTest::qtsOwnTextsAreChinese()
 {
     QFETCH(QLocale, locale);
     app::installTranslations(*QCoreApplication::instance(), locale);
+    app::installWindowTranslations(*QCoreApplication::instance(), locale);
     const auto uninstall = qScopeGuard([] { qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>()); });
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvaro"), QStringLiteral("消息"), QMessageBox::Ok);
     QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
