@@ -7,28 +7,19 @@ namespace base {
 namespace {
 
 // A line ends after its LF: no encoding the console knows puts 0x0A inside a
-// character, so lines of the bytes and of the text pair up one to one.
-qsizetype nextLine(QByteArrayView bytes, qsizetype from)
+// character, so lines of the bytes and of the text pair up one to one. Over
+// bytes (QByteArrayView) and text (QStringView) alike.
+template<typename View> constexpr auto kLineFeed = typename View::value_type(u'\n');
+
+template<typename View> qsizetype nextLine(View view, qsizetype from)
 {
-    const qsizetype at = bytes.indexOf('\n', from);
-    return at < 0 ? bytes.size() : at + 1;
+    const qsizetype at = view.indexOf(kLineFeed<View>, from);
+    return at < 0 ? view.size() : at + 1;
 }
 
-qsizetype nextLine(QStringView text, qsizetype from)
+template<typename View> qsizetype previousLine(View view, qsizetype end)
 {
-    const qsizetype at = text.indexOf(u'\n', from);
-    return at < 0 ? text.size() : at + 1;
-}
-
-qsizetype previousLine(QByteArrayView bytes, qsizetype end)
-{
-    const qsizetype at = end >= 2 ? bytes.lastIndexOf('\n', end - 2) : -1;
-    return at + 1;
-}
-
-qsizetype previousLine(QStringView text, qsizetype end)
-{
-    const qsizetype at = end >= 2 ? text.lastIndexOf(u'\n', end - 2) : -1;
+    const qsizetype at = end >= 2 ? view.lastIndexOf(kLineFeed<View>, end - 2) : -1;
     return at + 1;
 }
 

@@ -85,7 +85,7 @@ public:
         const serial::PortReader::Repeats repeats = m_dlg.m_comm.repeats();
         return {repeats.written, repeats.skipped};
     }
-    qint64 unsent() const override { return m_dlg.m_comm.GetPortOpen() ? m_dlg.m_comm.bytesToWrite() : 0; }
+    qint64 unsent() const override { return m_dlg.m_comm.bytesToWrite(); }
 
 private:
     CTAMRIVODlg &m_dlg;
@@ -106,7 +106,7 @@ public:
         const std::optional<serial::LineSettings> line = serial::parsePortSettings(m_dlg.m_comm.GetSettings());
         return line ? line->baudRate : 9600;
     }
-    qint64 unsent() const override { return m_dlg.m_comm.GetPortOpen() ? m_dlg.m_comm.bytesToWrite() : 0; }
+    qint64 unsent() const override { return m_dlg.m_comm.bytesToWrite(); }
 
 private:
     CTAMRIVODlg &m_dlg;

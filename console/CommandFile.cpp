@@ -178,21 +178,16 @@ bool Reader::step(const QJsonObject &object, CommandStep *out)
             return fail(tr("“lineEnd”应是 none、CR、LF 或 CRLF"));
         // What would fail only when run is refused here: hex that spells no
         // bytes, a checksum over bytes the command does not have.
-        QByteArray bytes;
         QString invalid;
-        if (hex) {
-            const std::optional<QByteArray> spelled = bytesOfHexStep(out->text, &invalid);
-            if (!spelled)
-                return fail(invalid);
-            bytes = *spelled;
-        } else {
-            bytes = base::TextCodec::forLocale().encode(out->text);
-        }
+        const std::optional<QByteArray> spelled = hex ? bytesOfHexStep(out->text, &invalid) : std::nullopt;
+        if (hex && !spelled)
+            return fail(invalid);
         if (object.contains(QStringLiteral("checksum"))) {
             commands::ChecksumSpec spec;
             if (!checksum(object.value(QStringLiteral("checksum")).toObject(), &spec))
                 return false;
-            if (!commands::checksumRange(spec, bytes.size(), &invalid))
+            const qsizetype size = hex ? spelled->size() : base::TextCodec::forLocale().encode(out->text).size();
+            if (!commands::checksumRange(spec, size, &invalid))
                 return fail(invalid);
             out->checksum = spec;
         }
@@ -369,11 +364,7 @@ std::optional<QList<UserCommand>> readCommandFile(const QString &path, QString *
 bool writeCommandFile(const QString &path, const QList<UserCommand> &commands, QString *why)
 {
     QDir().mkpath(QFileInfo(path).path());
-    WholeFile file(path);
-    if (file.open() && file.write(commandFileBytes(commands)) && file.commit())
-        return true;
-    *why = file.errorString();
-    return false;
+    return writeWholeFile(path, commandFileBytes(commands), why);
 }
 
 } // namespace console

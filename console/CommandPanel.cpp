@@ -101,7 +101,6 @@ CommandPanel::CommandPanel(CommandList &list, CommandRunner &runner, std::functi
     // command's text, whatever the scaling.
     m_steps->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_steps->horizontalHeader()->setSectionResizeMode(Content, QHeaderView::Stretch);
-    m_contentRoomPx = fontMetrics().horizontalAdvance(QStringLiteral("AT+SETPANID 0x2000 AT+GETCFG"));
     m_steps->setAccessibleName(tr("步骤"));
     m_lineDelay->setRange(0, 60000);
     m_lineDelay->setValue(50);
@@ -303,6 +302,7 @@ void CommandPanel::showCommand()
         m_steps->insertRow(m_steps->rowCount());
         setStepRow(m_steps->rowCount() - 1, step);
     }
+    keepContentRoom();
     for (QWidget *field : std::initializer_list<QWidget *>{m_name, m_key, m_repeat, m_period, m_steps, m_sendButton})
         field->setEnabled(any);
     m_showing = false;
@@ -320,7 +320,8 @@ void CommandPanel::keepContentRoom()
         }
         others += widest;
     }
-    m_steps->setMinimumWidth(others + m_contentRoomPx + m_steps->verticalHeader()->sizeHint().width()
+    const int content = fontMetrics().horizontalAdvance(QStringLiteral("AT+SETPANID 0x2000 AT+GETCFG"));
+    m_steps->setMinimumWidth(others + content + m_steps->verticalHeader()->sizeHint().width()
                              + m_steps->verticalScrollBar()->sizeHint().width() + 2 * m_steps->frameWidth());
 }
 
@@ -382,7 +383,6 @@ void CommandPanel::setStepRow(int row, const CommandStep &step)
     showKind();
     for (QComboBox *box : {action, checksum})
         connect(box, &QComboBox::currentIndexChanged, this, showKind);
-    keepContentRoom();
 }
 
 CommandStep CommandPanel::stepOfRow(int row) const
@@ -522,6 +522,7 @@ void CommandPanel::addStep()
         return;
     m_steps->insertRow(m_steps->rowCount());
     setStepRow(m_steps->rowCount() - 1, CommandStep{});
+    keepContentRoom();
     m_steps->setCurrentCell(m_steps->rowCount() - 1, Content);
     formEdited();
 }

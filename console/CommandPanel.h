@@ -94,7 +94,6 @@ private:
     QTimer m_keep; // edits are kept a moment after the last keystroke
     bool m_showing = false; // the form is being filled, not edited
     qsizetype m_shown = -1;
-    int m_contentRoomPx = 0; // what a step's content column keeps at the least
 };
 
 } // namespace console

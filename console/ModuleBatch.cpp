@@ -76,10 +76,15 @@ void ModuleBatch::stop()
 {
     if (!m_running)
         return;
+    halt(tr("批量写入已停止：%1 个模块，%2 个通过。").arg(m_modules).arg(m_passed));
+}
+
+void ModuleBatch::halt(const QString &why)
+{
     m_running = false;
     m_look.stop();
     m_log.close();
-    emit said(tr("批量写入已停止：%1 个模块，%2 个通过。").arg(m_modules).arg(m_passed));
+    emit said(why);
     emit stopped();
 }
 
@@ -174,14 +179,11 @@ void ModuleBatch::moduleDone(const Outcome &outcome)
     if (!recorded) {
         // A result that cannot be recorded is no result of the batch: it
         // pauses, said once, and the module's outcome is said here instead.
-        emit said(tr("批量写入的记录“%1”无法写入：%2。COM%3 的结果没有记下（%4）。批量写入已暂停："
-                     "腾出空间或换一个记录文件，再按“批量写入”继续。")
-                      .arg(QDir::toNativeSeparators(m_log.fileName()), m_logFailure)
-                      .arg(m_current)
-                      .arg(outcome.passed ? tr("通过") : tr("失败：%1").arg(outcome.reason)));
-        m_running = false;
-        m_log.close();
-        emit stopped();
+        halt(tr("批量写入的记录“%1”无法写入：%2。COM%3 的结果没有记下（%4）。批量写入已暂停："
+                "腾出空间或换一个记录文件，再按“批量写入”继续。")
+                 .arg(QDir::toNativeSeparators(m_log.fileName()), m_logFailure)
+                 .arg(m_current)
+                 .arg(outcome.passed ? tr("通过") : tr("失败：%1").arg(outcome.reason)));
         return;
     }
     emit said(tr("COM%1：%2。已写入 %3 个模块，%4 个通过。等待下一个模块…")

@@ -68,6 +68,8 @@ signals:
 
 private:
     bool record(const QByteArray &line);
+    // Stops, says why and tells it stopped.
+    void halt(const QString &why);
     void look();
     void take(int number);
     QHash<int, QString> present();

@@ -476,9 +476,9 @@ void ModulePanel::say(const QString &line)
 
 void ModulePanel::saveProfile(const QString &path)
 {
-    WholeFile file(path);
-    if (!file.open() || !file.write(moduleProfileBytes(formSettings())) || !file.commit()) {
-        say(tr("模块配置没有保存到“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString why;
+    if (!writeWholeFile(path, moduleProfileBytes(formSettings()), &why)) {
+        say(tr("模块配置没有保存到“%1”：%2").arg(QDir::toNativeSeparators(path), why));
         return;
     }
     say(tr("模块配置已保存到“%1”。").arg(QDir::toNativeSeparators(path)));

@@ -1,5 +1,7 @@
 #include "console/ReceiveLimit.h"
 
+#include "serial/PortReader.h"
+
 #include <algorithm>
 
 namespace console {
@@ -16,6 +18,11 @@ qint64 receiveBudgetFor(quint64 physicalMemory, quint64 processLimit, quint64 pr
     }
     budget = std::min<quint64>(budget, quint64(std::numeric_limits<qsizetype>::max() / 2));
     return std::max(static_cast<qint64>(budget), heldMemory(kSmallestReceiveLimit, 0));
+}
+
+qint64 inboxShareOf(qint64 budget)
+{
+    return std::clamp<qint64>(budget / 8, 256 * 1024, serial::kMaxInboxBytes);
 }
 
 qint64 receiveBudgetBytes()

@@ -5,7 +5,6 @@
 // oldest lines go, in large steps, so that the cost per byte stays flat.
 #pragma once
 
-#include <algorithm>
 #include <limits>
 
 #include <QtGlobal>
@@ -33,11 +32,8 @@ constexpr qint64 heldMemory(qsizetype bytes, qsizetype lines)
 qint64 receiveBudgetBytes();
 
 // The inbox's share of a budget: an eighth, within what the reader allows
-// (64 MiB); the text has the rest.
-constexpr qint64 inboxShareOf(qint64 budget)
-{
-    return std::clamp<qint64>(budget / 8, 256 * 1024, 64 * 1024 * 1024);
-}
+// (serial::kMaxInboxBytes); the text has the rest.
+qint64 inboxShareOf(qint64 budget);
 
 // The same from the figures it is made of, in bytes: physical memory (0: not
 // known), the process's limit (0 or the largest value: none), what it uses of

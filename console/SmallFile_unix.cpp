@@ -11,27 +11,31 @@
 #include <unistd.h>
 
 namespace console {
+
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 mostBytes, const QString &what, QString *why)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    const auto unreadable = [&shown] {
+        return QCoreApplication::translate("console::SmallFile", "无法读取“%1”：%2")
+            .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    const auto tooLarge = [&what](qint64 size) {
+        return QCoreApplication::translate("console::SmallFile", "文件太大（%1 字节），不是%2").arg(size).arg(what);
+    };
     // O_NONBLOCK: a FIFO without a writer opens at once instead of waiting.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        *why = QCoreApplication::translate("console::SmallFile", "无法读取“%1”：%2")
-                   .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        *why = unreadable();
         return std::nullopt;
     }
     struct stat info { };
     std::optional<QByteArray> bytes;
     if (::fstat(fd, &info) != 0)
-        *why = QCoreApplication::translate("console::SmallFile", "无法读取“%1”：%2")
-                   .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        *why = unreadable();
     else if (!S_ISREG(info.st_mode))
         *why = QCoreApplication::translate("console::SmallFile", "“%1”不是普通文件").arg(shown);
     else if (info.st_size > mostBytes)
-        *why = QCoreApplication::translate("console::SmallFile", "文件太大（%1 字节），不是%2")
-                   .arg(info.st_size)
-                   .arg(what);
+        *why = tooLarge(info.st_size);
     else {
         // One byte more than it holds is asked for: a file that grew since is seen to.
         QByteArray read(qsizetype(info.st_size) + 1, Qt::Uninitialized);
@@ -41,8 +45,7 @@ std::optional<QByteArray> readSmallFile(const QString &path, qint64 mostBytes, c
             const ssize_t n = ::read(fd, read.data() + got, size_t(read.size() - got));
             if (n < 0 && errno != EINTR) {
                 failed = true;
-                *why = QCoreApplication::translate("console::SmallFile", "无法读取“%1”：%2")
-                           .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+                *why = unreadable();
             } else if (n == 0) {
                 break;
             } else if (n > 0) {
@@ -50,7 +53,7 @@ std::optional<QByteArray> readSmallFile(const QString &path, qint64 mostBytes, c
             }
         }
         if (!failed && got > mostBytes) {
-            *why = QCoreApplication::translate("console::SmallFile", "文件太大（%1 字节），不是%2").arg(got).arg(what);
+            *why = tooLarge(got);
         } else if (!failed) {
             read.truncate(got);
             bytes = std::move(read);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 namespace console {
+
 // Windows keeps pipes and devices out of the file system's folders: a name
 // there is a file or a folder.
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 mostBytes, const QString &what, QString *why)

@@ -59,4 +59,13 @@ QString WholeFile::errorString() const
     return m_failure;
 }
 
+bool writeWholeFile(const QString &path, QByteArrayView bytes, QString *why)
+{
+    WholeFile file(path);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    *why = file.errorString();
+    return false;
+}
+
 } // namespace console

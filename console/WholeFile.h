@@ -36,4 +36,8 @@ private:
     QString m_failure;
 };
 
+// bytes as the whole of the file at path; false, with the reason in why, when
+// it is not written.
+bool writeWholeFile(const QString &path, QByteArrayView bytes, QString *why);
+
 } // namespace console

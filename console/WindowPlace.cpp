@@ -78,12 +78,11 @@ bool WindowPlace::eventFilter(QObject *watched, QEvent *event)
                 placeOnScreen();
             remembered().setWindowOpen(m_name, true);
         } else if (event->type() == QEvent::Hide) {
-            // Hidden with the console as it ends, the window is still open:
-            // its place is kept now, while it still has one.
+            // Closed, or hidden with the console as it ends: its place is
+            // kept now, while it still has one.
             remembered().setWindowGeometry(m_name, m_window->saveGeometry());
         } else if (event->type() == QEvent::Close) {
             // Closed by the user: not opened at the next start.
-            remembered().setWindowGeometry(m_name, m_window->saveGeometry());
             remembered().setWindowOpen(m_name, false);
         }
     }

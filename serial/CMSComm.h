@@ -96,8 +96,8 @@ public:
     // waits for more of a stream before it raises the receive event.
     qint64 bytesWaiting() const { return m_reader.waiting(); }
     bool waitsForMore() const { return m_reader.waitsToAnnounce(); }
-    // Bytes accepted by Output that the line has not taken yet.
-    qint64 bytesToWrite() const { return m_reader.bytesToWrite(); }
+    // Bytes accepted by Output that the line has not taken yet; none while closed.
+    qint64 bytesToWrite() const { return m_state == PortState::Closed ? 0 : m_reader.bytesToWrite(); }
     // The most that may wait read and not yet taken by the receive event.
     void SetInboxLimit(qsizetype bytes) { m_reader.setInboxLimit(bytes); }
     // How many signals of the port have been handled so far: it stops growing

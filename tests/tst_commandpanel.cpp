@@ -12,6 +12,7 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
+#include "tests/support/SimulatedLine.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/Simulator.h"
 
@@ -454,13 +455,9 @@ void CommandPanelTest::aCommandThatCannotBeWrittenWritesNothing()
 
 void CommandPanelTest::theChannelSequenceRunsAgainstTheSimulator()
 {
-    sim::Options options;
-    options.port = 1;
-    sim::Simulator simulator(options);
-    QString error;
-    QVERIFY2(simulator.start(&error), qPrintable(error));
-    ConsoleFixture console;
-    console.openPort(1);
+    SimulatedLine rig;
+    QVERIFY2(rig.started, qPrintable(rig.error));
+    ConsoleFixture &console = rig.console;
     CTAMRIVODlg &dlg = console.dlg();
     console::CommandPanel &panel = dlg.commandPanel();
     dlg.openCommandPanel();

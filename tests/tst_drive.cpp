@@ -467,7 +467,9 @@ void DriveTest::aStalledLineGetsTheBrakeAloneOnceItDrains()
     console::DrivePanel &panel = *fixture.panel;
     fixture.line.stalled = 31;
     QTest::keyPress(&panel, Qt::Key_Up);
-    QTest::qWait(5 * panel.control().timing().periodMs); // moves the clock would have written
+    // Moves the clock would have written: its next one moves on a period each.
+    const qint64 first = panel.control().nextMoveAt();
+    QTRY_VERIFY(panel.control().nextMoveAt() >= first + 4 * panel.control().timing().periodMs);
     QTest::keyRelease(&panel, Qt::Key_Up);
     QTRY_VERIFY(!panel.control().driving()); // let go, past the keyboard's repeat gap
     QCOMPARE(fixture.line.written, QList<QByteArray>{});
@@ -478,8 +480,8 @@ void DriveTest::aStalledLineGetsTheBrakeAloneOnceItDrains()
 }
 
 // On a busy machine X's repeat (a release and a press every 40 ms) comes
-// unmarked, its press 13 ms after its release: no brake, no extra move; the
-// moves stay the panel's clock's. A real release brakes within the gap.
+// unmarked, the pair split: no brake, no extra move; the moves stay the
+// panel's clock's. A real release brakes within the gap.
 void DriveTest::theKeyboardsRepeatSplitByABusyMachineIsNoRelease()
 {
     PanelFixture fixture;
@@ -487,10 +489,14 @@ void DriveTest::theKeyboardsRepeatSplitByABusyMachineIsNoRelease()
     QElapsedTimer held;
     held.start();
     QTest::keyPress(&panel, Qt::Key_Up);
-    for (int i = 0; i < 25; ++i) {
-        QTest::qWait(27);
+    for (int i = 0; i < 8; ++i) {
+        // A repeat between each two of the clock's moves, and one on its heels.
+        const qsizetype moves = fixture.line.written.size();
         fixture.key(&panel, QEvent::KeyRelease, Qt::Key_Up);
-        QTest::qWait(13);
+        QCoreApplication::processEvents();
+        fixture.key(&panel, QEvent::KeyPress, Qt::Key_Up);
+        QTRY_VERIFY(fixture.line.written.size() > moves);
+        fixture.key(&panel, QEvent::KeyRelease, Qt::Key_Up);
         fixture.key(&panel, QEvent::KeyPress, Qt::Key_Up);
     }
     const qint64 heldMs = held.elapsed();

@@ -14,6 +14,7 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/DialogFields.h"
 #include "tests/support/LineTests.h"
+#include "tests/support/SimulatedLine.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/Simulator.h"
@@ -328,13 +329,11 @@ void ModuleTest::linesAreWholeWhateverTheReads()
 void ModuleTest::thePanelReadsWritesAndVerifiesAgainstTheSimulator()
 {
     sim::Options options;
-    options.port = 1;
     options.telemetryMs = 20; // the car's status between the answers
-    sim::Simulator simulator(options);
-    QString error;
-    QVERIFY2(simulator.start(&error), qPrintable(error));
-    ConsoleFixture console;
-    console.openPort(1);
+    SimulatedLine rig(options);
+    QVERIFY2(rig.started, qPrintable(rig.error));
+    sim::Simulator &simulator = rig.simulator;
+    ConsoleFixture &console = rig.console;
     console::ModulePanel &panel = console.dlg().modulePanel();
     QSignalSpy finished(&panel, &console::ModulePanel::finished);
 
@@ -612,13 +611,10 @@ void ModuleTest::aProfileThatIsNoFileIsRefusedAtOnce()
 // profile in the form, marking what it changes, and 写入 writes it.
 void ModuleTest::aLoadedProfileIsKeptThroughAReadAndWritten()
 {
-    sim::Options options;
-    options.port = 1;
-    sim::Simulator simulator(options);
-    QString error;
-    QVERIFY2(simulator.start(&error), qPrintable(error));
-    ConsoleFixture console;
-    console.openPort(1);
+    SimulatedLine rig;
+    QVERIFY2(rig.started, qPrintable(rig.error));
+    sim::Simulator &simulator = rig.simulator;
+    ConsoleFixture &console = rig.console;
     console::ModulePanel &panel = console.dlg().modulePanel();
     QSignalSpy finished(&panel, &console::ModulePanel::finished);
     QTemporaryDir folder;

@@ -10,6 +10,7 @@
 #include "tests/support/LineTests.h"
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/Pty.h"
+#include "tests/support/SimulatedLine.h"
 #include "tests/support/TestMain.h"
 #include "tools/sim/CarModel.h"
 #include "tools/sim/ModuleModel.h"
@@ -254,13 +255,10 @@ void SimTest::badInputIsAnsweredNotFatal()
 
 void SimTest::theConsoleDrivesTheSimulatedCar()
 {
-    sim::Options options;
-    options.port = 1;
-    sim::Simulator simulator(options);
-    QString error;
-    QVERIFY2(simulator.start(&error), qPrintable(error));
-    ConsoleFixture console;
-    console.openPort(1);
+    SimulatedLine rig;
+    QVERIFY2(rig.started, qPrintable(rig.error));
+    sim::Simulator &simulator = rig.simulator;
+    ConsoleFixture &console = rig.console;
     console.chooseFromWindowMenu(QStringLiteral("遥控"));
     console::DrivePanel &panel = console.dlg().drivePanel();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
@@ -304,15 +302,12 @@ void SimTest::theConsoleDrivesTheSimulatedCar()
 void SimTest::thePlotDrawsTheWavesAndExportsWhatCame()
 {
     sim::Options options;
-    options.port = 1;
     options.waves = 3;
     options.wavesPerSecond = 200;
     options.telemetryMs = 100;
-    sim::Simulator simulator(options);
-    QString error;
-    QVERIFY2(simulator.start(&error), qPrintable(error));
-    ConsoleFixture console;
-    console.openPort(1);
+    SimulatedLine rig(options);
+    QVERIFY2(rig.started, qPrintable(rig.error));
+    ConsoleFixture &console = rig.console;
     console.chooseFromWindowMenu(QStringLiteral("波形图"));
     console::PlotWindow &plot = console.dlg().plotWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&plot));
