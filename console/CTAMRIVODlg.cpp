@@ -7,7 +7,9 @@
 #include "console/CommandRunner.h"
 #include "console/DrivePanel.h"
 #include "console/ModulePanel.h"
+#include "console/PendingSettings.h"
 #include "console/PlotWindow.h"
+#include "console/PortList.h"
 #include "console/ReceiveLimit.h"
 #include "console/ReceiveWindow.h"
 #include "console/Remembered.h"
@@ -307,6 +309,13 @@ void CTAMRIVODlg::OnInitDialog()
         *m_title, this);
     connect(m_session, &console::PortSession::changed, this, &CTAMRIVODlg::windowCommandsChanged);
     connect(m_session, &console::PortSession::said, &m_receiveLog, &console::ReceiveLog::notice);
+    m_pending = new console::PendingSettings(
+        *m_session,
+        {{m_cboPort, &resources::kPortSelector, &serial::PortChoice::portNumber},
+         {m_cboBaud, &resources::kBaudSelector, &serial::PortChoice::baudRate},
+         {m_cboDataBits, &resources::kDataBitsSelector, &serial::PortChoice::dataBits},
+         {m_cboStopBits, &resources::kStopBitsSelector, &serial::PortChoice::stopBits}},
+        [this] { return serial::describePort(m_comm.ports().refreshFor(m_comm.GetCommPort())); });
     m_systemMenu = new console::SystemMenu(this, m_comm, m_session->replugWatch(), *m_guard);
     connect(m_systemMenu, &console::SystemMenu::commandsChanged, this, &CTAMRIVODlg::windowCommandsChanged);
     connect(m_systemMenu, &console::SystemMenu::windowRequested, this, &CTAMRIVODlg::openWindow);
@@ -338,6 +347,13 @@ void CTAMRIVODlg::OnInitDialog()
             &CTAMRIVODlg::RunUserCommand);
     m_sendTools = new console::SendTools(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)));
     connect(m_sendTools, &console::SendTools::historySetAside, m_guard, &console::HandlerGuard::reportLater);
+    // As if 发送 were clicked: its handler, its guard.
+    connect(m_sendTools, &console::SendTools::sendRequested, this, [this] {
+        if (auto *send = qobject_cast<QPushButton *>(GetDlgItem(IDC_SEND)); send->isEnabled())
+            send->click();
+    });
+    GetDlgItem(IDC_SEND)->setToolTip(
+        tr("发送（%1）").arg(QKeySequence(console::SendTools::kSendKey).toString(QKeySequence::NativeText)));
     m_exchange.bind(qobject_cast<textview::MultiLineEdit *>(GetDlgItem(IDC_SENDTEXT)), m_strSend);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID)), m_strPanId);
     m_exchange.bind(qobject_cast<QLineEdit *>(GetDlgItem(IDC_DURATION)), m_strDuration);
@@ -363,10 +379,7 @@ void CTAMRIVODlg::OnInitDialog()
                 box->lineEdit()->installEventFilter(this);
         }
     }
-    // Which device each number names is looked up as the port list opens, so
-    // that the tool tips say what stands behind it at that moment.
-    connect(static_cast<resources::SelectorBox *>(m_cboPort), &resources::SelectorBox::popupAboutToShow, this,
-            &CTAMRIVODlg::UpdatePortToolTips);
+    new console::PortList(*static_cast<resources::SelectorBox *>(m_cboPort), m_comm);
 
     ReopenWindows();
 
@@ -431,13 +444,6 @@ void CTAMRIVODlg::Dispatch(const std::function<void()> &handler)
 void CTAMRIVODlg::DispatchFromPort(const std::function<void()> &handler)
 {
     m_guard->run(handler, console::HandlerGuard::Source::Port);
-}
-
-void CTAMRIVODlg::UpdatePortToolTips()
-{
-    const QList<serial::PortAssignment> ports = m_comm.ports().refresh(m_cboPort->count());
-    for (const serial::PortAssignment &port : ports)
-        m_cboPort->setItemData(port.number - 1, serial::describePort(port), Qt::ToolTipRole);
 }
 
 void CTAMRIVODlg::PullFields()

@@ -38,6 +38,7 @@ class DrivePanel;
 class PlotWindow;
 class CommandRunner;
 class ModulePanel;
+class PendingSettings;
 class ReceiveWindow;
 } // namespace console
 namespace testing {
@@ -80,6 +81,8 @@ public:
     // The capture of every received byte into a file.
     console::CaptureControl &capture() const { return *m_capture; }
     console::PortSession &portSession() const { return *m_session; }
+    // Marks beside the port's selectors that show what waits for the next opening.
+    console::PendingSettings &pendingSettings() const { return *m_pending; }
     // Reopening the port when its device is back.
     console::ReplugWatch &replugWatch() const { return m_session->replugWatch(); }
 
@@ -154,7 +157,6 @@ private:
     const QByteArray &Writable(const console::TextField &field, int boxId) const;
     // Enter outside a push button takes the OK path; on one it presses it.
     void OnEnterKey();
-    void UpdatePortToolTips();
     void ReceiveWaiting();
 
     // Serial port (open and close).
@@ -209,6 +211,7 @@ private:
     console::HandlerGuard *m_guard = nullptr;
     std::unique_ptr<console::WindowTitle> m_title;
     console::PortSession *m_session = nullptr;
+    console::PendingSettings *m_pending = nullptr;
     console::SystemMenu *m_systemMenu = nullptr;
     console::ReceiveTools *m_receiveTools = nullptr; // the receive view's
     console::CaptureControl *m_capture = nullptr;

@@ -5,6 +5,7 @@
 #include "console/Remembered.h"
 #include "console/WindowPlace.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFormLayout>
@@ -442,8 +443,35 @@ bool DrivePanel::driveKey(QKeyEvent *event)
     return true;
 }
 
+namespace {
+
+// A spin box with the focus steps on Up and Down and moves its caret on Left
+// and Right: those keys are its own there. Letters and Space mean nothing to
+// it, and drive as anywhere in the panel.
+bool ownArrowKey(const QObject *watched, const QKeyEvent &key)
+{
+    const bool arrow =
+        key.key() == Qt::Key_Up || key.key() == Qt::Key_Down || key.key() == Qt::Key_Left || key.key() == Qt::Key_Right;
+    return arrow
+        && (qobject_cast<const QAbstractSpinBox *>(watched)
+            || qobject_cast<const QAbstractSpinBox *>(watched->parent()));
+}
+
+} // namespace
+
 bool DrivePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress
+        || event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (ownArrowKey(watched, *key)) {
+            // A key held since before the focus moved here is still let go:
+            // the drive sees its release, and so does the box.
+            if (event->type() == QEvent::KeyRelease)
+                driveKey(key);
+            return QWidget::eventFilter(watched, event);
+        }
+    }
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // A drive key is the panel's, not a shortcut's or a part's.

@@ -35,6 +35,13 @@ PortSession::State PortSession::state() const
     return m_state == State::Open && m_comm.isDisconnected() ? State::Gone : m_state;
 }
 
+std::optional<serial::PortChoice> PortSession::opened() const
+{
+    if (state() != State::Open)
+        return std::nullopt;
+    return m_opened;
+}
+
 void PortSession::setState(State state)
 {
     m_state = state;
@@ -65,6 +72,7 @@ void PortSession::open()
                                     remembered().parity(),
                                     remembered().handshaking()};
     serial::openPort(m_comm, choice);
+    m_opened = choice;
     setState(State::Open);
 }
 

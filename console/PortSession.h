@@ -6,8 +6,11 @@
 
 #include "console/ReplugWatch.h"
 #include "console/WindowTitle.h"
+#include "serial/PortOpening.h"
 
 #include <QObject>
+
+#include <optional>
 
 class CMSComm;
 class QComboBox;
@@ -36,6 +39,8 @@ public:
     PortSession(CMSComm &comm, Controls controls, WindowTitle &title, QObject *parent);
 
     State state() const;
+    // What the open port was opened with; nothing while none is open.
+    std::optional<serial::PortChoice> opened() const;
     // The user's 打开 and 关闭 end any wait for a device that went; the
     // console's own openings and closings (a device gone, a device back) do not.
     void userOpens();
@@ -72,6 +77,7 @@ private:
     Controls m_controls;
     ReplugWatch *m_replug;
     State m_state = State::Closed;
+    serial::PortChoice m_opened{};
 };
 
 } // namespace console

@@ -12,6 +12,7 @@ const QString kShowTimes = QStringLiteral("times");
 const QString kZoom = QStringLiteral("zoom");
 const QString kEncoding = QStringLiteral("receive/encoding");
 const QString kHexSend = QStringLiteral("send/hex");
+const QString kEnterSends = QStringLiteral("send/enterSends");
 const QString kLineEnd = QStringLiteral("send/lineEnd");
 const QString kCaptureWithTimes = QStringLiteral("capture/withTimes");
 const QString kDtr = QStringLiteral("line/dtr");
@@ -108,6 +109,16 @@ bool Remembered::hexSend() const
 void Remembered::setHexSend(bool on)
 {
     m_store.setValue(kHexSend, on);
+}
+
+bool Remembered::enterSends() const
+{
+    return m_store.value(kEnterSends, false).toBool();
+}
+
+void Remembered::setEnterSends(bool on)
+{
+    m_store.setValue(kEnterSends, on);
 }
 
 QByteArray Remembered::lineEnd() const

@@ -38,6 +38,8 @@ public:
 
     bool hexSend() const;
     void setHexSend(bool on);
+    bool enterSends() const;
+    void setEnterSends(bool on);
     // What 发送 appends, kept by name (CR, LF, CRLF) so that the file is readable.
     QByteArray lineEnd() const;
     void setLineEnd(const QByteArray &end);

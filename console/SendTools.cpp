@@ -35,6 +35,8 @@ SendTools::SendTools(textview::MultiLineEdit *box)
     , m_lineEnds(new QMenu(tr("行尾(&E)"), box))
     , m_lineEndGroup(new QActionGroup(this))
     , m_hexSend(new QAction(tr("按十六进制发送(&H)"), this))
+    , m_enterSends(new QAction(tr("回车发送(&N)"), this))
+    , m_send(new QAction(tr("发送(&S)"), this))
 {
     // Kept by name, readable in the settings file.
     const QByteArray saved = remembered().lineEnd();
@@ -56,6 +58,14 @@ SendTools::SendTools(textview::MultiLineEdit *box)
         remembered().setHexSend(on);
         showMark();
     });
+    m_enterSends->setCheckable(true);
+    m_enterSends->setChecked(remembered().enterSends());
+    connect(m_enterSends, &QAction::toggled, this, [](bool on) { remembered().setEnterSends(on); });
+    // The key works wherever the focus is in the console; the item shows it.
+    m_send->setShortcut(QKeySequence(kSendKey));
+    m_send->setShortcutContext(Qt::WindowShortcut);
+    box->window()->addAction(m_send);
+    connect(m_send, &QAction::triggered, this, &SendTools::sendRequested);
     connect(m_box, &textview::MultiLineEdit::contextMenuAboutToShow, this, &SendTools::addItems);
     m_box->installEventFilter(this);
     // Told once the console listens.
@@ -82,8 +92,10 @@ void SendTools::tellSetAside()
 void SendTools::addItems(QMenu *menu)
 {
     menu->addSeparator();
+    menu->addAction(m_send);
     menu->addMenu(m_lineEnds);
     menu->addAction(m_hexSend);
+    menu->addAction(m_enterSends);
 }
 
 void SendTools::setLineEnd(const QByteArray &end)
@@ -97,6 +109,16 @@ void SendTools::setLineEnd(const QByteArray &end)
 void SendTools::setHexSend(bool on)
 {
     m_hexSend->setChecked(on);
+}
+
+void SendTools::setEnterSends(bool on)
+{
+    m_enterSends->setChecked(on);
+}
+
+bool SendTools::enterSends() const
+{
+    return m_enterSends->isChecked();
 }
 
 QByteArray SendTools::bytesToSend(const QByteArray &boxBytes, const QString &boxText) const
@@ -123,6 +145,13 @@ bool SendTools::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             step(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+        // Only a plain Enter: Ctrl+Enter still starts a new line, and Esc
+        // still ends the console.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && m_enterSends->isChecked() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit sendRequested();
             return true;
         }
     }

@@ -2,8 +2,11 @@
 // menu and keys: the last 100 texts written (by 发送 and by the command
 // buttons), stepped through with Ctrl+Up and Ctrl+Down and kept across runs;
 // a line end that 发送 appends (行尾: none, as specified, CR, LF or CR LF); and
-// sending the bytes that the box spells in hex (按十六进制发送). The command
-// buttons keep their own bytes.
+// sending the bytes that the box spells in hex (按十六进制发送); Enter that
+// sends (回车发送: off, as specified, Enter ends the console); and a key that
+// sends whatever the choice (Alt+S, 发送(&S) as Chinese chat programs name it:
+// the template's 发送 carries no mnemonic, Ctrl+S saves the receive view and
+// the F-keys are the user's commands). The command buttons keep their own bytes.
 #pragma once
 
 #include "console/SendHistory.h"
@@ -40,8 +43,14 @@ public:
 
     void setLineEnd(const QByteArray &end);
     void setHexSend(bool on);
+    void setEnterSends(bool on);
+    bool enterSends() const;
+
+    static constexpr QKeyCombination kSendKey{Qt::ALT, Qt::Key_S};
 
 signals:
+    // The user asked to send the box: 发送 is to be pressed.
+    void sendRequested();
     // The history's file could not be read and was set aside (said once).
     void historySetAside(const QString &message);
 
@@ -61,6 +70,8 @@ private:
     QMenu *m_lineEnds;
     QActionGroup *m_lineEndGroup;
     QAction *m_hexSend;
+    QAction *m_enterSends;
+    QAction *m_send;
 };
 
 // The bytes that hex text spells: pairs of hex digits, with spaces, commas and

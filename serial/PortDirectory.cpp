@@ -73,12 +73,22 @@ QList<PortLink> readLinks()
 }
 #endif
 
+DeviceDetails detailsOf(const QSerialPortInfo &port)
+{
+    DeviceDetails details{port.description(), port.manufacturer(), port.serialNumber(), {}};
+    if (port.hasVendorIdentifier() && port.hasProductIdentifier())
+        details.vendorProduct = QStringLiteral("%1:%2")
+                                    .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                                    .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
+    return details;
+}
+
 QList<SerialDevice> presentDevices()
 {
     QList<SerialDevice> devices;
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &port : ports)
-        devices.append({port.systemLocation(), port.description()});
+        devices.append({port.systemLocation(), detailsOf(port)});
     return devices;
 }
 
@@ -95,7 +105,7 @@ QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const 
 {
     QList<PortAssignment> ports;
     for (int number = 1; number <= count; ++number)
-        ports.append({number, {}, {}, {}, {}});
+        ports.append({number, {}, {}, {}, {}, false});
 
     QStringList present; // every device that exists, linked or not
     for (const PortLink &link : links) {
@@ -104,6 +114,7 @@ QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const 
         PortAssignment &port = ports[link.number - 1];
         port.link = link.link;
         port.device = link.target;
+        port.listed = true;
         present.append(canonical(link.target));
     }
     const QStringList linked = present;
@@ -130,7 +141,8 @@ QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const 
         const int number = m_numbers.value(canonical(device.path), 0);
         if (number >= 1 && number <= count && ports[number - 1].device.isEmpty()) {
             ports[number - 1].device = device.path;
-            ports[number - 1].description = device.description;
+            ports[number - 1].details = device.details;
+            ports[number - 1].listed = true;
             numbers.insert(canonical(device.path), number);
         } else {
             unnumbered.append(&device);
@@ -143,7 +155,8 @@ QList<PortAssignment> PortNumbering::assign(const QList<PortLink> &links, const 
         if (free == ports.end())
             break;
         free->device = device->path;
-        free->description = device->description;
+        free->details = device->details;
+        free->listed = true;
         numbers.insert(canonical(device->path), free->number);
     }
     m_numbers = numbers;
@@ -177,7 +190,8 @@ QList<PortAssignment> PortDirectory::refresh(int count)
         const QString name = QStringLiteral("COM%1").arg(number);
         const auto known = std::find_if(present.begin(), present.end(),
                                         [&](const SerialDevice &device) { return device.path.endsWith(name); });
-        ports.append({number, name, known != present.end() ? known->description : QString(), {}, {}});
+        const bool listed = known != present.end();
+        ports.append({number, name, listed ? known->details : DeviceDetails{}, {}, {}, listed});
     }
     return ports;
 #else
@@ -188,7 +202,7 @@ QList<PortAssignment> PortDirectory::refresh(int count)
 PortAssignment PortDirectory::refreshFor(int number)
 {
     if (number < 1 || number > kPortCount)
-        return {number, {}, {}, {}, {}};
+        return {number, {}, {}, {}, {}, false};
     return refresh(kPortCount).at(number - 1);
 }
 
@@ -201,11 +215,52 @@ QString describePort(const PortAssignment &port)
     if (port.device.isEmpty())
         return QCoreApplication::translate("PortDirectory", "COM%1：没有设备").arg(port.number);
     QString text = QStringLiteral("COM%1：%2").arg(port.number).arg(port.device);
-    if (!port.description.isEmpty())
-        text += QStringLiteral("（%1）").arg(port.description);
+    if (!port.details.description.isEmpty())
+        text += QStringLiteral("（%1）").arg(port.details.description);
     if (!port.link.isEmpty())
         text += QCoreApplication::translate("PortDirectory", "，由链接 %1 指定").arg(port.link);
     return text;
+}
+
+} // namespace serial
+
+namespace serial {
+namespace {
+
+// ttyUSB0 for /dev/ttyUSB0, pts/3 for /dev/pts/3; a path elsewhere as it is.
+QString shortDeviceName(const QString &path)
+{
+    static const QString dev = QStringLiteral("/dev/");
+    return path.startsWith(dev) ? path.mid(dev.size()) : path;
+}
+
+} // namespace
+
+QString portEntryDetail(const PortAssignment &port)
+{
+    if (!port.listed) {
+        if (port.goneDevice.isEmpty())
+            return {};
+        return QCoreApplication::translate("PortDirectory", "（%1 已不存在）").arg(shortDeviceName(port.goneDevice));
+    }
+    QStringList parts;
+#ifndef Q_OS_WIN
+    // On Windows the device is the COM name the entry already shows.
+    parts << shortDeviceName(port.device);
+#endif
+    const DeviceDetails &details = port.details;
+    // Makers often repeat their name in the product's.
+    if (!details.manufacturer.isEmpty() && !details.description.contains(details.manufacturer, Qt::CaseInsensitive))
+        parts << details.manufacturer;
+    if (!details.description.isEmpty())
+        parts << details.description;
+    if (!details.serialNumber.isEmpty())
+        parts << details.serialNumber;
+    if (!details.vendorProduct.isEmpty())
+        parts << details.vendorProduct;
+    if (!port.link.isEmpty())
+        parts << QCoreApplication::translate("PortDirectory", "（链接）");
+    return parts.join(QStringLiteral("  "));
 }
 
 } // namespace serial

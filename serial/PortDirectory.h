@@ -15,9 +15,17 @@ namespace serial {
 
 inline constexpr int kPortCount = 16;
 
+// What the system says of a device; any of it may be empty.
+struct DeviceDetails {
+    QString description; // the product, as its maker names it
+    QString manufacturer;
+    QString serialNumber;
+    QString vendorProduct; // "0403:6001" for a USB device
+};
+
 struct SerialDevice {
     QString path; // /dev/ttyUSB0
-    QString description; // what the system says of it, may be empty
+    DeviceDetails details;
 };
 
 // A link COMn in the port folder and what it points at.
@@ -30,9 +38,12 @@ struct PortLink {
 struct PortAssignment {
     int number = 0;
     QString device; // empty: no device stands behind the number
-    QString description;
+    DeviceDetails details;
     QString link; // the COMn link that named it, if any
     QString goneDevice; // with no device: the one it last named, which went away
+    // A device stands behind the number now: on Linux one is named; on
+    // Windows, where COM n always names "COMn", the system lists it.
+    bool listed = false;
 };
 
 // Numbers for the devices as they come and go. Links take their own numbers;
@@ -75,5 +86,9 @@ private:
 
 // One line for the user: the device that the number names, or that none does.
 QString describePort(const PortAssignment &port);
+// What the port list shows beside the number: the device's short name, its
+// maker, product, serial number and USB ids, or a link's target; empty when
+// nothing stands behind the number (and the number never named a device).
+QString portEntryDetail(const PortAssignment &port);
 
 } // namespace serial

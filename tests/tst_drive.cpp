@@ -406,13 +406,23 @@ void DriveTest::thePanelsKeysDriveAndTheirRepeatsDoNot()
 {
     PanelFixture fixture;
     console::DrivePanel &panel = *fixture.panel;
-    // Whichever part has the focus, even a box the arrows would step.
+    // A box that the arrows step keeps them: they step it and drive nothing.
     panel.periodBox()->setFocus();
     const int period = panel.periodBox()->value();
-    QTest::keyPress(panel.periodBox(), Qt::Key_Up);
+    QTest::keyClick(panel.periodBox(), Qt::Key_Up);
+    QTest::keyClick(panel.periodBox(), Qt::Key_Up);
+    QTest::keyClick(panel.periodBox(), Qt::Key_Down);
+    QTest::keyClick(panel.timeBox(), Qt::Key_Left);
+    QCOMPARE(panel.periodBox()->value(), period + panel.periodBox()->singleStep());
+    QVERIFY(!panel.writesPending());
+    QCOMPARE(fixture.line.written, QList<QByteArray>{});
+    // Anywhere else they drive, and so do W, A, S, D in the box.
+    panel.togetherBox()->setFocus();
+    QTest::keyPress(panel.togetherBox(), Qt::Key_Up);
     QCOMPARE(fixture.line.written, QList<QByteArray>{move("Forward")});
-    QCOMPARE(panel.periodBox()->value(), period);
     QVERIFY(panel.directionButton(Motion::Forward)->isDown());
+    // Held on while the focus goes to the box, it is still let go there.
+    panel.periodBox()->setFocus();
     // The system's repeat, a release and a press marked as such, writes nothing.
     for (int i = 0; i < 5; ++i) {
         fixture.key(panel.periodBox(), QEvent::KeyRelease, Qt::Key_Up, true);

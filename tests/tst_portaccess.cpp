@@ -43,6 +43,8 @@ private slots:
     void portNumbersNameDevices_data();
     void portNumbersNameDevices();
     void numbersStayWithTheirDevices();
+    void portEntriesSayWhatStandsBehindThem_data();
+    void portEntriesSayWhatStandsBehindThem();
     void settingsTextParses_data();
     void settingsTextParses();
     void messagesNameTheDeviceOnceAndEndOnce_data();
@@ -56,6 +58,36 @@ private slots:
     void permissionAdviceFitsTheCause();
     void deviceAccessIsReadFromTheDevice();
 };
+
+void PortAccessTest::portEntriesSayWhatStandsBehindThem_data()
+{
+    QTest::addColumn<serial::PortAssignment>("port");
+    QTest::addColumn<QString>("detail");
+    const serial::DeviceDetails ftdi{QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"),
+                                     QStringLiteral("A1B2C3"), QStringLiteral("0403:6001")};
+    QTest::newRow("a USB adapter") << serial::PortAssignment{2, QStringLiteral("/dev/ttyUSB0"), ftdi, {}, {}, true}
+                                   << QStringLiteral("ttyUSB0  FTDI  FT232R USB UART  A1B2C3  0403:6001");
+    QTest::newRow("a maker named in its product") << serial::PortAssignment{
+        3,
+        QStringLiteral("/dev/ttyACM0"),
+        {QStringLiteral("Arduino Uno"), QStringLiteral("Arduino"), {}, QStringLiteral("2341:0043")},
+        {},
+        {},
+        true} << QStringLiteral("ttyACM0  Arduino Uno  2341:0043");
+    QTest::newRow("a link to a pseudo-terminal")
+        << serial::PortAssignment{1, QStringLiteral("/dev/pts/7"), {}, QStringLiteral("/run/COM1"), {}, true}
+        << QStringLiteral("pts/7  （链接）");
+    QTest::newRow("a device that went") << serial::PortAssignment{4, {}, {}, {}, QStringLiteral("/dev/ttyUSB1"), false}
+                                        << QStringLiteral("（ttyUSB1 已不存在）");
+    QTest::newRow("nothing") << serial::PortAssignment{16, {}, {}, {}, {}, false} << QString();
+}
+
+void PortAccessTest::portEntriesSayWhatStandsBehindThem()
+{
+    QFETCH(serial::PortAssignment, port);
+    QFETCH(QString, detail);
+    QCOMPARE(serial::portEntryDetail(port), detail);
+}
 
 void PortAccessTest::portNumbersNameDevices_data()
 {

@@ -13,10 +13,12 @@
 #include "tests/support/TestMain.h"
 #include "textview/MultiLineEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 
 using namespace testing;
 
@@ -33,7 +35,46 @@ private slots:
     void aHistoryFileThatCannotBeReadIsSetAside_data();
     void aHistoryFileThatCannotBeReadIsSetAside();
     void twoConsolesAddToOneHistory();
+    void keysThatSend();
 };
+
+// Alt+S sends from anywhere in the console, whatever the choice; with 回车发送
+// (remembered) Enter in the send box sends too, and only there: Ctrl+Enter
+// still starts a new line, Esc still ends the console, and Enter elsewhere
+// still ends it as it does with the choice off.
+void SendToolsTest::keysThatSend()
+{
+    Pty line;
+    line.publishAs(1);
+    {
+        ConsoleFixture console;
+        QSignalSpy finished(&console.dlg(), &QDialog::finished);
+        console.openPort(1);
+        console.type(console.sendBox(), QStringLiteral("AT"));
+        console.receiveView()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        KELVARO_COMPARE_READ(line, QByteArray("AT"));
+        QVERIFY(!console.dlg().sendTools().enterSends());
+        console.dlg().sendTools().setEnterSends(true);
+        QCOMPARE(finished.size(), 0);
+    }
+    ConsoleFixture console;
+    QSignalSpy finished(&console.dlg(), &QDialog::finished);
+    QVERIFY(console.dlg().sendTools().enterSends());
+    console.openPort(1);
+    console.type(console.sendBox(), QStringLiteral("AT"));
+    QTest::keyClick(console.sendBox(), Qt::Key_Return, Qt::ControlModifier);
+    console.enterText(console.sendBox(), QStringLiteral("+X"));
+    QTest::keyClick(console.sendBox(), Qt::Key_Return);
+    KELVARO_COMPARE_READ(line, QByteArray("AT\r\n+X"));
+    QTest::keyClick(console.sendBox(), Qt::Key_Enter, Qt::KeypadModifier);
+    KELVARO_COMPARE_READ(line, QByteArray("AT\r\n+X"));
+    QCOMPARE(finished.size(), 0);
+    console.lineEdit(IDC_DURATION)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(console.lineEdit(IDC_DURATION), Qt::Key_Return);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+}
 
 // What 发送 writes after a restart is what was chosen before it.
 void SendToolsTest::theChoicesAreRemembered()

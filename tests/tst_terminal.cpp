@@ -4,6 +4,8 @@
 #include "base/TextCodec.h"
 #include "console/CTAMRIVODlg.h"
 #include "console/CommandRunner.h"
+#include "console/PendingSettings.h"
+#include "console/PortList.h"
 #include "console/UserCommands.h"
 #include "resources/resource.h"
 #include "serial/PortMessages.h"
@@ -14,6 +16,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/TestMain.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -55,6 +58,7 @@ private slots:
     void failedOpeningLeavesTheButtons();
     void waitingInputIsDropped();
     void portListNamesItsDevices();
+    void aChangeWhileOpenIsMarkedAsWaitingForTheNextOpening();
 
     void sendWritesTheSendBoxExactly();
     void sendAfterARefusedCommandWritesTheSendBox();
@@ -198,6 +202,57 @@ void TerminalTest::waitingInputIsDropped()
     QCOMPARE(console.receiveView()->text(), QStringLiteral("after"));
 }
 
+// The selectors stay free while the port is open; what they show that the
+// open port does not use is marked beside them, until the next opening.
+void TerminalTest::aChangeWhileOpenIsMarkedAsWaitingForTheNextOpening()
+{
+    Pty line;
+    line.publishAs(1);
+    ConsoleFixture console;
+    console::PendingSettings &pending = console.dlg().pendingSettings();
+    const QList<int> ids{IDC_PORT, IDC_BAUD, IDC_DATABITS, IDC_STOPBITS};
+    const auto marked = [&] {
+        QList<int> marks;
+        for (int id : ids) {
+            if (pending.pending(console.selector(id)))
+                marks.append(id);
+        }
+        return marks;
+    };
+    console.choose(IDC_BAUD, 1); // closed: every choice is for the next opening, and none is marked
+    QCOMPARE(marked(), QList<int>{});
+    console.openPort(1);
+    QCOMPARE(marked(), QList<int>{});
+    QVERIFY2(console.selector(IDC_PORT)->toolTip().contains(line.devicePath()),
+             qPrintable(console.selector(IDC_PORT)->toolTip()));
+    const QString openBaud = console.selector(IDC_BAUD)->currentText();
+    // Held arrows walk the port number on; a typed rate that is no item waits too.
+    console.selector(IDC_PORT)->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(console.selector(IDC_PORT), Qt::Key_Down);
+    console.choose(IDC_BAUD, 3);
+    QCOMPARE(marked(), (QList<int>{IDC_PORT, IDC_BAUD}));
+    QVERIFY2(console.selector(IDC_BAUD)->toolTip().contains(openBaud),
+             qPrintable(console.selector(IDC_BAUD)->toolTip()));
+    console.typeIntoSelector(IDC_DATABITS, QStringLiteral("x"));
+    QCOMPARE(marked(), (QList<int>{IDC_PORT, IDC_BAUD, IDC_DATABITS}));
+    // What is sent still goes to the open port, at its rate.
+    console.type(console.sendBox(), QStringLiteral("AT"));
+    console.click(IDC_SEND);
+    KELVARO_COMPARE_READ(line, QByteArray("AT"));
+    // Back to the open port's values: nothing waits.
+    console.choose(IDC_PORT, 0);
+    console.choose(IDC_DATABITS, console.selector(IDC_DATABITS)->findText(QStringLiteral("8")));
+    QCOMPARE(marked(), QList<int>{IDC_BAUD});
+    console.click(IDC_CLOSE);
+    QCOMPARE(marked(), QList<int>{});
+    MessageBoxes boxes;
+    console.click(IDC_OPEN);
+    QVERIFY2(boxes.count() == 0, qPrintable(boxes.count() ? boxes.last().text : QString()));
+    QVERIFY(console.shownOpen());
+    QCOMPARE(marked(), QList<int>{});
+}
+
 void TerminalTest::portListNamesItsDevices()
 {
     Pty line;
@@ -210,6 +265,18 @@ void TerminalTest::portListNamesItsDevices()
     QVERIFY2(tip.contains(line.devicePath()), qPrintable(tip));
     QVERIFY(tip.contains(Pty::linkPath(3)));
     QVERIFY(ports->itemData(15, Qt::ToolTipRole).toString().contains(QStringLiteral("没有设备")));
+    // Each entry shows it beside its number, which stays the entry's text;
+    // one with nothing behind it is greyed, and still offered.
+    const QString shown = ports->itemData(2, console::PortList::kDetailRole).toString();
+    QVERIFY2(shown.startsWith(line.devicePath().mid(5)) && shown.contains(QStringLiteral("链接")), qPrintable(shown));
+    QCOMPARE(ports->itemText(2), QStringLiteral("COM3"));
+    QVERIFY(!ports->itemData(2, Qt::ForegroundRole).isValid());
+    QCOMPARE(ports->itemData(15, console::PortList::kDetailRole).toString(), QString());
+    QVERIFY(ports->itemData(15, Qt::ForegroundRole).isValid());
+    QVERIFY(ports->model()->flags(ports->model()->index(15, 0)) & Qt::ItemIsEnabled);
+    // The list is wide enough to show it whole.
+    const QFontMetrics metrics(ports->view()->font());
+    QVERIFY(ports->view()->minimumWidth() > metrics.horizontalAdvance(QStringLiteral("COM3  ") + shown));
 }
 
 void TerminalTest::sendWritesTheSendBoxExactly()

@@ -17,6 +17,10 @@ Remove or replace them and try again.</translation>
         <source>上次启动时重新打开窗口没有完成，这次没有重新打开它们：需要时从窗口菜单打开</source>
         <translation>Reopening the windows did not finish at the last start, so they were not reopened this time: open them from the window menu when you need them</translation>
     </message>
+    <message>
+        <source>发送（%1）</source>
+        <translation>Send (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Capture</name>
@@ -79,6 +83,14 @@ The capture has stopped; the receive window goes on receiving.</translation>
     <message>
         <source>，由链接 %1 指定</source>
         <translation>, named by the link %1</translation>
+    </message>
+    <message>
+        <source>（%1 已不存在）</source>
+        <translation>(%1 is gone)</translation>
+    </message>
+    <message>
+        <source>（链接）</source>
+        <translation>(link)</translation>
     </message>
 </context>
 <context>
@@ -1323,6 +1335,17 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
 </context>
 <context>
+    <name>console::PendingSettings</name>
+    <message>
+        <source>“%1”在下次打开时才生效：打开的串口用的是 %2</source>
+        <translation>“%1” takes effect at the next opening: the open port uses %2</translation>
+    </message>
+    <message>
+        <source>已打开 %1</source>
+        <translation>Open: %1</translation>
+    </message>
+</context>
+<context>
     <name>console::PlotWindow</name>
     <message>
         <source>自动缩放(&amp;A)</source>
@@ -1576,6 +1599,14 @@ Everything in the window is still there.</translation>
     <message>
         <source>无</source>
         <translation>None</translation>
+    </message>
+    <message>
+        <source>回车发送(&amp;N)</source>
+        <translation>E&amp;nter sends</translation>
+    </message>
+    <message>
+        <source>发送(&amp;S)</source>
+        <translation>&amp;Send</translation>
     </message>
 </context>
 <context>
