@@ -1,13 +1,12 @@
 #include "console/CaptureControl.h"
 
+#include "console/FileChoice.h"
 #include "console/Remembered.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace console {
@@ -23,12 +22,9 @@ CaptureControl::CaptureControl(QWidget *window, WindowTitle &title,
     , m_withTimes(new QAction(tr("记录时带时间(&W)"), this))
 {
     m_choose = [this] {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString name =
-            tr("记录-%1.log").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         // The dialog asks before an existing file is replaced.
-        return QFileDialog::getSaveFileName(m_window, tr("记录到文件"), QDir(folder).filePath(name),
-                                            tr("记录文件 (*.log *.txt);;所有文件 (*)"));
+        return chooseFileToSave(m_window, tr("记录到文件"), tr("记录", "file name"), QStringLiteral("log"),
+                                tr("记录文件 (*.log *.txt);;所有文件 (*)"));
     };
     m_withTimes->setCheckable(true);
     m_withTimes->setChecked(remembered().captureWithTimes());

@@ -2,12 +2,12 @@
 
 #include "console/CommandFile.h"
 #include "console/CommandKeys.h"
+#include "console/FileChoice.h"
 #include "console/WindowPlace.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -141,14 +141,13 @@ CommandPanel::CommandPanel(CommandList &list, CommandRunner &runner, std::functi
     listButtons->addWidget(move(tr("下移"), 1));
     auto *fileButtons = new QHBoxLayout;
     fileButtons->addWidget(button(tr("导入(&I)…"), [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, tr("导入命令"), QString(), tr("命令文件 (*.json);;所有文件 (*)"));
+        const QString path = chooseFileToOpen(this, tr("导入命令"), tr("命令文件 (*.json);;所有文件 (*)"));
         if (!path.isEmpty())
             importFile(path);
     }));
     fileButtons->addWidget(button(tr("导出(&E)…"), [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("导出命令"), QStringLiteral("commands.json"),
-                                                          tr("命令文件 (*.json)"));
+        const QString path = chooseFileToSave(this, tr("导出命令"), tr("命令", "file name"), QStringLiteral("json"),
+                                              tr("命令文件 (*.json)"));
         if (!path.isEmpty())
             exportFile(path);
     }));
@@ -190,7 +189,7 @@ CommandPanel::CommandPanel(CommandList &list, CommandRunner &runner, std::functi
     runButtons->addWidget(m_stopButton);
     runButtons->addSpacing(24);
     runButtons->addWidget(button(tr("发送文件(&F)…"), [this, sendFile] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("发送文件"));
+        const QString path = chooseFileToOpen(this, tr("发送文件"));
         if (!path.isEmpty())
             sendFile(path, {m_byLine->isChecked(), m_lineDelay->value(), m_fileLineEnd->currentData().toByteArray()});
     }));

@@ -5,6 +5,7 @@
 #include "console/Remembered.h"
 #include "console/WindowPlace.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QDateTime>
@@ -93,6 +94,10 @@ DrivePanel::DrivePanel(ReceiveLog &log, Line &line, QWidget *parent)
     const Remembered::Drive remembered = console::remembered().drive();
 
     auto *pad = new QGroupBox(tr("按住方向键或 W/A/S/D 行驶，松开刹车"), this);
+    // The pad takes the focus as the panel opens and when clicked, so that the
+    // arrows drive there; a box or a slider given the focus keeps them.
+    m_pad = pad;
+    pad->setFocusPolicy(Qt::StrongFocus);
     auto *grid = new QGridLayout(pad);
     const auto button = [&](Motion motion, const QString &text, int row, int column) {
         auto *direction = new QPushButton(text, pad);
@@ -446,15 +451,16 @@ bool DrivePanel::driveKey(QKeyEvent *event)
 namespace {
 
 // A spin box with the focus steps on Up and Down and moves its caret on Left
-// and Right: those keys are its own there. Letters and Space mean nothing to
-// it, and drive as anywhere in the panel.
+// and Right, and a slider moves on all four: those keys are their own there.
+// Letters and Space mean nothing to them, and drive as anywhere in the panel.
 bool ownArrowKey(const QObject *watched, const QKeyEvent &key)
 {
     const bool arrow =
         key.key() == Qt::Key_Up || key.key() == Qt::Key_Down || key.key() == Qt::Key_Left || key.key() == Qt::Key_Right;
-    return arrow
-        && (qobject_cast<const QAbstractSpinBox *>(watched)
-            || qobject_cast<const QAbstractSpinBox *>(watched->parent()));
+    const auto takesArrows = [](const QObject *object) {
+        return qobject_cast<const QAbstractSpinBox *>(object) || qobject_cast<const QAbstractSlider *>(object);
+    };
+    return arrow && (takesArrows(watched) || (watched->parent() && takesArrows(watched->parent())));
 }
 
 } // namespace
@@ -505,6 +511,7 @@ void DrivePanel::changeEvent(QEvent *event)
 
 void DrivePanel::showEvent(QShowEvent *event)
 {
+    m_pad->setFocus(Qt::OtherFocusReason);
     showHealth();
     m_dashboardClock.start();
     QWidget::showEvent(event);

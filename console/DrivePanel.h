@@ -125,6 +125,7 @@ private:
     QCheckBox *m_together;
     QLabel *m_dashboard;
     QLabel *m_status;
+    QWidget *m_pad;
     QList<std::pair<commands::Motion, QPushButton *>> m_buttons;
     Gamepads *m_gamepads;
     QString m_problem; // why the last write failed, until the next press

@@ -1,5 +1,6 @@
 #include "console/ModulePanel.h"
 
+#include "console/FileChoice.h"
 #include "console/ModuleProfile.h"
 #include "console/SmallFile.h"
 #include "console/WholeFile.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 namespace console {
 
@@ -162,24 +162,20 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Li
     connect(m_restartButton, &QPushButton::clicked, this, &ModulePanel::restart);
     connect(m_stopButton, &QPushButton::clicked, this, &ModulePanel::stop);
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("保存模块配置"), QStringLiteral("module.json"),
-                                                          tr("模块配置 (*.json)"));
+        const QString path = chooseFileToSave(this, tr("保存模块配置"), tr("模块配置", "file name"),
+                                              QStringLiteral("json"), tr("模块配置 (*.json)"));
         if (!path.isEmpty())
             saveProfile(path);
     });
     connect(load, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, tr("载入模块配置"), QString(), tr("模块配置 (*.json);;所有文件 (*)"));
+        const QString path = chooseFileToOpen(this, tr("载入模块配置"), tr("模块配置 (*.json);;所有文件 (*)"));
         if (!path.isEmpty())
             loadProfile(path);
     });
     connect(m_batchButton, &QPushButton::clicked, this, [this] {
-        const QString suggested =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                .filePath(tr("批量写入-%1.csv").arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss")));
         const QString path =
-            QFileDialog::getSaveFileName(this, tr("批量写入的记录"), suggested, tr("CSV 文件 (*.csv)"), nullptr,
-                                         QFileDialog::DontConfirmOverwrite); // appended to
+            chooseFileToSave(this, tr("批量写入的记录"), tr("批量写入", "file name"), QStringLiteral("csv"),
+                             tr("CSV 文件 (*.csv)"), QFileDialog::DontConfirmOverwrite); // appended to
         if (!path.isEmpty())
             startBatch(path);
     });

@@ -1,5 +1,6 @@
 #include "console/PlotWindow.h"
 
+#include "console/FileChoice.h"
 #include "console/WholeFile.h"
 #include "console/WindowPlace.h"
 
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QGraphicsItem>
 #include <QGraphicsLineItem>
 #include <QHBoxLayout>
@@ -212,13 +212,15 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     connect(m_pause, &QPushButton::toggled, this, &PlotWindow::setPaused);
     auto *csv = new QPushButton(tr("导出 CSV(&C)…"), this);
     connect(csv, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("导出 CSV"), QString(), tr("CSV 文件 (*.csv)"));
+        const QString path = chooseFileToSave(this, tr("导出 CSV"), tr("波形", "file name"), QStringLiteral("csv"),
+                                              tr("CSV 文件 (*.csv)"));
         if (!path.isEmpty())
             exportCsv(path);
     });
     auto *png = new QPushButton(tr("导出图片(&P)…"), this);
     connect(png, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("导出图片"), QString(), tr("PNG 图片 (*.png)"));
+        const QString path = chooseFileToSave(this, tr("导出图片"), tr("波形", "file name"), QStringLiteral("png"),
+                                              tr("PNG 图片 (*.png)"));
         if (!path.isEmpty())
             exportPng(path);
     });

@@ -13,6 +13,7 @@ const QString kZoom = QStringLiteral("zoom");
 const QString kEncoding = QStringLiteral("receive/encoding");
 const QString kHexSend = QStringLiteral("send/hex");
 const QString kEnterSends = QStringLiteral("send/enterSends");
+const QString kLastFolder = QStringLiteral("files/lastFolder");
 const QString kLineEnd = QStringLiteral("send/lineEnd");
 const QString kCaptureWithTimes = QStringLiteral("capture/withTimes");
 const QString kDtr = QStringLiteral("line/dtr");
@@ -119,6 +120,16 @@ bool Remembered::enterSends() const
 void Remembered::setEnterSends(bool on)
 {
     m_store.setValue(kEnterSends, on);
+}
+
+QString Remembered::lastFolder() const
+{
+    return m_store.value(kLastFolder).toString();
+}
+
+void Remembered::setLastFolder(const QString &folder)
+{
+    m_store.setValue(kLastFolder, folder);
 }
 
 QByteArray Remembered::lineEnd() const

@@ -40,6 +40,9 @@ public:
     void setHexSend(bool on);
     bool enterSends() const;
     void setEnterSends(bool on);
+    // Where the last file dialog's file was.
+    QString lastFolder() const;
+    void setLastFolder(const QString &folder);
     // What 发送 appends, kept by name (CR, LF, CRLF) so that the file is readable.
     QByteArray lineEnd() const;
     void setLineEnd(const QByteArray &end);

@@ -1,15 +1,14 @@
 #include "console/SaveTool.h"
 
+#include "console/FileChoice.h"
 #include "console/SaveSlices.h"
 #include "console/ToolAction.h"
 #include "console/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QStandardPaths>
 
 namespace console {
 
@@ -29,8 +28,9 @@ SaveTool::SaveTool(QWidget *view, ReceiveLog &log, QWidget *window, std::functio
             filters.append(each + QStringLiteral(" (*.txt)"));
         filters.append(tr("所有文件 (*)"));
         QString chosen;
-        const QString path = QFileDialog::getSaveFileName(m_window, tr("保存接收内容"), suggested,
-                                                          filters.join(QStringLiteral(";;")), &chosen);
+        const QString path = chooseFile(
+            m_window, {FileRequest::Kind::Save, tr("保存接收内容"), suggested, filters.join(QStringLiteral(";;"))},
+            &chosen);
         *kind = std::max<int>(0, static_cast<int>(filters.indexOf(chosen)));
         *kind = std::min<int>(*kind, static_cast<int>(kinds.size()) - 1);
         return path;
@@ -49,7 +49,7 @@ QString SaveTool::suggestedFileName(const QDateTime &now)
 
 void SaveTool::save()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = startFolder();
     // What the receive view holds (as received, unless edited in it); the
     // record of every byte that arrived is a capture (记录到文件).
     QStringList kinds{tr("接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）")};

@@ -9,9 +9,20 @@
 #include "tests/support/MessageBoxes.h"
 #include "tests/support/TestMain.h"
 
+#include "console/CommandPanel.h"
+#include "console/FileChoice.h"
+#include "console/ModulePanel.h"
+#include "console/PlotWindow.h"
+#include "console/Remembered.h"
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
+#include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace testing;
 
@@ -33,7 +44,94 @@ private slots:
     void receiveHistoryCutsToThreeQuartersOfItsBudget_data();
     void receiveHistoryCutsToThreeQuartersOfItsBudget();
     void receiveHistoryCountsTheNoticeOnce();
+    void fileDialogsStartInDocumentsThenInTheLastFolder();
 };
+
+// Every file dialog of the console and its windows: the first starts in
+// Documents (under Windows the shortcut's folder is the program's), a file to
+// be written is offered a name of what and when, and once a file is chosen
+// the next dialog of any of them starts in its folder, in the next run too.
+void ConsoleTest::fileDialogsStartInDocumentsThenInTheLastFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    console::remembered().setLastFolder({});
+    QTemporaryDir chosen;
+    QList<console::FileRequest> asked;
+    QString answer;
+    console::setFileChooser([&](const console::FileRequest &request, QString *) {
+        asked.append(request);
+        return std::exchange(answer, QString());
+    });
+    const auto cleanup = qScopeGuard([] { console::setFileChooser({}); });
+    // The first enabled button or item whose text starts so, clicked.
+    const auto use = [](QObject *window, const QString &start) {
+        const auto useFirst = [&](const auto &found, const auto &run) {
+            for (auto *each : found) {
+                if (each->text().startsWith(start) && each->isEnabled()) {
+                    run(each);
+                    return true;
+                }
+            }
+            return false;
+        };
+        return useFirst(window->findChildren<QAbstractButton *>(), [](QAbstractButton *b) { b->click(); })
+            || useFirst(window->findChildren<QAction *>(), [](QAction *a) { a->trigger(); });
+    };
+    struct Dialog {
+        QString opener; // a button's or an item's text
+        QString named; // what the offered name starts with; empty: a file to open
+        QString extension;
+    };
+    const QList<Dialog> dialogs{
+        {QStringLiteral("保存接收内容"), QStringLiteral("接收内容-"), QStringLiteral("txt")},
+        {QStringLiteral("记录到文件"), QStringLiteral("记录-"), QStringLiteral("log")},
+        {QStringLiteral("导出 CSV"), QStringLiteral("波形-"), QStringLiteral("csv")},
+        {QStringLiteral("导出图片"), QStringLiteral("波形-"), QStringLiteral("png")},
+        {QStringLiteral("保存配置"), QStringLiteral("模块配置-"), QStringLiteral("json")},
+        {QStringLiteral("载入配置"), {}, {}},
+        {QStringLiteral("导入(&I)"), {}, {}},
+        {QStringLiteral("导出(&E)"), QStringLiteral("命令-"), QStringLiteral("json")},
+        {QStringLiteral("发送文件"), {}, {}},
+    };
+    static const QRegularExpression when(QStringLiteral("^-[0-9]{8}-[0-9]{6}$"));
+    {
+        ConsoleFixture console;
+        QWidget *windows[] = {&console.dlg(), &console.dlg().plotWindow(), &console.dlg().modulePanel(),
+                              &console.dlg().commandPanel()};
+        for (const Dialog &dialog : dialogs) {
+            const qsizetype before = asked.size();
+            bool opened = false;
+            for (QWidget *window : windows)
+                opened = opened || use(window, dialog.opener);
+            QVERIFY2(opened && asked.size() == before + 1, qPrintable(dialog.opener));
+            const QFileInfo offered(asked.last().suggested);
+            if (dialog.named.isEmpty()) {
+                QCOMPARE(asked.last().kind, console::FileRequest::Kind::Open);
+                QCOMPARE(offered.absoluteFilePath(), QFileInfo(documents).absoluteFilePath());
+                continue;
+            }
+            QCOMPARE(asked.last().kind, console::FileRequest::Kind::Save);
+            QCOMPARE(offered.absolutePath(), QFileInfo(documents).absoluteFilePath());
+            QVERIFY2(offered.fileName().startsWith(dialog.named) && offered.suffix() == dialog.extension
+                         && when.match(offered.completeBaseName().mid(dialog.named.size() - 1)).hasMatch(),
+                     qPrintable(offered.fileName()));
+        }
+        // A file chosen in one: the plot's CSV goes there.
+        answer = chosen.filePath(QStringLiteral("wave.csv"));
+        QVERIFY(use(&console.dlg().plotWindow(), QStringLiteral("导出 CSV")));
+        QVERIFY(QFileInfo::exists(chosen.filePath(QStringLiteral("wave.csv"))));
+    }
+    ConsoleFixture console;
+    QVERIFY(use(&console.dlg().commandPanel(), QStringLiteral("导入(&I)")));
+    QCOMPARE(QFileInfo(asked.last().suggested).absoluteFilePath(), QFileInfo(chosen.path()).absoluteFilePath());
+    QVERIFY(use(&console.dlg().modulePanel(), QStringLiteral("保存配置")));
+    QCOMPARE(QFileInfo(asked.last().suggested).absolutePath(), QFileInfo(chosen.path()).absoluteFilePath());
+    // A folder that is gone is not offered: Documents again.
+    chosen.remove();
+    QVERIFY(use(&console.dlg().commandPanel(), QStringLiteral("导入(&I)")));
+    QCOMPARE(QFileInfo(asked.last().suggested).absoluteFilePath(), QFileInfo(documents).absoluteFilePath());
+}
 
 void ConsoleTest::receiveHistoryCutsToThreeQuartersOfItsBudget_data()
 {

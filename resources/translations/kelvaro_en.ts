@@ -330,10 +330,6 @@ Please choose an item from the list.</translation>
         <translation>Capture &amp;With Times</translation>
     </message>
     <message>
-        <source>记录-%1.log</source>
-        <translation>capture-%1.log</translation>
-    </message>
-    <message>
         <source>记录到文件</source>
         <translation>Capture to File</translation>
     </message>
@@ -344,6 +340,11 @@ Please choose an item from the list.</translation>
     <message>
         <source>正在记录到 %1</source>
         <translation>Capturing to %1</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <comment>file name</comment>
+        <translation>capture</translation>
     </message>
 </context>
 <context>
@@ -685,6 +686,11 @@ Please choose an item from the list.</translation>
     <message>
         <source>已恢复“%1”。</source>
         <translation>&quot;%1&quot; is back.</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <comment>file name</comment>
+        <translation>commands</translation>
     </message>
 </context>
 <context>
@@ -1286,10 +1292,6 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <translation>Write &amp;many…</translation>
     </message>
     <message>
-        <source>批量写入-%1.csv</source>
-        <translation>batch-%1.csv</translation>
-    </message>
-    <message>
         <source>批量写入的记录</source>
         <translation>The batch&apos;s log</translation>
     </message>
@@ -1332,6 +1334,16 @@ The port is closed; everything in the window is still there. Press “Open” ag
     <message>
         <source>已载入“%1”：先按“读取”看模块现在的设置（表单保持载入的配置），再按“写入”写出标着“已改”的设置。</source>
         <translation>&quot;%1&quot; was loaded: press &quot;Read&quot; to see what the module has now (the form keeps the loaded profile), then &quot;Write&quot; to write the settings marked &quot;changed&quot;.</translation>
+    </message>
+    <message>
+        <source>模块配置</source>
+        <comment>file name</comment>
+        <translation>module</translation>
+    </message>
+    <message>
+        <source>批量写入</source>
+        <comment>file name</comment>
+        <translation>batch</translation>
     </message>
 </context>
 <context>
@@ -1477,6 +1489,11 @@ The port is closed; everything in the window is still there. Press “Open” ag
     <message>
         <source>；</source>
         <translation>; </translation>
+    </message>
+    <message>
+        <source>波形</source>
+        <comment>file name</comment>
+        <translation>plot</translation>
     </message>
 </context>
 <context>
