@@ -191,6 +191,20 @@ console::ModulePanel &CTAMRIVODlg::modulePanel()
         m_panelPort = std::make_unique<PanelPort>(*this);
         m_modulePanel = new console::ModulePanel(m_receiveLog, *m_panelPort, *m_panelPort, this);
         connect(this, &CTAMRIVODlg::written, m_modulePanel, &console::ModulePanel::consoleWrote);
+        m_modulePanel->setConsoleTaker([this](const commands::ModuleSettings &settings) {
+            QStringList left;
+            const std::pair<QComboBox *, std::pair<const resources::SelectorTable *, int>> lists[] = {
+                {m_cboUartChannel, {&resources::kUartChannelSelector, settings.uartChannel}},
+                {m_cboModuleBaud, {&resources::kModuleBaudSelector, settings.baudRate}},
+                {m_cboFlowControl, {&resources::kFlowControlSelector, settings.flowControl}},
+                {m_cboChannel, {&resources::kChannelSelector, settings.channel}}};
+            for (const auto &[box, wanted] : lists) {
+                if (!console::chooseValue(*box, *wanted.first, wanted.second))
+                    left << QCoreApplication::translate("Selectors", wanted.first->name);
+            }
+            qobject_cast<QLineEdit *>(GetDlgItem(IDC_PANID))->setText(QString::fromLatin1(settings.panId));
+            return left;
+        });
     }
     return *m_modulePanel;
 }

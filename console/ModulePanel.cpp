@@ -29,11 +29,24 @@ namespace {
 
 const QString kWindowName = QStringLiteral("modulePanel");
 
+// What a value means, where the module's numbers have names: flow control 1
+// is RTS/CTS (the console's own line must then use it too).
+QString nameOf(const resources::SelectorTable &table, int value)
+{
+    if (&table != &resources::kFlowControlSelector)
+        return {};
+    return value == 0 ? ModulePanel::tr("无") : value == 1 ? QStringLiteral("RTS/CTS") : QString();
+}
+
 QComboBox *selectorOf(const resources::SelectorTable &table, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
-    for (const resources::SelectorRow &row : table.rows)
-        box->addItem(QString::fromUtf8(row.text), row.value);
+    for (const resources::SelectorRow &row : table.rows) {
+        const QString name = nameOf(table, row.value);
+        box->addItem(name.isEmpty() ? QString::fromUtf8(row.text)
+                                    : QStringLiteral("%1（%2）").arg(QString::fromUtf8(row.text), name),
+                     row.value);
+    }
     box->setCurrentIndex(table.initialRow);
     return box;
 }
@@ -106,6 +119,7 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Li
     , m_restartButton(new QPushButton(tr("重启(&T)"), this))
     , m_stopButton(new QPushButton(tr("停止"), this))
     , m_batchButton(new QPushButton(tr("批量写入(&M)…"), this))
+    , m_toConsoleButton(new QPushButton(tr("填入主窗口(&I)"), this))
     , m_results(new QPlainTextEdit(this))
     , m_batch(consoleLine, this)
 {
@@ -145,7 +159,20 @@ ModulePanel::ModulePanel(ReceiveLog &log, ModuleJob::Port &port, ModuleBatch::Li
     profiles->addWidget(save);
     profiles->addWidget(load);
     profiles->addStretch();
+    profiles->addWidget(m_toConsoleButton);
     profiles->addWidget(m_batchButton);
+    // The console's own 配置ZigBee selectors are what its buttons write, not
+    // what the module has: a read here leaves them as they were, unless asked.
+    m_toConsoleButton->setToolTip(
+        tr("把表单中的串口、信道和 PAN ID "
+           "填入控制台主窗口的“配置ZigBee”（那里的选项不随模块变化，只是主窗口按钮要写的值）"));
+    connect(m_toConsoleButton, &QPushButton::clicked, this, [this] {
+        if (!m_takeIntoConsole)
+            return;
+        const QStringList left = m_takeIntoConsole(formSettings());
+        say(left.isEmpty() ? tr("已填入主窗口的“配置ZigBee”")
+                           : tr("已填入主窗口的“配置ZigBee”，除了主窗口列表中没有的：%1").arg(left.join(tr("、"))));
+    });
     m_results->setReadOnly(true);
     m_results->setMaximumBlockCount(2000);
     m_results->setAccessibleName(tr("模块设置的结果"));

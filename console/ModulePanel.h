@@ -52,6 +52,10 @@ public:
 
     // What the form holds now (a PAN ID as typed).
     commands::ModuleSettings formSettings() const;
+    // Puts the form into the console's own 配置ZigBee controls on 填入主窗口;
+    // gives the names of the settings the console's lists do not offer.
+    using ConsoleTaker = std::function<QStringList(const commands::ModuleSettings &settings)>;
+    void setConsoleTaker(ConsoleTaker taker) { m_takeIntoConsole = std::move(taker); }
     void setFormSettings(const commands::ModuleSettings &settings);
     // What was last read from the module; nothing before a read.
     const std::optional<commands::ModuleSettings> &readSettings() const { return m_read; }
@@ -101,6 +105,8 @@ private:
     QPushButton *m_restartButton;
     QPushButton *m_stopButton;
     QPushButton *m_batchButton;
+    QPushButton *m_toConsoleButton;
+    ConsoleTaker m_takeIntoConsole;
     QPlainTextEdit *m_results;
 
     std::optional<commands::ModuleSettings> m_read;

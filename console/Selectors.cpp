@@ -34,4 +34,15 @@ int requireValue(const QComboBox &selector, const resources::SelectorTable &tabl
         QCoreApplication::translate("Selectors", "%1中选中的项“%2”没有对应的值。").arg(name, selector.currentText()));
 }
 
+bool chooseValue(QComboBox &selector, const resources::SelectorTable &table, int value)
+{
+    for (int row = 0; row < static_cast<int>(table.rows.size()); ++row) {
+        if (table.valueAt(row) == value) {
+            selector.setCurrentIndex(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace console

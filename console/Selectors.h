@@ -23,4 +23,8 @@ int requireSelection(const QComboBox &selector, const QString &selectorName);
 // an InputError whose message names the selector.
 int requireValue(const QComboBox &selector, const resources::SelectorTable &table);
 
+// Selects the item whose value that is; false, leaving the selector as it
+// was, when its table offers none.
+bool chooseValue(QComboBox &selector, const resources::SelectorTable &table, int value);
+
 } // namespace console

@@ -360,6 +360,22 @@ void ModuleTest::thePanelReadsWritesAndVerifiesAgainstTheSimulator()
     QVERIFY(shown.contains(QStringLiteral("【模块设置 → AT+SETCHN 13】")));
     QVERIFY(shown.indexOf(QStringLiteral("【模块设置 → AT+SETPANID 0x2000】")) > shown.indexOf(u"AT+SETCHN 13"));
 
+    // The console's own 配置ZigBee is what its buttons write, not the module's
+    // state: it moves only when asked, and then its buttons write the module's values.
+    QCOMPARE(console.selector(IDC_CHANNEL)->currentText(), QStringLiteral("11"));
+    for (QPushButton *button : panel.findChildren<QPushButton *>()) {
+        if (button->text().startsWith(QStringLiteral("填入主窗口")))
+            button->click();
+    }
+    QCOMPARE(console.selector(IDC_CHANNEL)->currentText(), QStringLiteral("13"));
+    QCOMPARE(console.selector(IDC_MODULEBAUD)->currentText(), QStringLiteral("57600"));
+    QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x2000"));
+    QVERIFY2(panel.status().contains(QStringLiteral("已填入主窗口")), qPrintable(panel.status()));
+    QSignalSpy handled(&simulator, &sim::Simulator::handled);
+    console.click(IDC_SETCHN);
+    QTRY_VERIFY(!handled.isEmpty());
+    QCOMPARE(handled.first().first().toByteArray(), QByteArray("AT+SETCHN 13"));
+
     // A profile saved and loaded fills the form as changes to write.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("module.json"));

@@ -1345,6 +1345,26 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <comment>file name</comment>
         <translation>batch</translation>
     </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>填入主窗口(&amp;I)</source>
+        <translation>&amp;Into the console</translation>
+    </message>
+    <message>
+        <source>把表单中的串口、信道和 PAN ID 填入控制台主窗口的“配置ZigBee”（那里的选项不随模块变化，只是主窗口按钮要写的值）</source>
+        <translation>Puts the form's UART, channel and PAN ID into the console's “ZigBee module” (its choices do not follow the module: they are what the console's buttons write)</translation>
+    </message>
+    <message>
+        <source>已填入主窗口的“配置ZigBee”</source>
+        <translation>Put into the console's “ZigBee module”</translation>
+    </message>
+    <message>
+        <source>已填入主窗口的“配置ZigBee”，除了主窗口列表中没有的：%1</source>
+        <translation>Put into the console's “ZigBee module”, except what its lists do not offer: %1</translation>
+    </message>
 </context>
 <context>
     <name>console::PendingSettings</name>
