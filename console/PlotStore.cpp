@@ -243,6 +243,20 @@ std::optional<QPointF> PlotStore::valueAt(qsizetype index, qint64 timeMs) const
     return QPointF(double(*m_origin + block->times[i]), double(block->values[i]));
 }
 
+std::optional<QPointF> PlotStore::valueAfter(qsizetype index, qint64 timeMs) const
+{
+    if (index < 0 || index >= qsizetype(m_series.size()) || !m_origin)
+        return std::nullopt;
+    const Series &series = *m_series[size_t(index)];
+    const qint64 time = timeMs - *m_origin;
+    const auto block = std::upper_bound(series.blocks.begin(), series.blocks.end(), time,
+                                        [](qint64 t, const Series::Block &b) { return t < b.times.back(); });
+    if (block == series.blocks.end())
+        return std::nullopt;
+    const size_t i = size_t(std::upper_bound(block->times.begin(), block->times.end(), time) - block->times.begin());
+    return QPointF(double(*m_origin + block->times[i]), double(block->values[i]));
+}
+
 QList<PlotStore::Stretch> PlotStore::stretches(const QString &key, qint64 fromMs, qint64 toMs) const
 {
     QList<Stretch> within;

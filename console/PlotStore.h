@@ -63,6 +63,8 @@ public:
     QList<QPointF> decimated(qsizetype series, qint64 fromMs, qint64 toMs, int columns) const;
     // The last point at or before timeMs.
     std::optional<QPointF> valueAt(qsizetype series, qint64 timeMs) const;
+    // The first sample after that time; nothing when none came after it.
+    std::optional<QPointF> valueAfter(qsizetype index, qint64 timeMs) const;
 
     struct Stretch {
         qint64 fromMs;

@@ -1,25 +1,31 @@
 #include "console/PlotWindow.h"
 
 #include "console/FileChoice.h"
+#include "console/PlotScale.h"
+#include "console/Remembered.h"
 #include "console/WholeFile.h"
 #include "console/WindowPlace.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,6 +46,27 @@ qint64 wallClock()
 
 constexpr qint64 kRanges[] = {10000, 60000, 600000, 0};
 
+// The range, with ticks on round numbers anchored at 0: a sliding time axis
+// keeps its ticks on whole steps, and nothing is laid out again until the
+// step changes. The interval goes first: ticks at the last range's interval
+// across a range a thousand times wider would be a thousand times as many.
+int setRangeWithNiceTicks(QValueAxis &axis, double least, double most)
+{
+    const TickStep step = niceTickStep(most - least);
+    if (axis.tickInterval() != step.interval)
+        axis.setTickInterval(step.interval);
+    if (axis.tickType() != QValueAxis::TicksDynamic) {
+        axis.setTickAnchor(0.0);
+        axis.setTickType(QValueAxis::TicksDynamic);
+    }
+    if (axis.min() != least || axis.max() != most)
+        axis.setRange(least, most);
+    const QString format = QStringLiteral("%.%1f").arg(step.decimals);
+    if (axis.labelFormat() != format)
+        axis.setLabelFormat(format);
+    return step.decimals;
+}
+
 } // namespace
 
 // The curves, painted over the chart's plot area from the decimated points.
@@ -53,13 +80,15 @@ public:
         QList<QPointF> points; // x in the time axis' seconds, y the value
         QColor colour;
         bool shown = true;
+        bool right = false; // on the right value axis
     };
-    void show(QList<Curve> curves, QRectF area, QRectF values)
+    void show(QList<Curve> curves, QRectF area, QRectF values, QRectF rightValues)
     {
         prepareGeometryChange();
         m_curves = std::move(curves);
         m_area = area;
-        m_values = values;
+        m_values[0] = values;
+        m_values[1] = rightValues;
         update();
     }
     // The chart laid out anew (an axis' labels grew, say): the curves follow at once.
@@ -73,19 +102,18 @@ public:
     QRectF boundingRect() const override { return m_area; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
     {
-        if (m_values.width() <= 0 || m_values.height() <= 0)
-            return;
         painter->setClipRect(m_area);
-        const double sx = m_area.width() / m_values.width();
-        const double sy = m_area.height() / m_values.height();
         QList<QPointF> pixels;
         for (const Curve &curve : m_curves) {
-            if (!curve.shown || curve.points.isEmpty())
+            const QRectF &values = m_values[curve.right ? 1 : 0];
+            if (!curve.shown || curve.points.isEmpty() || values.width() <= 0 || values.height() <= 0)
                 continue;
+            const double sx = m_area.width() / values.width();
+            const double sy = m_area.height() / values.height();
             pixels.resize(curve.points.size());
             for (qsizetype i = 0; i < curve.points.size(); ++i)
-                pixels[i] = QPointF(m_area.left() + (curve.points[i].x() - m_values.left()) * sx,
-                                    m_area.bottom() - (curve.points[i].y() - m_values.top()) * sy);
+                pixels[i] = QPointF(m_area.left() + (curve.points[i].x() - values.left()) * sx,
+                                    m_area.bottom() - (curve.points[i].y() - values.top()) * sy);
             painter->setPen(QPen(curve.colour, 0));
             if (pixels.size() == 1)
                 painter->drawEllipse(pixels.first(), 1.5, 1.5);
@@ -97,7 +125,9 @@ public:
 private:
     QList<Curve> m_curves;
     QRectF m_area;
-    QRectF m_values; // left: the first second shown, top: the least value; width and height their spans
+    // Per value axis: left, the first second shown; top, the least value;
+    // width and height their spans.
+    QRectF m_values[2];
 };
 
 // The labels (the car's Motion) as stretches along the plot's time axis.
@@ -136,15 +166,20 @@ protected:
         const auto xOf = [&](qint64 t) { return m_area.left() + double(t - m_from) / span * m_area.width(); };
         for (int k = 0; k < keys.size(); ++k) {
             const QRectF band(0, k * row, width(), row - 2);
-            painter.drawText(QRectF(2, band.top(), m_area.left() - 4, band.height()), Qt::AlignVCenter | Qt::AlignRight,
-                             keys[k]);
+            const QRectF key(2, band.top(), m_area.left() - 4, band.height());
+            painter.drawText(key, Qt::AlignVCenter | Qt::AlignRight,
+                             fontMetrics().elidedText(keys[k], Qt::ElideRight, int(key.width())));
             for (const PlotStore::Stretch &run : m_store.stretches(keys[k], m_from, m_to)) {
                 const double left = std::max(m_area.left(), xOf(run.fromMs));
                 const double right = std::min(m_area.right(), std::max(xOf(run.toMs), left + 2));
                 const QRectF box(left, band.top() + 1, right - left, band.height() - 2);
                 const QColor colour = QColor::fromHsv(int(qHash(run.text) % 360), 60, 235);
                 painter.fillRect(box, colour);
-                painter.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, run.text);
+                // Cut short with an ellipsis where it does not fit, never cut off mid-word.
+                const QRectF inside = box.adjusted(2, 0, -1, 0);
+                const QString shown = fontMetrics().elidedText(run.text, Qt::ElideRight, int(inside.width()));
+                if (shown != QStringLiteral("…"))
+                    painter.drawText(inside, Qt::AlignVCenter | Qt::AlignLeft, shown);
             }
         }
     }
@@ -163,6 +198,8 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     , m_view(new QChartView(m_chart, this))
     , m_time(new QValueAxis(this))
     , m_values(new QValueAxis(this))
+    , m_rightValues(new QValueAxis(this))
+    , m_rightSeries(remembered().plotRightAxis())
     , m_band(new PlotBand(m_store, this))
     , m_range(new QComboBox(this))
     , m_autoscale(new QCheckBox(tr("自动缩放(&A)"), this))
@@ -175,6 +212,8 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     setObjectName(kWindowName);
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_values, Qt::AlignLeft);
+    m_chart->addAxis(m_rightValues, Qt::AlignRight);
+    m_rightValues->setVisible(false); // until a series is put on it
     m_time->setTitleText(tr("时间（秒）"));
     m_chart->legend()->setAlignment(Qt::AlignTop);
     m_chart->setMargins(QMargins(4, 4, 4, 4));
@@ -191,11 +230,24 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
     m_cross->setVisible(false);
     m_chart->scene()->addItem(m_cross);
     m_cross->setZValue(100);
+    for (int i = 0; i < 2; ++i) {
+        m_markerLines[i] = new QGraphicsLineItem;
+        m_markerLines[i]->setPen(QPen(markerColour(i), 0));
+        m_markerLabels[i] = new QGraphicsSimpleTextItem(i == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        m_markerLabels[i]->setBrush(markerColour(i));
+        for (QGraphicsItem *item :
+             {static_cast<QGraphicsItem *>(m_markerLines[i]), static_cast<QGraphicsItem *>(m_markerLabels[i])}) {
+            item->setVisible(false);
+            item->setZValue(90);
+            m_chart->scene()->addItem(item);
+        }
+    }
     // Setting the axes' ranges lays the chart out later: the curves and the
     // band are drawn over the area as it is then, not as it was.
     connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
         m_curves->setArea(area);
         m_band->setArea(area);
+        placeMarkers();
     });
 
     m_range->addItems({tr("最近 10 秒"), tr("最近 1 分钟"), tr("最近 10 分钟"), tr("全部")});
@@ -259,6 +311,11 @@ PlotWindow::PlotWindow(ReceiveLog &log, QWidget *parent)
 
 PlotWindow::~PlotWindow() = default;
 
+QColor PlotWindow::markerColour(int which)
+{
+    return which == 0 ? QColor(0xc0, 0x20, 0x20) : QColor(0x20, 0x40, 0xd0);
+}
+
 QList<QList<QPointF>> PlotWindow::shownCurves() const
 {
     QList<QList<QPointF>> shown;
@@ -302,6 +359,7 @@ void PlotWindow::addSeries(const QString &name)
     line->attachAxis(m_time);
     line->attachAxis(m_values);
     m_lines.append(line);
+    showSeriesName(m_lines.size() - 1);
     // Its legend entry turns it on and off.
     for (QLegendMarker *marker : m_chart->legend()->markers(line)) {
         connect(marker, &QLegendMarker::clicked, this, [this, line, marker] {
@@ -332,46 +390,87 @@ void PlotWindow::drawFrame()
     m_changed = false;
     const std::optional<std::pair<qint64, qint64>> held = m_store.span();
     if (!held) {
-        m_curves->show({}, {}, {});
+        m_curves->show({}, {}, {}, {});
         return;
     }
     qint64 from = m_lastMs > 0 ? held->second - m_lastMs : held->first;
     qint64 to = held->second;
+    // Until the chosen span has filled, the axis runs from the first sample
+    // (0 s) to the newest: it never shows time before there was any.
+    from = std::max(from, m_store.origin().value_or(held->first));
     if (m_manual)
         std::tie(from, to) = *m_manual;
     if (to <= from)
         to = from + 1;
     const int columns = std::max(1, int(m_chart->plotArea().width()));
-    double least = std::numeric_limits<double>::max();
-    double most = std::numeric_limits<double>::lowest();
+    // Per value axis, left and right.
+    double least[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    double most[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     QList<QList<QPointF>> curves;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         QList<QPointF> points = m_store.decimated(i, from, to, columns);
+        const int axis = onRightAxis(m_store.series()[i]) ? 1 : 0;
         for (QPointF &point : points) {
             point.setX(xOf(qint64(point.x())));
             if (m_lines[i]->isVisible()) {
-                least = std::min(least, point.y());
-                most = std::max(most, point.y());
+                least[axis] = std::min(least[axis], point.y());
+                most[axis] = std::max(most[axis], point.y());
             }
         }
+        // The samples just outside, so that a curve runs to the plot's edges
+        // (and is clipped there) rather than stopping a sample short of them.
+        if (const std::optional<QPointF> before = m_store.valueAt(i, from - 1))
+            points.prepend({xOf(qint64(before->x())), before->y()});
+        if (const std::optional<QPointF> after = m_store.valueAfter(i, to))
+            points.append({xOf(qint64(after->x())), after->y()});
         curves.append(std::move(points));
     }
     // The axes first: a series laid out again for each change would cost
     // the frame twice over.
-    m_time->setRange(xOf(from), xOf(to));
-    if (m_autoscale->isChecked() && least <= most) {
-        const double margin = most > least ? (most - least) * 0.05 : std::max(1.0, std::abs(most) * 0.05);
-        m_values->setRange(least - margin, most + margin);
+    setRangeWithNiceTicks(*m_time, xOf(from), xOf(to));
+    QValueAxis *const axes[] = {m_values, m_rightValues};
+    for (int axis = 0; axis < 2; ++axis) {
+        double low = axes[axis]->min();
+        double high = axes[axis]->max();
+        if (m_autoscale->isChecked() && least[axis] <= most[axis]) {
+            const double margin = most[axis] > least[axis] ? (most[axis] - least[axis]) * 0.05
+                                                           : std::max(1.0, std::abs(most[axis]) * 0.05);
+            low = least[axis] - margin;
+            high = most[axis] + margin;
+        }
+        m_valueDecimals[axis] = setRangeWithNiceTicks(*axes[axis], low, high);
     }
     QList<PlotCurves::Curve> shown;
     for (qsizetype i = 0; i < m_lines.size(); ++i)
-        shown.append({std::move(curves[i]), m_lines[i]->color(), m_lines[i]->isVisible()});
-    m_curves->show(
-        std::move(shown), m_chart->plotArea(),
-        QRectF(m_time->min(), m_values->min(), m_time->max() - m_time->min(), m_values->max() - m_values->min()));
+        shown.append(
+            {std::move(curves[i]), m_lines[i]->color(), m_lines[i]->isVisible(), onRightAxis(m_store.series()[i])});
+    const auto valuesOf = [this](const QValueAxis &axis) {
+        return QRectF(m_time->min(), axis.min(), m_time->max() - m_time->min(), axis.max() - axis.min());
+    };
+    m_curves->show(std::move(shown), m_chart->plotArea(), valuesOf(*m_values), valuesOf(*m_rightValues));
     m_band->show(from, to, m_chart->plotArea());
+    placeMarkers();
     if (m_pointer || m_markerA)
         showReadout();
+}
+
+// A and B as lines across the plot at their times, labelled at the top;
+// hidden while their time is outside the axis.
+void PlotWindow::placeMarkers()
+{
+    const std::optional<qint64> times[] = {m_markerA, m_markerB};
+    for (int i = 0; i < 2; ++i) {
+        const double x = times[i] ? xOf(*times[i]) : 0.0;
+        const bool shown = times[i] && x >= m_time->min() && x <= m_time->max();
+        m_markerLines[i]->setVisible(shown);
+        m_markerLabels[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        const QPointF top = m_chart->mapToPosition(QPointF(x, m_values->max()));
+        const QPointF bottom = m_chart->mapToPosition(QPointF(x, m_values->min()));
+        m_markerLines[i]->setLine(QLineF(top, bottom));
+        m_markerLabels[i]->setPos(top + QPointF(3, 0));
+    }
 }
 
 void PlotWindow::setPaused(bool paused)
@@ -423,7 +522,59 @@ void PlotWindow::setMarker(qint64 timeMs)
     } else {
         m_markerB = timeMs;
     }
+    placeMarkers();
     showReadout();
+}
+
+// Every value read out with one precision, two decimals finer than the
+// value axis' ticks: numbers side by side line up and compare.
+QString PlotWindow::valueText(qsizetype series, double value) const
+{
+    const int axis = onRightAxis(m_store.series()[series]) ? 1 : 0;
+    return QString::number(value, 'f', std::min(m_valueDecimals[axis] + 2, 9));
+}
+
+void PlotWindow::setOnRightAxis(const QString &series, bool right)
+{
+    if (right == onRightAxis(series))
+        return;
+    if (right)
+        m_rightSeries.append(series);
+    else
+        m_rightSeries.removeAll(series);
+    remembered().setPlotRightAxis(m_rightSeries);
+    const qsizetype index = m_store.series().indexOf(series);
+    if (index >= 0)
+        showSeriesName(index);
+    m_changed = true;
+    drawFrame();
+}
+
+// The legend says which series are on the right axis; the right axis shows
+// only while one is.
+void PlotWindow::showSeriesName(qsizetype series)
+{
+    const QString name = m_store.series()[series];
+    m_lines[series]->setName(onRightAxis(name) ? tr("%1（右轴）").arg(name) : name);
+    bool anyRight = false;
+    for (const QString &each : m_store.series())
+        anyRight = anyRight || onRightAxis(each);
+    m_rightValues->setVisible(anyRight);
+}
+
+// Which value axis each series is drawn against, one item each.
+void PlotWindow::openContextMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    QMenu *right = menu.addMenu(tr("用右侧纵轴(&R)"));
+    right->setEnabled(!m_store.series().isEmpty());
+    for (const QString &series : m_store.series()) {
+        QAction *item = right->addAction(series);
+        item->setCheckable(true);
+        item->setChecked(onRightAxis(series));
+        connect(item, &QAction::toggled, this, [this, series](bool on) { setOnRightAxis(series, on); });
+    }
+    menu.exec(globalPos);
 }
 
 QString PlotWindow::readout() const
@@ -439,7 +590,7 @@ void PlotWindow::showReadout()
             if (!m_lines[i]->isVisible())
                 continue;
             if (const std::optional<QPointF> point = m_store.valueAt(i, at))
-                parts << QStringLiteral("%1 = %2").arg(m_store.series()[i], QString::number(point->y(), 'g', 7));
+                parts << QStringLiteral("%1 = %2").arg(m_store.series()[i], valueText(i, point->y()));
         }
         return parts;
     };
@@ -453,7 +604,7 @@ void PlotWindow::showReadout()
             const std::optional<QPointF> a = m_store.valueAt(i, *m_markerA);
             const std::optional<QPointF> b = m_store.valueAt(i, *m_markerB);
             if (a && b && m_lines[i]->isVisible())
-                deltas << QStringLiteral("Δ%1 = %2").arg(m_store.series()[i], QString::number(b->y() - a->y(), 'g', 7));
+                deltas << QStringLiteral("Δ%1 = %2").arg(m_store.series()[i], valueText(i, b->y() - a->y()));
         }
         lines << tr("A→B：Δt = %1 s，%2")
                      .arg(QString::number(double(*m_markerB - *m_markerA) / 1000.0, 'f', 3), deltas.join(comma));
@@ -595,6 +746,9 @@ bool PlotWindow::eventFilter(QObject *watched, QEvent *event)
         drawFrame();
         return true;
     }
+    case QEvent::ContextMenu:
+        openContextMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
     case QEvent::Leave:
         m_pointer.reset();
         m_cross->setVisible(false);

@@ -13,6 +13,7 @@
 #include "console/ReceiveLog.h"
 #include "console/ReceivedLines.h"
 
+#include <QColor>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QGraphicsLineItem;
+class QGraphicsSimpleTextItem;
 class QLabel;
 class QImage;
 class QPushButton;
@@ -40,6 +42,8 @@ class PlotCurves;
 class PlotWindow : public QWidget {
     Q_OBJECT
 public:
+    // A's and B's, as they are drawn.
+    static QColor markerColour(int which);
     PlotWindow(ReceiveLog &log, QWidget *parent);
     ~PlotWindow() override;
 
@@ -70,6 +74,10 @@ public:
     // The points each series is drawn with now (x the time axis' seconds).
     QList<QList<QPointF>> shownCurves() const;
     QChartView *chartView() const { return m_view; }
+    // A series drawn against the right value axis (its scale of its own), or
+    // the left; remembered by the series' name.
+    void setOnRightAxis(const QString &series, bool right);
+    bool onRightAxis(const QString &series) const { return m_rightSeries.contains(series); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +90,10 @@ private:
     void took(const QByteArray &text, bool cut, qint64 arrived);
     void addSeries(const QString &name);
     void showReadout();
+    void placeMarkers();
+    QString valueText(qsizetype series, double value) const;
+    void showSeriesName(qsizetype series);
+    void openContextMenu(const QPoint &globalPos);
     qint64 timeAtX(double x) const; // a point of the view, to ms since the epoch
     double xOf(qint64 timeMs) const; // ms since the epoch, to the axis' seconds
     void tell(const QString &message);
@@ -94,6 +106,8 @@ private:
     QChartView *m_view;
     QValueAxis *m_time;
     QValueAxis *m_values;
+    QValueAxis *m_rightValues;
+    QStringList m_rightSeries;
     QList<QLineSeries *> m_lines;
     PlotBand *m_band;
     PlotCurves *m_curves;
@@ -105,6 +119,9 @@ private:
     ReceiveLog &m_log;
     QString m_told; // the last thing said (an export), kept until the next
     QGraphicsLineItem *m_cross = nullptr;
+    QGraphicsLineItem *m_markerLines[2] = {};
+    QGraphicsSimpleTextItem *m_markerLabels[2] = {};
+    int m_valueDecimals[2] = {}; // of the left and right value axis' labels
     QTimer m_frameClock;
     bool m_paused = false;
     bool m_collecting = false; // from its showing to its closing (not while minimised)

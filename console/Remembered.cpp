@@ -14,6 +14,7 @@ const QString kEncoding = QStringLiteral("receive/encoding");
 const QString kHexSend = QStringLiteral("send/hex");
 const QString kEnterSends = QStringLiteral("send/enterSends");
 const QString kLastFolder = QStringLiteral("files/lastFolder");
+const QString kPlotRightAxis = QStringLiteral("plot/rightAxis");
 const QString kLineEnd = QStringLiteral("send/lineEnd");
 const QString kCaptureWithTimes = QStringLiteral("capture/withTimes");
 const QString kDtr = QStringLiteral("line/dtr");
@@ -130,6 +131,19 @@ QString Remembered::lastFolder() const
 void Remembered::setLastFolder(const QString &folder)
 {
     m_store.setValue(kLastFolder, folder);
+}
+
+QStringList Remembered::plotRightAxis() const
+{
+    // At most as many names as the plot draws series: a hostile file is no list of millions.
+    QStringList names = m_store.value(kPlotRightAxis).toStringList();
+    names.resize(std::min<qsizetype>(names.size(), 128));
+    return names;
+}
+
+void Remembered::setPlotRightAxis(const QStringList &series)
+{
+    m_store.setValue(kPlotRightAxis, series);
 }
 
 QByteArray Remembered::lineEnd() const

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,6 +44,9 @@ public:
     // Where the last file dialog's file was.
     QString lastFolder() const;
     void setLastFolder(const QString &folder);
+    // The plot's series drawn against its right value axis, by name.
+    QStringList plotRightAxis() const;
+    void setPlotRightAxis(const QStringList &series);
     // What 发送 appends, kept by name (CR, LF, CRLF) so that the file is readable.
     QByteArray lineEnd() const;
     void setLineEnd(const QByteArray &end);

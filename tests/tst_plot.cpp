@@ -3,6 +3,7 @@
 // the receive log (the first curve at once, legend, pause, crosshair,
 // markers), and against the simulator's waves, its CSV against what came.
 #include "console/PlotLines.h"
+#include "console/PlotScale.h"
 #include "console/PlotStore.h"
 #include "console/PlotWindow.h"
 #include "console/ReceiveLog.h"
@@ -20,6 +21,7 @@
 #include <QLineSeries>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 #include <cerrno>
 #include <cmath>
@@ -67,6 +69,10 @@ private slots:
     void namesAreReadInTheDevicesEncoding();
     void theExportedPictureShowsTheCurvesOnTheirAxes();
     void exportsOnAFullDiskLeaveNothingAndSayWhy();
+    void ticksAreRoundNumbers_data();
+    void ticksAreRoundNumbers();
+    void theAxesAndMarkersReadWell();
+    void aSeriesOnTheRightAxisHasAScaleOfItsOwn();
 };
 
 void PlotTest::linesSayTheirNumbers_data()
@@ -321,10 +327,11 @@ void PlotTest::theCrosshairAndTheMarkersReadEverySeries()
         fixture.receive("a:" + QByteArray::number(i) + ",b:" + QByteArray::number(2 * i) + "\r\n", 2000 + i * 100);
     window.drawFrame();
     window.pointAt(2000 + 350);
-    QCOMPARE(window.readout(), QStringLiteral("0.350 s：a = 3，b = 6"));
+    // One precision for all, two decimals finer than the value axis' ticks.
+    QCOMPARE(window.readout(), QStringLiteral("0.350 s：a = 3.00，b = 6.00"));
     window.setMarker(2000 + 100);
     window.setMarker(2000 + 900);
-    QVERIFY2(window.readout().contains(QStringLiteral("A→B：Δt = 0.800 s，Δa = 8，Δb = 16")),
+    QVERIFY2(window.readout().contains(QStringLiteral("A→B：Δt = 0.800 s，Δa = 8.00，Δb = 16.00")),
              qPrintable(window.readout()));
 }
 
@@ -430,6 +437,127 @@ void PlotTest::exportsOnAFullDiskLeaveNothingAndSayWhy()
         QVERIFY2(window.status().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(window.status()));
     }
     QVERIFY(QDir(disk.filePath(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void PlotTest::ticksAreRoundNumbers_data()
+{
+    QTest::addColumn<double>("span");
+    QTest::addColumn<double>("interval");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("a dozen") << 12.2 << 2.0 << 0;
+    QTest::newRow("under one") << 0.37 << 0.05 << 2;
+    QTest::newRow("up to the next power") << 0.55 << 0.1 << 1;
+    QTest::newRow("-6.1 to 775") << 781.1 << 100.0 << 0;
+    QTest::newRow("one") << 1.0 << 0.2 << 1;
+    QTest::newRow("thousands") << 3000.0 << 500.0 << 0;
+    QTest::newRow("tiny") << 3e-6 << 5e-7 << 7;
+    QTest::newRow("nothing to span") << 0.0 << 1.0 << 0;
+    QTest::newRow("not a number") << std::nan("") << 1.0 << 0;
+}
+
+void PlotTest::ticksAreRoundNumbers()
+{
+    QFETCH(double, span);
+    QFETCH(double, interval);
+    QFETCH(int, decimals);
+    const console::TickStep step = console::niceTickStep(span);
+    QVERIFY2(std::abs(step.interval - interval) <= interval * 1e-9, qPrintable(QString::number(step.interval)));
+    QCOMPARE(step.decimals, decimals);
+}
+
+// Values from -6.1 to 775 over 4 s in a 10 s window: the time axis runs from
+// 0, both axes tick on round numbers, and A and B are drawn where they are
+// (a line, its letter to its right),
+// in the window and in its picture.
+void PlotTest::theAxesAndMarkersReadWell()
+{
+    LogFixture fixture;
+    console::PlotWindow window(fixture.log, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i <= 400; ++i)
+        fixture.receive("v:" + QByteArray::number(i % 50 == 0 ? 775.0 : -6.1) + "\r\n", 1000 + i * 10);
+    window.drawFrame();
+    QChart *chart = window.chartView()->chart();
+    const auto axis = [&](Qt::Orientation orientation) {
+        return qobject_cast<QValueAxis *>(chart->axes(orientation).first());
+    };
+    QCOMPARE(axis(Qt::Horizontal)->min(), 0.0);
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        QValueAxis *shown = axis(orientation);
+        QCOMPARE(shown->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(shown->tickAnchor(), 0.0);
+        const double power = std::pow(10.0, std::floor(std::log10(shown->tickInterval())));
+        const double leading = shown->tickInterval() / power;
+        QVERIFY2(std::abs(leading - 1) < 1e-9 || std::abs(leading - 2) < 1e-9 || std::abs(leading - 5) < 1e-9,
+                 qPrintable(QString::number(shown->tickInterval())));
+    }
+    QCOMPARE(axis(Qt::Vertical)->tickInterval(), 100.0);
+    QCOMPARE(axis(Qt::Vertical)->labelFormat(), QStringLiteral("%.0f"));
+
+    window.setMarker(1000 + 1000);
+    window.setMarker(1000 + 3000);
+    QTemporaryDir folder;
+    QVERIFY(window.exportPng(folder.filePath(QStringLiteral("plot.png"))));
+    const QImage picture = QImage(folder.filePath(QStringLiteral("plot.png"))).convertToFormat(QImage::Format_RGB32);
+    const QRect area =
+        window.chartView()->mapFromScene(chart->mapToScene(chart->plotArea()).boundingRect()).boundingRect();
+    const auto columnOf = [&](double seconds) {
+        return window.chartView()->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF(seconds, 0)))).x();
+    };
+    const QRect a = extentOf(picture, area, console::PlotWindow::markerColour(0));
+    const QRect b = extentOf(picture, area, console::PlotWindow::markerColour(1));
+    QVERIFY2(
+        std::abs(a.left() - columnOf(1.0)) <= 1 && a.height() > area.height() / 2,
+        qPrintable(QStringLiteral("A at %1 (%2 high), 1 s at %3").arg(a.left()).arg(a.height()).arg(columnOf(1.0))));
+    QVERIFY2(std::abs(b.left() - columnOf(3.0)) <= 1 && b.height() > area.height() / 2,
+             qPrintable(QStringLiteral("B at %1, 3 s at %2").arg(b.left()).arg(columnOf(3.0))));
+}
+
+// The car's TimeLeft (0-1000) beside a wave of ±50: on one axis the wave is
+// a flat line; with TimeLeft on the right axis each fills the plot on its
+// own scale, the legend says which is where, and the choice is remembered.
+void PlotTest::aSeriesOnTheRightAxisHasAScaleOfItsOwn()
+{
+    LogFixture fixture;
+    const auto feed = [&](qint64 from) {
+        for (int i = 0; i < 100; ++i)
+            fixture.receive("w:" + QByteArray::number(std::sin(i / 5.0) * 50)
+                                + ",TimeLeft:" + QByteArray::number(1000 - i * 10) + "\r\n",
+                            from + i * 10);
+    };
+    const auto axes = [](console::PlotWindow &window) {
+        QList<QValueAxis *> found;
+        for (QAbstractAxis *axis : window.chartView()->chart()->axes(Qt::Vertical))
+            found.append(qobject_cast<QValueAxis *>(axis));
+        return found;
+    };
+    {
+        console::PlotWindow window(fixture.log, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        feed(1000);
+        window.drawFrame();
+        QVERIFY(axes(window)[0]->max() > 1000);
+        QVERIFY(!axes(window)[1]->isVisible());
+        window.setOnRightAxis(QStringLiteral("TimeLeft"), true);
+        QVERIFY(axes(window)[1]->isVisible());
+        QVERIFY2(axes(window)[0]->max() < 60 && axes(window)[0]->min() > -60,
+                 qPrintable(QString::number(axes(window)[0]->max())));
+        QVERIFY(axes(window)[1]->max() >= 1000 && axes(window)[1]->min() < 20);
+        QCOMPARE(window.chartSeries()[1]->name(), QStringLiteral("TimeLeft（右轴）"));
+        QCOMPARE(window.chartSeries()[0]->name(), QStringLiteral("w"));
+    }
+    console::PlotWindow again(fixture.log, nullptr);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    feed(5000);
+    again.drawFrame();
+    QVERIFY(again.onRightAxis(QStringLiteral("TimeLeft")));
+    QVERIFY(axes(again)[1]->isVisible() && axes(again)[0]->max() < 60);
+    again.setOnRightAxis(QStringLiteral("TimeLeft"), false);
+    QVERIFY(!axes(again)[1]->isVisible());
+    QCOMPARE(again.chartSeries()[1]->name(), QStringLiteral("TimeLeft"));
 }
 
 KELVARO_TEST_MAIN(PlotTest)

@@ -1355,15 +1355,15 @@ The port is closed; everything in the window is still there. Press “Open” ag
     </message>
     <message>
         <source>把表单中的串口、信道和 PAN ID 填入控制台主窗口的“配置ZigBee”（那里的选项不随模块变化，只是主窗口按钮要写的值）</source>
-        <translation>Puts the form's UART, channel and PAN ID into the console's “ZigBee module” (its choices do not follow the module: they are what the console's buttons write)</translation>
+        <translation>Puts the form&apos;s UART, channel and PAN ID into the console&apos;s “ZigBee module” (its choices do not follow the module: they are what the console&apos;s buttons write)</translation>
     </message>
     <message>
         <source>已填入主窗口的“配置ZigBee”</source>
-        <translation>Put into the console's “ZigBee module”</translation>
+        <translation>Put into the console&apos;s “ZigBee module”</translation>
     </message>
     <message>
         <source>已填入主窗口的“配置ZigBee”，除了主窗口列表中没有的：%1</source>
-        <translation>Put into the console's “ZigBee module”, except what its lists do not offer: %1</translation>
+        <translation>Put into the console&apos;s “ZigBee module”, except what its lists do not offer: %1</translation>
     </message>
 </context>
 <context>
@@ -1514,6 +1514,14 @@ The port is closed; everything in the window is still there. Press “Open” ag
         <source>波形</source>
         <comment>file name</comment>
         <translation>plot</translation>
+    </message>
+    <message>
+        <source>%1（右轴）</source>
+        <translation>%1 (right axis)</translation>
+    </message>
+    <message>
+        <source>用右侧纵轴(&amp;R)</source>
+        <translation>On the &amp;right axis</translation>
     </message>
 </context>
 <context>
