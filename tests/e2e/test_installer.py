@@ -68,8 +68,8 @@ def uninstall_entry(root="HKLM"):
     return entry
 
 
-def install(*arguments):
-    return run(WINE, SETUP, "/S", *arguments, timeout=180).returncode
+def install(*arguments, env=None):
+    return run(WINE, SETUP, "/S", *arguments, timeout=180, env=env).returncode
 
 
 def uninstall(folder, *arguments):
@@ -97,7 +97,7 @@ class SetupProgram(unittest.TestCase):
         for folder in (INSTALLED, os.path.join(windows_folder("LOCALAPPDATA"), "Programs", "Kelvaro"),
                        os.path.join(PREFIX, "drive_c", "KelvaroOld"), os.path.join(PREFIX, "drive_c", "KelvaroNew")):
             shutil.rmtree(folder, ignore_errors=True)
-        for shortcut in shortcuts() + shortcuts("卸载 Kelvaro.lnk"):
+        for shortcut in shortcuts() + shortcuts("卸载 Kelvaro.lnk") + shortcuts("Kelvaro console.lnk"):
             os.remove(shortcut)
         # Nor does it leave the user's data it planted for the tests that follow.
         self.addCleanup(run, WINE, "reg", "delete", r"HKCU\Software\Kelvaro", "/f")
@@ -167,6 +167,18 @@ class SetupProgram(unittest.TestCase):
         self.assertEqual(uninstall_entry(), {})
         self.assertIsNone(exported(r"HKCU\Software\Kelvaro"))
         self.assertFalse(os.path.exists(history))
+
+    def test_an_english_windows_gets_english_names(self):
+        # The setup's captions, its shortcut and its entry in "Apps and
+        # features" in English, not Chinese an English font shows as boxes.
+        english = dict(os.environ, LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
+        self.assertEqual(install(env=english), 0)
+        self.assertEqual(uninstall_entry().get("DisplayName"), "Kelvaro console")
+        self.assertEqual(len(shortcuts("Kelvaro console.lnk")), 1, shortcuts("Kelvaro console.lnk"))
+        self.assertEqual(shortcuts(), [])
+        # Uninstalled under the other language, it leaves neither name behind.
+        self.assertEqual(uninstall(INSTALLED), 0)
+        self.assertEqual(shortcuts("Kelvaro console.lnk") + shortcuts("Uninstall Kelvaro.lnk"), [])
 
     def test_a_per_user_installation_is_found_and_upgraded_in_place(self):
         own = os.path.join(windows_folder("LOCALAPPDATA"), "Programs", "Kelvaro")
