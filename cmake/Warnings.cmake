@@ -1,11 +1,16 @@
-# Every target of ours compiles with the same strict settings: warnings are errors,
+# Every target of ours compiles with the same strict settings: warnings (errors
+# with KELVARO_WERROR, as the developer and CI presets build),
 # Qt's implicit conversions between bytes and text are off, so that every
 # conversion names its encoding, and Qt's deprecated API is out of reach.
 add_library(kelvaro_settings INTERFACE)
 target_compile_options(kelvaro_settings INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-        -Wold-style-cast -Woverloaded-virtual -Wimplicit-fallthrough -Werror>
-    $<$<CXX_COMPILER_ID:MSVC>:/W4 /WX /utf-8 /permissive->)
+        -Wold-style-cast -Woverloaded-virtual -Wimplicit-fallthrough>
+    $<$<CXX_COMPILER_ID:MSVC>:/W4 /utf-8 /permissive->)
+if(KELVARO_WERROR)
+    target_compile_options(kelvaro_settings INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>
+                                                      $<$<CXX_COMPILER_ID:MSVC>:/WX>)
+endif()
 target_compile_definitions(kelvaro_settings INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
