@@ -45,6 +45,48 @@ CommandLine::CommandLine()
     m_parser.addOption(m_log);
 }
 
+QStringList CommandLine::withoutQtOptions(const QStringList &arguments, QString *platform)
+{
+    // QGuiApplication's and QApplication's own, with "-" or "--" before them.
+    static const QStringList withValue{QStringLiteral("platform"),
+                                       QStringLiteral("platformpluginpath"),
+                                       QStringLiteral("platformtheme"),
+                                       QStringLiteral("plugin"),
+                                       QStringLiteral("qwindowgeometry"),
+                                       QStringLiteral("qwindowtitle"),
+                                       QStringLiteral("qwindowicon"),
+                                       QStringLiteral("session"),
+                                       QStringLiteral("style"),
+                                       QStringLiteral("stylesheet"),
+                                       QStringLiteral("display"),
+                                       QStringLiteral("geometry"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("title"),
+                                       QStringLiteral("dialogs")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+                                   QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        QString name = argument;
+        if (i == 0 || !name.startsWith(u'-')) {
+            kept << argument;
+            continue;
+        }
+        name.remove(0, name.startsWith(QStringLiteral("--")) ? 2 : 1);
+        if (flags.contains(name))
+            continue;
+        if (withValue.contains(name) && i + 1 < arguments.size()) {
+            if (name == QStringLiteral("platform") && platform)
+                *platform = arguments[i + 1];
+            ++i;
+            continue;
+        }
+        kept << argument;
+    }
+    return kept;
+}
+
 std::optional<int> CommandLine::read(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments)) {

@@ -24,6 +24,12 @@ public:
     // The file named by --log, empty when none.
     QString captureFile() const { return m_parser.value(m_log); }
 
+    // The arguments without the options Qt takes itself (-platform name,
+    // -style name, -reverse ...), as QApplication leaves them; and the
+    // platform they choose, empty when none. Without a display no
+    // QApplication takes them out, and they are no words of ours to refuse.
+    static QStringList withoutQtOptions(const QStringList &arguments, QString *platform = nullptr);
+
 private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;

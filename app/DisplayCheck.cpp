@@ -119,17 +119,17 @@ QString waylandProblem(const QByteArray &name)
     return {};
 }
 
-const char kSeeAnyway[] = "to see the window anyway, run tools/screenshot in the source tree, which starts it under "
-                          "Xvfb and saves a picture of it.";
+const char kSeeAnyway[] = "to see the window anyway, start it on a virtual display (xvfb-run Kelvaro), or, in the "
+                          "source tree, run tools/screenshot, which saves a picture of it.";
 
 } // namespace
 #endif
 
-QString missingDisplayMessage()
+QString missingDisplayMessage(const QString &chosen)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // A platform chosen explicitly (offscreen, vnc...) needs no display.
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray platform = chosen.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : chosen.toLocal8Bit();
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
         return {};
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");

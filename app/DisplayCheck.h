@@ -8,6 +8,8 @@ namespace app {
 
 // Empty when a window can be shown; otherwise one line that says why not and
 // how to see the window anyway.
-QString missingDisplayMessage();
+// platform: the one the command line chooses (-platform name), which goes
+// before QT_QPA_PLATFORM, as Qt takes it.
+QString missingDisplayMessage(const QString &platform = {});
 
 } // namespace app

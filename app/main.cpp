@@ -12,10 +12,16 @@
 int main(int argc, char *argv[])
 {
     app::CommandLine commandLine;
-    if (const QString reason = app::missingDisplayMessage(); !reason.isEmpty()) {
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    QString platform;
+    app::CommandLine::withoutQtOptions(given, &platform);
+    if (const QString reason = app::missingDisplayMessage(platform); !reason.isEmpty()) {
         // What the command line asks for needs no window.
         QCoreApplication headless(argc, argv);
-        if (const std::optional<int> status = commandLine.read(QCoreApplication::arguments()))
+        if (const std::optional<int> status =
+                commandLine.read(app::CommandLine::withoutQtOptions(QCoreApplication::arguments())))
             return *status;
         std::fprintf(stderr, "%s\n", qUtf8Printable(reason));
         return 1;

@@ -371,6 +371,13 @@ void StartupTest::helpAndVersionNeedNoDisplay_data()
     QTest::newRow("Kelvaro --version") << console << QStringList{QStringLiteral("--version")} << 0
                                        << QStringLiteral("Kelvaro " KELVARO_VERSION "\n");
     QTest::newRow("Kelvaro -v") << console << QStringList{QStringLiteral("-v")} << 0 << QStringLiteral("GPL");
+    // Qt's own options, as the manual page offers them, are no unknown words.
+    QTest::newRow("Kelvaro -style fusion --help")
+        << console << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--help")} << 0
+        << QStringLiteral("--log <FILE>");
+    QTest::newRow("Kelvaro -platform offscreen --version")
+        << console << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")}
+        << 0 << QStringLiteral("Kelvaro " KELVARO_VERSION "\n");
     QTest::newRow("Kelvaro --bogus") << console << QStringList{QStringLiteral("--bogus")} << 2
                                      << QStringLiteral("Kelvaro: Unknown option 'bogus' (see --help)");
     QTest::newRow("kelvaro-sim --help") << simulator << QStringList{QStringLiteral("--help")} << 0
