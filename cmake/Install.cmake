@@ -61,13 +61,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The Qt libraries come from dpkg-shlibdeps; the platform plugins and the font
 # are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
+# Any font with Simplified Chinese serves; Noto's is the one the window is drawn for.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming")
 # Qt's Wayland platform, so that the console runs natively on a Wayland session,
 # and fonts for the scripts and emoji that devices print beside Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-qpa-plugins, qt6-wayland, qt6-translations-l10n, fonts-noto-core, fonts-noto-color-emoji")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Serial console for a ZigBee module and the Kelvaro robot car
- Reads and sets a ZigBee module's UART, channel and PAN ID with AT commands,
- drives the Kelvaro two-wheeled robot car with one-line JSON commands, and
- works as a plain serial terminal. One window, Chinese texts.")
+# The extended description only: CPack puts the synopsis (the project's
+# description) before it and a space before each of its lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Reads and sets a ZigBee module's UART, channel and PAN ID with AT commands,
+drives the Kelvaro two-wheeled robot car with one-line JSON commands, and
+works as a plain serial terminal. One window, Chinese texts.")
 include(CPack)
