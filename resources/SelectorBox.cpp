@@ -16,6 +16,10 @@ SelectorBox::SelectorBox(QWidget *parent)
     setCompleter(nullptr);
     setDuplicatesEnabled(true);
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    // The edit field paints its own background (the base colour the combo box
+    // draws under it anyway), so that each blink of its caret repaints the
+    // field alone, not the combo box, its group's frame and the window under it.
+    lineEdit()->setAutoFillBackground(true);
 }
 
 void SelectorBox::showPopup()

@@ -11,7 +11,10 @@
 #include "tests/support/ConsoleFixture.h"
 #include "tests/support/TestMain.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -95,7 +98,48 @@ private slots:
     void windowFitsTheWorkArea_data();
     void windowFitsTheWorkArea();
     void aSmallerFontKeepsTheTemplatesPlaces();
+    void aBlinkingCaretRepaintsOnlyItsField();
 };
+
+namespace {
+
+// Paint events, counted per widget.
+class PaintCounter : public QObject {
+public:
+    QHash<const QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+// The caret of a focused selector blinks twice a second whether or not bytes
+// flow: each blink repainted the combo box, its group's frame and the window
+// under the field, a steady cost on an idle console.
+void LayoutTest::aBlinkingCaretRepaintsOnlyItsField()
+{
+    if (QApplication::cursorFlashTime() <= 0)
+        QSKIP("the caret does not blink here");
+    ConsoleFixture console;
+    QComboBox *port = console.selector(IDC_PORT);
+    console.dlg().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&console.dlg()));
+    port->lineEdit()->setFocus(Qt::TabFocusReason);
+    ConsoleFixture::settle();
+    PaintCounter counter;
+    for (QObject *watched :
+         std::initializer_list<QObject *>{port->lineEdit(), port, port->parentWidget(), &console.dlg()})
+        watched->installEventFilter(&counter);
+    // Six blinks of the field.
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints.value(port->lineEdit()) >= 6, 10000);
+    QCOMPARE(counter.paints.value(port), 0);
+    QCOMPARE(counter.paints.value(port->parentWidget()), 0);
+    QCOMPARE(counter.paints.value(&console.dlg()), 0);
+}
 
 void LayoutTest::controlMatchesTemplate_data()
 {
