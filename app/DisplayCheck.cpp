@@ -158,6 +158,7 @@ QString missingDisplayMessage(const QString &chosen)
                .arg(QString::fromLocal8Bit(wayland), waylandReason)
         + QLatin1String(kSeeAnyway);
 #else
+    Q_UNUSED(chosen); // Windows always has its display
     return {};
 #endif
 }
