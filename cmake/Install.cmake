@@ -31,6 +31,11 @@ if(UNIX AND NOT APPLE)
     add_custom_target(kelvaro_compressed_docs ALL DEPENDS ${compressed})
     install(FILES ${CMAKE_BINARY_DIR}/generated/Kelvaro.1.gz ${CMAKE_BINARY_DIR}/generated/kelvaro-sim.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # A command in lower case too, as a shell user types it, and its manual page.
+    file(CREATE_LINK Kelvaro ${CMAKE_BINARY_DIR}/generated/kelvaro SYMBOLIC)
+    file(CREATE_LINK Kelvaro.1.gz ${CMAKE_BINARY_DIR}/generated/kelvaro.1.gz SYMBOLIC)
+    install(FILES ${CMAKE_BINARY_DIR}/generated/kelvaro DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${CMAKE_BINARY_DIR}/generated/kelvaro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz resources/linux/debian/copyright
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
     # A stripped install drops the compilers' notes too (.comment), as dh_strip does.

@@ -10,8 +10,8 @@ trap 'rm -rf "$out"' EXIT
 cpack --config "$build_dir/CPackConfig.cmake" -B "$out" -G DEB >/dev/null
 deb=$(ls "$out"/kelvaro_*.deb)
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for expected in ./usr/bin/Kelvaro ./usr/bin/kelvaro-sim \
-                ./usr/share/man/man1/Kelvaro.1.gz ./usr/share/man/man1/kelvaro-sim.1.gz \
+for expected in ./usr/bin/Kelvaro ./usr/bin/kelvaro ./usr/bin/kelvaro-sim \
+                ./usr/share/man/man1/Kelvaro.1.gz ./usr/share/man/man1/kelvaro.1.gz ./usr/share/man/man1/kelvaro-sim.1.gz \
                 ./usr/share/doc/kelvaro/copyright ./usr/share/doc/kelvaro/changelog.gz \
                 ./usr/share/applications/io.github.kelvaro.console.desktop \
                 ./usr/share/metainfo/io.github.kelvaro.console.metainfo.xml \
