@@ -14,8 +14,20 @@ if(UNIX AND NOT APPLE)
     install(FILES resources/icons/kelvaro.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
             RENAME ${KELVARO_APP_ID}.svg)
-    # udev rules live under /lib (/usr/lib on merged-/usr systems), whatever the prefix.
-    install(FILES resources/linux/70-kelvaro-modemmanager.rules DESTINATION lib/udev/rules.d)
+    # udev reads its rules from /usr/lib/udev/rules.d and /etc/udev/rules.d
+    # only: under another prefix (/usr/local, ~/.local) the rule would lie
+    # where udev never looks, so the install says where to put it instead.
+    # Decided as it installs: `cmake --install --prefix` and CPack (whose
+    # prefix is its staging folder's usr) choose the prefix then.
+    set(rule ${PROJECT_SOURCE_DIR}/resources/linux/70-kelvaro-modemmanager.rules)
+    install(CODE "
+        if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr/?$\")
+            file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d\" TYPE FILE
+                 FILES \"${rule}\")
+        else()
+            message(STATUS \"Not installed: the udev rule that keeps ModemManager off the module's adapters \"
+                           \"(udev reads none under \${CMAKE_INSTALL_PREFIX}). To use it: sudo cp ${rule} /etc/udev/rules.d/\")
+        endif()")
 
     # The manual pages and the package's changelog, compressed as Debian's
     # policy wants them: gzip -9, with no name or time inside (reproducible).
@@ -36,8 +48,12 @@ if(UNIX AND NOT APPLE)
     file(CREATE_LINK Kelvaro.1.gz ${CMAKE_BINARY_DIR}/generated/kelvaro.1.gz SYMBOLIC)
     install(FILES ${CMAKE_BINARY_DIR}/generated/kelvaro DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_BINARY_DIR}/generated/kelvaro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz resources/linux/debian/copyright
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
+    # A source package's debhelper installs these itself: it turns them off.
+    option(KELVARO_INSTALL_PACKAGE_DOCS "Install the copyright file and the changelog under doc/kelvaro" ON)
+    if(KELVARO_INSTALL_PACKAGE_DOCS)
+        install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz resources/linux/debian/copyright
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvaro)
+    endif()
     # A stripped install drops the compilers' notes too (.comment), as dh_strip does.
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
