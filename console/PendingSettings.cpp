@@ -60,11 +60,9 @@ void PendingSettings::update()
             const std::optional<int> index = selectedIndex(selector);
             const std::optional<int> chosen = index ? shown.watched.table->valueAt(*index) : std::nullopt;
             waits = chosen != inUse;
-            const QString inUseText = shown.watched.table == &resources::kPortSelector
-                ? QStringLiteral("COM%1").arg(inUse)
-                : QString::number(inUse);
             if (waits)
-                toolTip = tr("“%1”在下次打开时才生效：打开的串口用的是 %2").arg(selector.currentText(), inUseText);
+                toolTip = tr("“%1”在下次打开时才生效：打开的串口用的是 %2")
+                              .arg(selector.currentText(), textOfValue(*shown.watched.table, inUse));
             if (shown.watched.table == &resources::kPortSelector && !m_openDevice.isEmpty())
                 toolTip = toolTip.isEmpty() ? tr("已打开 %1").arg(m_openDevice)
                                             : toolTip + u'\n' + tr("已打开 %1").arg(m_openDevice);

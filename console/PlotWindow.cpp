@@ -454,6 +454,12 @@ void PlotWindow::drawFrame()
         showReadout();
 }
 
+// A line from the top of the plot to its bottom, at x in the time axis' seconds.
+QLineF PlotWindow::acrossAt(double x) const
+{
+    return {m_chart->mapToPosition(QPointF(x, m_values->max())), m_chart->mapToPosition(QPointF(x, m_values->min()))};
+}
+
 // A and B as lines across the plot at their times, labelled at the top;
 // hidden while their time is outside the axis.
 void PlotWindow::placeMarkers()
@@ -466,10 +472,9 @@ void PlotWindow::placeMarkers()
         m_markerLabels[i]->setVisible(shown);
         if (!shown)
             continue;
-        const QPointF top = m_chart->mapToPosition(QPointF(x, m_values->max()));
-        const QPointF bottom = m_chart->mapToPosition(QPointF(x, m_values->min()));
-        m_markerLines[i]->setLine(QLineF(top, bottom));
-        m_markerLabels[i]->setPos(top + QPointF(3, 0));
+        const QLineF across = acrossAt(x);
+        m_markerLines[i]->setLine(across);
+        m_markerLabels[i]->setPos(across.p1() + QPointF(3, 0));
     }
 }
 
@@ -507,9 +512,7 @@ void PlotWindow::clear()
 void PlotWindow::pointAt(qint64 timeMs)
 {
     m_pointer = timeMs;
-    const QPointF top = m_chart->mapToPosition(QPointF(xOf(timeMs), m_values->max()));
-    const QPointF bottom = m_chart->mapToPosition(QPointF(xOf(timeMs), m_values->min()));
-    m_cross->setLine(QLineF(top, bottom));
+    m_cross->setLine(acrossAt(xOf(timeMs)));
     m_cross->setVisible(true);
     showReadout();
 }

@@ -14,6 +14,7 @@
 #include "console/ReceivedLines.h"
 
 #include <QColor>
+#include <QLineF>
 #include <QTimer>
 #include <QWidget>
 
@@ -91,6 +92,7 @@ private:
     void addSeries(const QString &name);
     void showReadout();
     void placeMarkers();
+    QLineF acrossAt(double x) const;
     QString valueText(qsizetype series, double value) const;
     void showSeriesName(qsizetype series);
     void openContextMenu(const QPoint &globalPos);

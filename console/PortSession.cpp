@@ -89,10 +89,8 @@ void PortSession::close()
 
 void PortSession::chooseBaud(int baudRate)
 {
-    const int row = m_controls.baud->findText(QString::number(baudRate));
-    if (row < 0)
+    if (!chooseValue(*m_controls.baud, resources::kBaudSelector, baudRate))
         throw CommError(tr("控制台的串口不能以 %1 波特打开。").arg(baudRate));
-    m_controls.baud->setCurrentIndex(row);
 }
 
 void PortSession::reopenAt(int baudRate)

@@ -5,7 +5,6 @@
 #include "console/ToolAction.h"
 #include "console/WholeFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QMenu>
 #include <QProgressDialog>
@@ -42,14 +41,8 @@ void SaveTool::addItems(QMenu *menu)
     menu->addAction(m_action);
 }
 
-QString SaveTool::suggestedFileName(const QDateTime &now)
-{
-    return tr("接收内容-%1.txt").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-}
-
 void SaveTool::save()
 {
-    const QString folder = startFolder();
     // What the receive view holds (as received, unless edited in it); the
     // record of every byte that arrived is a capture (记录到文件).
     QStringList kinds{tr("接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）")};
@@ -59,7 +52,7 @@ void SaveTool::save()
     else if (shown == Shown::TextWithTimes)
         kinds.append(tr("显示的文本，带时间"));
     int kind = 0;
-    const QString path = m_choose(QDir(folder).filePath(suggestedFileName(QDateTime::currentDateTime())), kinds, &kind);
+    const QString path = m_choose(suggestedPath(tr("接收内容", "file name"), QStringLiteral("txt")), kinds, &kind);
     if (path.isEmpty())
         return;
     // Taken now: bytes that arrive while the file is written go into the next save.

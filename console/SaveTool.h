@@ -10,7 +10,6 @@
 #include <functional>
 
 class QAction;
-class QDateTime;
 class QMenu;
 class QWidget;
 
@@ -36,7 +35,6 @@ public:
     void addItems(QMenu *menu);
     void save();
     void setChooser(Chooser choose) { m_choose = std::move(choose); }
-    static QString suggestedFileName(const QDateTime &now);
 
 private:
     ReceiveLog &m_log;

@@ -34,6 +34,15 @@ int requireValue(const QComboBox &selector, const resources::SelectorTable &tabl
         QCoreApplication::translate("Selectors", "%1中选中的项“%2”没有对应的值。").arg(name, selector.currentText()));
 }
 
+QString textOfValue(const resources::SelectorTable &table, int value)
+{
+    for (const resources::SelectorRow &row : table.rows) {
+        if (row.value == value)
+            return QString::fromUtf8(row.text);
+    }
+    return QString::number(value);
+}
+
 bool chooseValue(QComboBox &selector, const resources::SelectorTable &table, int value)
 {
     for (int row = 0; row < static_cast<int>(table.rows.size()); ++row) {

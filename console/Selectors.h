@@ -23,6 +23,10 @@ int requireSelection(const QComboBox &selector, const QString &selectorName);
 // an InputError whose message names the selector.
 int requireValue(const QComboBox &selector, const resources::SelectorTable &table);
 
+// The item's text that the table gives that value (the value itself where
+// it gives none).
+QString textOfValue(const resources::SelectorTable &table, int value);
+
 // Selects the item whose value that is; false, leaving the selector as it
 // was, when its table offers none.
 bool chooseValue(QComboBox &selector, const resources::SelectorTable &table, int value);

@@ -59,10 +59,7 @@ DeviceFacts factsAmong(const PortAssignment &port, const QList<QSerialPortInfo> 
         facts.systemName = name; // only while the system lists it
 #endif
         facts.serialNumber = info.serialNumber();
-        if (info.hasVendorIdentifier() && info.hasProductIdentifier())
-            facts.vendorProduct = QStringLiteral("%1:%2")
-                                      .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                                      .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+        facts.vendorProduct = vendorProductOf(info);
         break;
     }
     return facts;

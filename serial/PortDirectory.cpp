@@ -73,14 +73,11 @@ QList<PortLink> readLinks()
 }
 #endif
 
-DeviceDetails detailsOf(const QSerialPortInfo &port)
+// ttyUSB0 for /dev/ttyUSB0, pts/3 for /dev/pts/3; a path elsewhere as it is.
+QString shortDeviceName(const QString &path)
 {
-    DeviceDetails details{port.description(), port.manufacturer(), port.serialNumber(), {}};
-    if (port.hasVendorIdentifier() && port.hasProductIdentifier())
-        details.vendorProduct = QStringLiteral("%1:%2")
-                                    .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                                    .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
-    return details;
+    static const QString dev = QStringLiteral("/dev/");
+    return path.startsWith(dev) ? path.mid(dev.size()) : path;
 }
 
 QList<SerialDevice> presentDevices()
@@ -88,11 +85,21 @@ QList<SerialDevice> presentDevices()
     QList<SerialDevice> devices;
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &port : ports)
-        devices.append({port.systemLocation(), detailsOf(port)});
+        devices.append({port.systemLocation(),
+                        {port.description(), port.manufacturer(), port.serialNumber(), vendorProductOf(port)}});
     return devices;
 }
 
 } // namespace
+
+QString vendorProductOf(const QSerialPortInfo &port)
+{
+    if (!port.hasVendorIdentifier() || !port.hasProductIdentifier())
+        return {};
+    return QStringLiteral("%1:%2")
+        .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+        .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
+}
 
 QString portLinkFolder()
 {
@@ -221,20 +228,6 @@ QString describePort(const PortAssignment &port)
         text += QCoreApplication::translate("PortDirectory", "，由链接 %1 指定").arg(port.link);
     return text;
 }
-
-} // namespace serial
-
-namespace serial {
-namespace {
-
-// ttyUSB0 for /dev/ttyUSB0, pts/3 for /dev/pts/3; a path elsewhere as it is.
-QString shortDeviceName(const QString &path)
-{
-    static const QString dev = QStringLiteral("/dev/");
-    return path.startsWith(dev) ? path.mid(dev.size()) : path;
-}
-
-} // namespace
 
 QString portEntryDetail(const PortAssignment &port)
 {

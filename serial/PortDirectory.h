@@ -11,9 +11,14 @@
 #include <QList>
 #include <QString>
 
+class QSerialPortInfo;
+
 namespace serial {
 
 inline constexpr int kPortCount = 16;
+
+// "0403:6001" for a USB device, as the system gives its ids; empty when not USB.
+QString vendorProductOf(const QSerialPortInfo &port);
 
 // What the system says of a device; any of it may be empty.
 struct DeviceDetails {

@@ -1593,10 +1593,6 @@ This device cannot be recognised (it has no serial number, by-id name or COM lin
         <translation>Save Received</translation>
     </message>
     <message>
-        <source>接收内容-%1.txt</source>
-        <translation>received-%1.txt</translation>
-    </message>
-    <message>
         <source>接收窗口中的字节，原样（收到的全部字节请用“记录到文件”）</source>
         <translation>The receive window’s bytes, as they are (for every byte received, use “Capture to File”)</translation>
     </message>
@@ -1621,6 +1617,11 @@ This device cannot be recognised (it has no serial number, by-id name or COM lin
 窗口中的内容都还在。</source>
         <translation>What was received was not saved to “%1”: %2
 Everything in the window is still there.</translation>
+    </message>
+    <message>
+        <source>接收内容</source>
+        <comment>file name</comment>
+        <translation>received</translation>
     </message>
 </context>
 <context>
