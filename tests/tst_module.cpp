@@ -372,9 +372,14 @@ void ModuleTest::thePanelReadsWritesAndVerifiesAgainstTheSimulator()
     QCOMPARE(console.lineEdit(IDC_PANID)->text(), QStringLiteral("0x2000"));
     QVERIFY2(panel.status().contains(QStringLiteral("已填入主窗口")), qPrintable(panel.status()));
     QSignalSpy handled(&simulator, &sim::Simulator::handled);
+    const qsizetype heldBefore = console.heldBytes().size();
     console.click(IDC_SETCHN);
     QTRY_VERIFY(!handled.isEmpty());
     QCOMPARE(handled.first().first().toByteArray(), QByteArray("AT+SETCHN 13"));
+    // Its answer in the console before the panel writes again: an OK still on
+    // its way would be taken for the answer to the panel's next command.
+    const QByteArray answer = handled.first().at(1).toByteArray();
+    QTRY_VERIFY(console.heldBytes().mid(heldBefore).contains(answer));
 
     // A profile saved and loaded fills the form as changes to write.
     QTemporaryDir folder;
